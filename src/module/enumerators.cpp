@@ -1,0 +1,139 @@
+#include "module/enumerators.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "syntax/node.h"
+#include "syntax/root.h"
+
+int32_t ToKEnum_Base::Release() {
+  if (refCount_ == 0) return 0;  // already released: never destroy twice
+  if (--refCount_ == 0) {
+    delete this;
+    return 0;
+  }
+  return static_cast<int32_t>(refCount_);
+}
+
+// --- block enumerators -------------------------------------------------------
+
+ToKEnum_Other_Base::ToKEnum_Other_Base(ToA2LNode* node, const char* keyword, uint32_t nameItem)
+    : nameItem_(nameItem) {
+  if (!node || !keyword) return;
+  uint32_t n = node->BlockCount(keyword);
+  if (n == 0) return;
+  try {
+    blocks_.reserve(n);
+  } catch (...) {
+    return;  // no memory: empty
+  }
+  for (ToA2LNodeBase* c : *node)
+    if (c->IsBlock() && c->TextIs(keyword)) blocks_.push_back(c->AsBlock());
+  uint32_t longest = 1;
+  for (ToA2LNode* b : blocks_) {
+    const ToA2LNodeBase* item = b->Item(nameItem_);
+    if (!item) return;  // one nameless block empties the whole enumerator
+    if (item->TextLength() + 1 > longest) longest = item->TextLength() + 1;
+  }
+  maxNameLength_ = longest;
+  size_ = n;
+}
+
+int32_t ToKEnum_Other_Base::Next(const char** name) {
+  const char* text = nullptr;
+  if (cursor_ < size_) {
+    const ToA2LNodeBase* item = blocks_[cursor_++]->Item(nameItem_);
+    text = item ? item->Text() : nullptr;
+  }
+  if (name) *name = text;
+  return text ? 1 : 0;
+}
+
+ToKEnum_DEFINED_PAGES::ToKEnum_DEFINED_PAGES(ToA2LNode* module)
+    : ToKEnum_Other_Base(
+          [module]() -> ToA2LNode* {
+            ToA2LNodeBase* tp = module ? module->QueryPath("B(IF_DATA,ASAP1B_CCP).B(TP_BLOB)") : nullptr;
+            return tp ? tp->AsBlock() : nullptr;
+          }(),
+          "DEFINED_PAGES", 1) {}
+
+// --- sorted enumerators ------------------------------------------------------
+
+ToKEnum_MEAS_Base::ToKEnum_MEAS_Base(const ToA2LNameIndex::Entry* entry)
+    : entry_(entry), size_(entry ? entry->Count() : 0) {
+  if (!entry) return;
+  for (const ToA2LNameIndex::Pair& p : entry->pairs)
+    if (p.length + 1 > maxNameLength_) maxNameLength_ = p.length + 1;
+}
+
+int32_t ToKEnum_MEAS_Base::Next(const char** name) {
+  const char* text = cursor_ < size_ ? entry_->pairs[cursor_++].name : nullptr;
+  if (name) *name = text;
+  return text ? 1 : 0;
+}
+
+ToKEnum_MEAS::ToKEnum_MEAS(const ToA2LNameIndex::Entry* entry) : ToKEnum_MEAS_Base(entry) {
+  size_ = 0;
+  if (!entry || entry->pairs.empty()) return;
+  try {
+    elementCounts_.resize(entry->pairs.size());
+  } catch (...) {
+    entry_ = nullptr;  // no memory: empty
+    return;
+  }
+  uint64_t total = 0;
+  uint32_t largest = 0;
+  for (size_t i = 0; i < entry->pairs.size(); ++i) {
+    uint32_t k = 1;
+    const ToA2LNodeBase* v = entry->pairs[i].block->KeywordItem("ARRAY_SIZE", 0, 1);
+    uint32_t arraySize = 0;
+    if (v && v->ReadUInt(&arraySize)) k = arraySize;
+    elementCounts_[i] = k;
+    total += k;
+    if (k > largest) largest = k;
+  }
+  size_ = total > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(total);
+  if (largest > 1) {
+    char suffix[16];
+    int n = std::snprintf(suffix, sizeof suffix, "[%u]", largest - 1);
+    if (n > 0) maxNameLength_ += static_cast<uint32_t>(n);
+  }
+}
+
+// A pair with ARRAY_SIZE 0 has no element: it is skipped and the names after
+// it follow.
+int32_t ToKEnum_MEAS::Next(const char** name) {
+  if (name) *name = nullptr;
+  if (!entry_) return 0;
+  const uint32_t pairCount = static_cast<uint32_t>(elementCounts_.size());
+  while (cursor_ < pairCount && elementCounts_[cursor_] == 0) ++cursor_;
+  if (cursor_ >= pairCount) return 0;
+  const ToA2LNameIndex::Pair& pair = entry_->pairs[cursor_];
+  const uint32_t k = elementCounts_[cursor_];
+  if (k == 1) {
+    ++produced_;
+    ++pairStart_;
+    ++cursor_;
+    if (name) *name = pair.name;
+    return 1;
+  }
+  const uint32_t e = produced_ - pairStart_;
+  if (e >= k) return 0;
+  ToA2LTTRoot* root = pair.block->Root();
+  const char* formatted = root->FormatMessage("%s[%lu]", pair.name, static_cast<unsigned long>(e));
+  const char* copy = *formatted ? root->StoreString(formatted) : nullptr;
+  if (!copy) return 0;
+  ++produced_;
+  if (produced_ - pairStart_ == k) {
+    ++cursor_;
+    pairStart_ = produced_;
+  }
+  if (name) *name = copy;
+  return 1;
+}
+
+void ToKEnum_MEAS::Reset() {
+  cursor_ = 0;
+  produced_ = 0;
+  pairStart_ = 0;
+}

@@ -1,0 +1,56 @@
+// Creation of the objects a module hands out. The module's factory slots and
+// the objects that create child objects call these; each returns a new object
+// with count 1, or null when block is null or memory runs out.
+#pragma once
+
+#include <cstdint>
+
+class ToA2LECU2;
+class ToA2LNode;
+class IfcA2L_MEASUREMENT;
+class IfcA2L_CHARACTERISTIC;
+class IfcA2L_RECORD_LAYOUT;
+class IfcA2L_GROUP;
+class IfcA2L_FUNCTION;
+class IfcA2L_COMPU_METHOD;
+class IfcA2L_COMPU_TAB;
+class IfcA2L_COMPU_VTAB;
+class IfcA2L_COMPU_VTAB_RANGE;
+class IfcA2L_AXIS_PTS;
+class IfcA2L_MOD_PAR;
+class IfcA2L_XCP_ON_SxI;
+class IfcA2L_XCP_ON_CAN;
+class IfcA2L_XCP_ON_TCP_IP;
+class IfcA2L_XCP_ON_UDP_IP;
+class IfcA2L_PROTOCOL_LAYER;
+class IfcA2L_DAQ;
+class IfcA2L_PAG;
+class IfcA2L_PGM;
+class IfcA2L_RASTER;
+class IfcA2L_SOURCE;
+
+// Calibration objects (src/objects).
+IfcA2L_MEASUREMENT* CreateMeasurement(ToA2LECU2* module, ToA2LNode* block, uint32_t elementIndex);
+IfcA2L_CHARACTERISTIC* CreateCharacteristic(ToA2LECU2* module, ToA2LNode* block);
+IfcA2L_RECORD_LAYOUT* CreateRecordLayout(ToA2LECU2* module, ToA2LNode* block);
+IfcA2L_GROUP* CreateGroup(ToA2LECU2* module, ToA2LNode* block);
+IfcA2L_FUNCTION* CreateFunction(ToA2LECU2* module, ToA2LNode* block);
+IfcA2L_COMPU_METHOD* CreateCompuMethod(ToA2LECU2* module, ToA2LNode* block);
+IfcA2L_COMPU_METHOD* CreateIdentityCompuMethod(ToA2LECU2* module);  // "NO_COMPU_METHOD"
+IfcA2L_COMPU_TAB* CreateCompuTab(ToA2LECU2* module, ToA2LNode* block);
+IfcA2L_COMPU_VTAB* CreateCompuVtab(ToA2LECU2* module, ToA2LNode* block);
+IfcA2L_COMPU_VTAB_RANGE* CreateCompuVtabRange(ToA2LECU2* module, ToA2LNode* block);
+IfcA2L_AXIS_PTS* CreateAxisPts(ToA2LECU2* module, ToA2LNode* block);
+IfcA2L_MOD_PAR* CreateModPar(ToA2LECU2* module, ToA2LNode* block);
+
+// Protocol objects (src/protocol).
+IfcA2L_XCP_ON_SxI* CreateXcpOnSxI(ToA2LECU2* module, ToA2LNode* block);
+IfcA2L_XCP_ON_CAN* CreateXcpOnCan(ToA2LECU2* module, ToA2LNode* block);
+IfcA2L_XCP_ON_TCP_IP* CreateXcpOnTcpIp(ToA2LECU2* module, ToA2LNode* block);
+IfcA2L_XCP_ON_UDP_IP* CreateXcpOnUdpIp(ToA2LECU2* module, ToA2LNode* block);
+IfcA2L_PROTOCOL_LAYER* CreateProtocolLayer(ToA2LECU2* module, ToA2LNode* block);
+IfcA2L_DAQ* CreateDaq(ToA2LECU2* module, ToA2LNode* block);
+IfcA2L_PAG* CreatePag(ToA2LECU2* module, ToA2LNode* block);
+IfcA2L_PGM* CreatePgm(ToA2LECU2* module, ToA2LNode* block);
+IfcA2L_RASTER* CreateRaster(ToA2LECU2* module, ToA2LNode* block);
+IfcA2L_SOURCE* CreateSource(ToA2LECU2* module, ToA2LNode* block);

@@ -1,0 +1,50 @@
+#include "syntax/arena.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "io/alloc.h"
+
+void* Arena::AllocateSlow(size_t len) {
+  // A big request gets an exact page and keeps the current page for later
+  // small requests.
+  bool dedicated = len > kPageSize / 4;
+  size_t size = dedicated ? len : kPageSize;
+  Page* page = static_cast<Page*>(varnel_malloc(sizeof(Page) + size));
+  if (!page) return nullptr;
+  page->size = size;
+  reserved_ += size;
+  ++pages_;
+  char* data = reinterpret_cast<char*>(page + 1);
+  if (dedicated && head_) {
+    page->next = head_->next;
+    head_->next = page;
+    return data;
+  }
+  page->next = head_;
+  head_ = page;
+  cur_ = data + len;
+  end_ = data + size;
+  return data;
+}
+
+char* Arena::StoreString(const char* text, size_t len) {
+  char* p = static_cast<char*>(Allocate(len + 1));
+  if (!p) return nullptr;
+  std::memcpy(p, text, len);
+  p[len] = 0;
+  return p;
+}
+
+char* Arena::StoreString(const char* text) { return text ? StoreString(text, std::strlen(text)) : nullptr; }
+
+void Arena::Clear() {
+  while (head_) {
+    Page* next = head_->next;
+    varnel_free(head_);
+    head_ = next;
+  }
+  cur_ = end_ = nullptr;
+  reserved_ = 0;
+  pages_ = 0;
+}

@@ -1,0 +1,25 @@
+// Reading A2L text into a syntax tree: the one entry point used by the
+// database, the reader configuration and the file tools.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class ToA2LTTRoot;
+
+struct A2LReadResult {
+  // 0 on success; A2L_E_SOURCE when the main source cannot be opened or yields
+  // no byte; A2L_E_PARSE when the text does not parse.
+  int32_t status = 0;
+  // For A2L_E_PARSE: where parsing stopped (start of the failing token).
+  bool positionKnown = false;  // false: the text ended inside a construct
+  std::string fileName;        // path of the source, ":memory:" for a buffer
+  int64_t line = 0;            // 1-based
+  std::string message;         // short reason, for diagnostics
+};
+
+// Parses the file at path (following /include) and appends its nodes to root.
+A2LReadResult ReadA2LFile(const char* path, ToA2LTTRoot* root);
+// Same over a caller's buffer (not copied; must stay valid during the call).
+A2LReadResult ReadA2LBuffer(const char* data, size_t size, ToA2LTTRoot* root);

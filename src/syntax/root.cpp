@@ -1,0 +1,113 @@
+#include "syntax/root.h"
+
+#include <cstdio>
+#include <new>
+#include <vector>
+
+namespace {
+// Whether the runtime's "%lf" takes ',' as the decimal separator in the
+// current locale.
+bool CommaIsDecimalSeparator() {
+  double v = 0;
+  return std::sscanf("3,14", "%lf", &v) == 1 && v > 3.1 && v < 3.2;
+}
+}  // namespace
+
+ToA2LTTRoot::ToA2LTTRoot() : ToA2LNode(nullptr, 0) {
+  isRoot_ = 1;
+  messageSize_ = 256;
+  message_ = static_cast<char*>(varnel_malloc(messageSize_));
+  if (!message_) messageSize_ = 0;
+  if (CommaIsDecimalSeparator()) {
+    decimalSeparator_ = ',';
+    foreignSeparator_ = '.';
+  }
+}
+
+ToA2LTTRoot::~ToA2LTTRoot() { varnel_free(message_); }
+
+void ToA2LTTRoot::Reset() {
+  arena_.Clear();
+  SetChildren(nullptr, 0);
+  lineBreakAfter_ = 1;
+}
+
+ToA2LNodeX* ToA2LTTRoot::NewLeaf(ToA2LNode* parent, TA2LNodeKind kind, const char* text, uint32_t length) {
+  void* p = arena_.Allocate(sizeof(ToA2LNodeX) + length + 1);
+  if (!p) return nullptr;
+  auto* node = new (p) ToA2LNodeX(parent, kind, length);
+  char* t = reinterpret_cast<char*>(node + 1);
+  std::memcpy(t, text, length);
+  t[length] = 0;
+  return node;
+}
+
+ToA2LNode* ToA2LTTRoot::NewBlock(ToA2LNode* parent, const char* name, uint32_t length) {
+  void* p = arena_.Allocate(sizeof(ToA2LNode) + length + 1);
+  if (!p) return nullptr;
+  auto* node = new (p) ToA2LNode(parent, length);
+  char* t = reinterpret_cast<char*>(node + 1);
+  std::memcpy(t, name, length);
+  t[length] = 0;
+  return node;
+}
+
+ToA2LNodeBlob* ToA2LTTRoot::NewBlob(ToA2LNode* parent, const char* data, size_t size) {
+  void* p = arena_.Allocate(sizeof(ToA2LNodeBlob) + 5);
+  char* copy = static_cast<char*>(arena_.Allocate(size ? size : 1));
+  if (!p || !copy) return nullptr;
+  if (size) std::memcpy(copy, data, size);
+  auto* node = new (p) ToA2LNodeBlob(parent, copy, size);
+  std::memcpy(reinterpret_cast<char*>(node + 1), "A2ML", 5);
+  return node;
+}
+
+const char* ToA2LTTRoot::FormatMessage(const char* format, ...) {
+  if (!message_) return "";
+  for (;;) {
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(message_, messageSize_, format, args);
+    va_end(args);
+    if (n < 0) return "";
+    if (static_cast<size_t>(n) < messageSize_) return message_;
+    size_t size = messageSize_;
+    while (size <= static_cast<size_t>(n)) size += 256;
+    char* bigger = static_cast<char*>(varnel_malloc(size));
+    if (!bigger) return "";
+    varnel_free(message_);
+    message_ = bigger;
+    messageSize_ = size;
+  }
+}
+
+namespace {
+// Iterative walks: trees may be deep, and the host's stack is not ours.
+template <class Visit>
+void WalkBlocks(const ToA2LNode* start, Visit visit) {
+  std::vector<const ToA2LNode*> stack{start};
+  while (!stack.empty()) {
+    const ToA2LNode* b = stack.back();
+    stack.pop_back();
+    visit(b);
+    for (ToA2LNodeBase* c : *b)
+      if (c->IsBlock()) stack.push_back(static_cast<const ToA2LNode*>(c));
+  }
+}
+}  // namespace
+
+uint64_t ToA2LTTRoot::CountDescendants() const {
+  uint64_t n = 0;
+  WalkBlocks(this, [&](const ToA2LNode* b) { n += b->ItemCount(); });
+  return n;
+}
+
+uint64_t ToA2LTTRoot::CountLeaves() const {
+  uint64_t n = 0;
+  WalkBlocks(this, [&](const ToA2LNode* b) {
+    if (b->ItemCount() == 0) ++n;
+    for (ToA2LNodeBase* c : *b)
+      if (!c->IsBlock()) ++n;
+  });
+  return n;
+}

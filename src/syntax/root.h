@@ -1,0 +1,57 @@
+// Root of a syntax tree: the block without name and parent that holds the
+// top-level tokens and blocks, and the owner of every node and text.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+
+#include "syntax/arena.h"
+#include "syntax/node.h"
+#include "syntax/scratch_buffer.h"
+
+class ToA2LTTRoot : public ToA2LNode {
+ public:
+  ToA2LTTRoot();
+  ~ToA2LTTRoot();
+  ToA2LTTRoot(const ToA2LTTRoot&) = delete;
+  ToA2LTTRoot& operator=(const ToA2LTTRoot&) = delete;
+
+  // Node factories; null when memory is exhausted. Texts are copied inline.
+  ToA2LNodeX* NewLeaf(ToA2LNode* parent, TA2LNodeKind kind, const char* text, uint32_t length);
+  ToA2LNode* NewBlock(ToA2LNode* parent, const char* name, uint32_t length);
+  ToA2LNodeBlob* NewBlob(ToA2LNode* parent, const char* data, size_t size);
+  ToA2LNodeBase** NewChildArray(uint32_t count) {
+    return static_cast<ToA2LNodeBase**>(arena_.Allocate(sizeof(ToA2LNodeBase*) * size_t(count)));
+  }
+
+  // Copies a text into the tree's storage; valid as long as the root.
+  char* StoreString(const char* text) { return arena_.StoreString(text); }
+  char* StoreString(const char* text, size_t len) { return arena_.StoreString(text, len); }
+
+  // printf-style formatting into the root's message buffer; valid until the
+  // next call. "" when no buffer can be had.
+  const char* FormatMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  ScratchBuffer& GetScratch() { return scratch_; }
+  char GetDecimalSeparator() const { return decimalSeparator_; }
+  char GetForeignSeparator() const { return foreignSeparator_; }
+
+  void SetOwner(void* owner) { owner_ = owner; }
+  void* GetOwner() const { return owner_; }
+
+  // Drops every node and text: the root is empty again.
+  void Reset();
+
+  // Statistics.
+  size_t MemoryReserved() const { return arena_.BytesReserved(); }
+  uint64_t CountDescendants() const;
+  uint64_t CountLeaves() const;
+
+ private:
+  Arena arena_;
+  char* message_ = nullptr;
+  size_t messageSize_ = 0;
+  void* owner_ = nullptr;
+  ScratchBuffer scratch_{32};
+  char decimalSeparator_ = '.';
+  char foreignSeparator_ = ',';
+};

@@ -1,0 +1,226 @@
+#include "syntax/tree_builder.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+inline bool Is(const ToFileParser::Token& t, const char* s, size_t n) {
+  return t.length == n && std::memcmp(t.text, s, n) == 0;
+}
+template <size_t N>
+inline bool Is(const ToFileParser::Token& t, const char (&s)[N]) {
+  return Is(t, s, N - 1);
+}
+// Directives are unquoted: a quoted "/end" is a string like any other.
+template <size_t N>
+inline bool IsDirective(const ToFileParser::Token& t, const char (&s)[N]) {
+  return !t.quoted && Is(t, s, N - 1);
+}
+
+// Whether "%x" would convert something: after blanks and a sign, a hex digit.
+bool ScansAsHex(const char* s, size_t n) {
+  size_t i = 0;
+  while (i < n && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
+  if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+  if (i >= n) return false;
+  char c = s[i];
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+}  // namespace
+
+ToA2LParserTT::ToA2LParserTT(ToFileCaching* source, ToA2LTTRoot* root) : ToFileParser(source), root_(root) {
+  stack_.push_back({root_, 0});
+  // A root that already holds nodes keeps them; new ones are appended.
+  pending_.assign(root_->begin(), root_->end());
+}
+
+ToA2LParserTT::~ToA2LParserTT() = default;
+
+bool ToA2LParserTT::Parse() {
+  bool ok = true;
+  try {
+    while (NextToken()) {
+      if (HandleToken() == kError) {
+        ok = false;
+        break;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    errorReason_ = "out of memory";
+    ok = false;
+  }
+  if (ok && LexicalError() && std::strcmp(LexicalError(), "out of memory") == 0) {
+    errorReason_ = "out of memory";
+    ok = false;
+  }
+  CloseAll();
+  return ok;
+}
+
+void ToA2LParserTT::MarkLastNode(ToA2LNodeBase* node) {
+  if (lastNode_ && lineFeedsSinceNode_ == 0) lastNode_->SetLineBreakAfter(false);
+  lineFeedsSinceNode_ = 0;
+  lastNode_ = node;
+}
+
+bool ToA2LParserTT::AddLeaf(TA2LNodeKind kind, const char* text, uint32_t length) {
+  ToA2LNodeX* node = root_->NewLeaf(stack_.back().block, kind, text, length);
+  if (!node) return false;
+  pending_.push_back(node);
+  MarkLastNode(node);
+  return true;
+}
+
+bool ToA2LParserTT::OpenBlock(const char* name, uint32_t length) {
+  ToA2LNode* block = root_->NewBlock(stack_.back().block, name, length);
+  if (!block) return false;
+  pending_.push_back(block);
+  MarkLastNode(block);
+  stack_.push_back({block, pending_.size()});
+  return true;
+}
+
+// Gives the innermost open block its children array and pops it.
+bool ToA2LParserTT::CloseBlock() {
+  OpenBlockEntry top = stack_.back();
+  size_t n = pending_.size() - top.firstChild;
+  ToA2LNodeBase** children = nullptr;
+  if (n) {
+    children = root_->NewChildArray(static_cast<uint32_t>(n));
+    if (!children) return false;
+    std::memcpy(children, pending_.data() + top.firstChild, n * sizeof(ToA2LNodeBase*));
+  }
+  top.block->SetChildren(children, static_cast<uint32_t>(n));
+  pending_.resize(top.firstChild);
+  stack_.pop_back();
+  return true;
+}
+
+void ToA2LParserTT::CloseAll() {
+  while (stack_.size() > 1) {
+    if (!CloseBlock()) {
+      // No memory for a children array: the block keeps no children.
+      stack_.back().block->SetChildren(nullptr, 0);
+      pending_.resize(stack_.back().firstChild);
+      stack_.pop_back();
+    }
+  }
+  if (!stack_.empty() && !CloseBlock()) {
+    root_->SetChildren(nullptr, 0);
+    pending_.clear();
+    stack_.clear();
+  }
+}
+
+int ToA2LParserTT::HandleToken() {
+  if (stack_.empty() || state_ > 4) return Error("internal state");
+  const Token& t = CurrentToken();
+  switch (state_) {
+    case 0:
+      return HandleNormal();
+    case 1: {
+      // The A2ML section of a MODULE directly inside a top-level block.
+      if (a2mlDepth_ == 0 && stack_.size() == 3 && stack_.back().block->TextIs("MODULE", 6) && Is(t, "A2ML")) {
+        a2mlStart_ = t.end;
+        a2mlDepth_ = 1;
+        state_ = 4;
+        return kContinue;
+      }
+      if (stack_.size() > kMaxBlockDepth) return Error("blocks nested too deeply");
+      if (!OpenBlock(t.text, t.length)) return Error("out of memory");
+      state_ = 0;
+      return kContinue;
+    }
+    case 2:
+      if (!stack_.back().block->TextIs(t.text, t.length) || stack_.size() == 1)
+        return Error(stack_.size() == 1 ? "/end without /begin" : "/end does not match the open block");
+      if (!CloseBlock()) return Error("out of memory");
+      state_ = 0;
+      return kContinue;
+    case 3:
+      state_ = 0;
+      if (!t.quoted && ScansAsHex(t.text, t.length)) {
+        scratch_.assign("0x", 2);
+        scratch_.append(t.text, t.length);
+        return AddLeaf(e_LData, scratch_.data(), static_cast<uint32_t>(scratch_.size())) ? kContinue
+                                                                                          : Error("out of memory");
+      }
+      if (!AddLeaf(e_LData, "0x", 2)) return Error("out of memory");
+      return HandleNormal();
+    default:
+      return HandleA2ml();
+  }
+}
+
+int ToA2LParserTT::HandleNormal() {
+  const Token& t = CurrentToken();
+  if (!t.quoted && t.length && t.text[0] == '/') {
+    if (IsDirective(t, "/begin")) {
+      state_ = 1;
+      return kContinue;
+    }
+    if (IsDirective(t, "/end")) {
+      state_ = 2;
+      return kContinue;
+    }
+    if (IsDirective(t, "/include")) return IncludeFile();
+  }
+  if (IsDirective(t, "0x")) {
+    state_ = 3;
+    return kContinue;
+  }
+  TA2LNodeKind kind = e_LData;
+  if (t.quoted) {
+    kind = e_LLiteral;
+  } else {
+    char c = t.text[0];
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') kind = e_LIdentifier;
+  }
+  return AddLeaf(kind, t.text, t.length) ? kContinue : Error("out of memory");
+}
+
+int ToA2LParserTT::HandleA2ml() {
+  const Token& t = CurrentToken();
+  if (IsDirective(t, "/begin")) {
+    ++a2mlDepth_;
+    return kContinue;
+  }
+  if (!IsDirective(t, "/end")) return kContinue;
+  if (a2mlDepth_ == 0) return Error("/end without /begin");
+  if (--a2mlDepth_ > 0) return kContinue;
+  SourcePosition sectionEnd = t.start;
+  if (!NextToken()) return Error("end of input after /end of the A2ML section");
+  state_ = 0;
+  if (!Is(CurrentToken(), "A2ML") || a2mlStart_.source != sectionEnd.source) return kContinue;
+  std::string raw;
+  if (a2mlStart_.offset < sectionEnd.offset && !source_->CopyRange(a2mlStart_, sectionEnd, &raw))
+    return Error("cannot copy the A2ML section");
+  ToA2LNodeBlob* blob = root_->NewBlob(stack_.back().block, raw.data(), raw.size());
+  if (!blob) return Error("out of memory");
+  pending_.push_back(blob);
+  MarkLastNode(blob);
+  return kContinue;
+}
+
+int ToA2LParserTT::IncludeFile() {
+  std::string current;
+  int64_t line;
+  if (!DescribePosition(CurrentToken().start, &current, &line)) current.clear();
+  // The file name: the next raw token, backslashes kept. Blanks and comments
+  // before it are skipped.
+  do {
+    if (!ReadRawToken(false)) return Error("/include without a file name");
+  } while (!token_.quoted && token_.length == 0);
+  std::string name(token_.text, token_.length);
+  std::string path;
+  if (!name.empty() && (name[0] == '\\' || name[0] == '/')) {
+    path = name;
+  } else {
+    size_t slash = current.find_last_of("\\/");
+    if (slash != std::string::npos) path.assign(current, 0, slash + 1);
+    path += name;
+  }
+  const char* reason = nullptr;
+  if (!source_->PushInclude(path.c_str(), &reason)) return Error(reason);
+  return kContinue;
+}

@@ -1,0 +1,58 @@
+// The A2L tree builder: a small state machine over tokens that recognises
+// /begin, /end and /include, joins a hex number split as "0x" and its digits,
+// keeps a module's A2ML section as raw text, and appends one node per token.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "syntax/root.h"
+#include "syntax/tokenizer.h"
+
+class ToA2LParserTT : public ToFileParser {
+ public:
+  // Deeper nesting than any real file has is a parse error, so that no walk
+  // over a tree can run out of stack.
+  static constexpr size_t kMaxBlockDepth = 1000;
+
+  enum Result { kContinue = 0, kError = 2 };
+
+  ToA2LParserTT(ToFileCaching* source, ToA2LTTRoot* root);
+  ~ToA2LParserTT() override;
+
+  // Reads the whole stream. True when it ended (blocks still open and an
+  // unfinished A2ML section are not errors); false on a parse error, with the
+  // failing token still current. The tree is complete either way.
+  bool Parse();
+  int HandleToken();
+  const char* ErrorReason() const { return errorReason_; }
+
+ private:
+  int Error(const char* why) {
+    errorReason_ = why;
+    return kError;
+  }
+  bool AddLeaf(TA2LNodeKind kind, const char* text, uint32_t length);
+  bool OpenBlock(const char* name, uint32_t length);
+  bool CloseBlock();
+  void CloseAll();
+  void MarkLastNode(ToA2LNodeBase* node);
+  int HandleNormal();
+  int HandleA2ml();
+  int IncludeFile();
+
+  struct OpenBlockEntry {
+    ToA2LNode* block;
+    size_t firstChild;  // index into pending_
+  };
+
+  ToA2LTTRoot* root_;
+  unsigned state_ = 0;
+  std::vector<OpenBlockEntry> stack_;
+  std::vector<ToA2LNodeBase*> pending_;  // children of the open blocks, in order
+  std::string scratch_;
+  uint64_t a2mlDepth_ = 0;
+  SourcePosition a2mlStart_;
+  ToA2LNodeBase* lastNode_ = nullptr;
+  const char* errorReason_ = nullptr;
+};

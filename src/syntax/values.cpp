@@ -1,0 +1,123 @@
+// Conversion of token texts into numbers, independent of the process locale.
+#include <cstdio>
+#include <cstring>
+
+#include "syntax/node.h"
+#include "syntax/root.h"
+#include "syntax/values.h"
+
+namespace {
+inline int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Up to 10 decimal digits, not above limit. The empty text reads as 0.
+bool ParseDecimal(const char* s, uint64_t limit, uint64_t* out) {
+  uint64_t v = 0;
+  int n = 0;
+  for (; *s; ++s, ++n) {
+    if (*s < '0' || *s > '9' || n == 10) return false;
+    v = v * 10 + uint64_t(*s - '0');
+  }
+  if (v > limit) return false;
+  *out = v;
+  return true;
+}
+
+// "0x" or "0X" and 1 to 8 hexadecimal digits, nothing else.
+bool ParseHex(const char* s, uint32_t* out) {
+  if (s[0] != '0' || (s[1] != 'x' && s[1] != 'X')) return false;
+  s += 2;
+  uint32_t v = 0;
+  int n = 0;
+  for (; *s; ++s, ++n) {
+    int d = HexDigit(*s);
+    if (d < 0 || n == 8) return false;
+    v = (v << 4) | uint32_t(d);
+  }
+  if (n == 0) return false;
+  *out = v;
+  return true;
+}
+}  // namespace
+
+bool ParseUInt32(const char* s, uint32_t* value) {
+  *value = 0;
+  if (!s) return false;
+  uint64_t v;
+  if (ParseDecimal(s, 4294967295u, &v)) {
+    *value = static_cast<uint32_t>(v);
+    return true;
+  }
+  return ParseHex(s, value);
+}
+
+bool ParseInt32(const char* s, int32_t* value) {
+  *value = 0;
+  if (!s) return false;
+  uint64_t v;
+  if (s[0] == '-') {
+    if (ParseDecimal(s + 1, 2147483648u, &v)) {
+      *value = static_cast<int32_t>(-static_cast<int64_t>(v));
+      return true;
+    }
+  } else if (ParseDecimal(s[0] == '+' ? s + 1 : s, 2147483647u, &v)) {
+    *value = static_cast<int32_t>(v);
+    return true;
+  }
+  uint32_t u;
+  if (ParseHex(s, &u)) {
+    *value = static_cast<int32_t>(u);
+    return true;
+  }
+  return false;
+}
+
+bool ParseDouble(const char* s, char decimalSeparator, char foreignSeparator, ScratchBuffer* scratch, double* value,
+                 bool* noSeparator) {
+  *value = 0;
+  if (!s) return false;
+  const char* sep = std::strpbrk(s, ",.");
+  if (noSeparator) *noSeparator = sep == nullptr;
+  const char* text = s;
+  if (sep && *sep == foreignSeparator) {
+    size_t len = std::strlen(s);
+    if (!scratch || len + 1 > UINT32_MAX || !scratch->Reserve(static_cast<uint32_t>(len + 1))) return false;
+    char* copy = scratch->Data();
+    std::memcpy(copy, s, len + 1);
+    copy[sep - s] = decimalSeparator;
+    text = copy;
+  }
+  double v = 0;
+  if (std::sscanf(text, "%lf", &v) != 1) return false;
+  *value = v;
+  return true;
+}
+
+bool ToA2LNodeBase::ReadUInt(uint32_t* value) const { return ParseUInt32(Text(), value); }
+
+bool ToA2LNodeBase::ReadInt(int32_t* value) const { return ParseInt32(Text(), value); }
+
+bool ToA2LNodeBase::ReadDouble(double* value, bool* noSeparator) const {
+  ToA2LTTRoot* root = Root();
+  if (!root || !root->isRoot_) return ParseDouble(Text(), '.', ',', nullptr, value, noSeparator);
+  return ParseDouble(Text(), root->GetDecimalSeparator(), root->GetForeignSeparator(), &root->GetScratch(), value,
+                     noSeparator);
+}
+
+bool LookupKeyword(const char* text, const KeywordValue* table, int32_t* value) {
+  if (!text) return false;
+  *value = 0;
+  for (; table->text && table->text[0]; ++table) {
+    if (std::strcmp(table->text, text) == 0) {
+      *value = table->value;
+      return true;
+    }
+  }
+  return false;
+}
+
+uint32_t LowBitMask(uint32_t n) { return n >= 32 ? 0xFFFFFFFFu : ((1u << n) - 1u); }

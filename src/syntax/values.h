@@ -1,0 +1,26 @@
+// Number conversions of token texts, and two small helpers of the protocol
+// objects.
+#pragma once
+
+#include <cstdint>
+
+#include "syntax/scratch_buffer.h"
+
+// Decimal (at most 10 digits, empty text is 0) or 0x with 1 to 8 hex digits.
+// The out value is 0 on failure.
+bool ParseUInt32(const char* text, uint32_t* value);
+// Optional sign and decimal within the 32-bit range, or hex taken as signed.
+bool ParseInt32(const char* text, int32_t* value);
+// "%lf" of the text, with the first ',' or '.' read as the decimal separator
+// whatever the locale. noSeparator (may be null) tells whether there was none.
+bool ParseDouble(const char* text, char decimalSeparator, char foreignSeparator, ScratchBuffer* scratch,
+                 double* value, bool* noSeparator);
+
+struct KeywordValue {
+  const char* text;  // the table ends with an entry whose text is empty
+  int32_t value;
+};
+// First entry whose text equals text supplies the value (out value 0 first).
+bool LookupKeyword(const char* text, const KeywordValue* table, int32_t* value);
+// Bits 0 to n-1 set; all bits for n >= 32.
+uint32_t LowBitMask(uint32_t n);
