@@ -144,6 +144,20 @@ int ToFileCaching::PeekAt(size_t k) {
   return -1;
 }
 
+bool ToFileCaching::RewindTop(int64_t offset) {
+  Frame* f = top_;
+  if (!f || offset < 0 || offset > f->size) return false;
+  if (offset >= f->baseOffset && offset <= f->baseOffset + (f->end - f->base)) {
+    f->cur = f->base + (offset - f->baseOffset);
+    return true;
+  }
+  if (!f->buffer) return false;
+  f->base = f->cur = f->end = f->buffer;
+  f->baseOffset = f->readOffset = offset;
+  Refill(f);
+  return true;
+}
+
 const char* ToFileCaching::SourceName(int32_t source) const {
   if (source < 0 || static_cast<size_t>(source) >= sources_.size()) return nullptr;
   return sources_[static_cast<size_t>(source)]->GetSourceName();

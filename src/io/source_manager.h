@@ -45,6 +45,12 @@ class ToFileCaching {
   // cannot be opened, is empty, or includes are nested too deep.
   bool PushInclude(const char* path, const char** reason);
 
+  // Moves the read position of the innermost source to offset (a place it
+  // has already passed). False when offset is out of its range.
+  bool RewindTop(int64_t offset);
+  // Index of the innermost source, -1 when the stream has ended.
+  int32_t TopSource() const { return top_ ? top_->source : -1; }
+
   // File name and line of a position; false for a position in no source.
   bool DescribePosition(const SourcePosition& pos, std::string* fileName, int64_t* line) const;
   // The raw bytes [start, end) of one source.

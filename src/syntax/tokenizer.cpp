@@ -73,6 +73,8 @@ bool ToFileParser::Finish() {
 }
 
 bool ToFileParser::NextToken() {
+  lineFeedsSinceNode_ += terminatorLineFeed_;
+  terminatorLineFeed_ = 0;
   for (;;) {
     // A run of whitespace is a run of empty tokens: skip it at once.
     for (;;) {
@@ -96,6 +98,9 @@ bool ToFileParser::NextToken() {
 }
 
 bool ToFileParser::ReadRawToken(bool escapes) {
+  // The line feed that ended the previous token follows that token's node.
+  lineFeedsSinceNode_ += terminatorLineFeed_;
+  terminatorLineFeed_ = 0;
   length_ = 0;
   token_ = Token();
   if (source_->Peek() < 0) return false;
@@ -120,7 +125,7 @@ bool ToFileParser::ReadRawToken(bool escapes) {
     if (p < e) {
       uint8_t cls = TokenClass(*p);
       if (cls == kSpace || cls == kLineFeed) {
-        if (cls == kLineFeed) ++lineFeedsSinceNode_;
+        terminatorLineFeed_ = cls == kLineFeed;
         token_.end = source_->Position();
         token_.end.offset += p - s;
         f->cur = p + 1;
@@ -183,7 +188,7 @@ bool ToFileParser::ReadRawToken(bool escapes) {
       case kLineFeed:
         token_.end = source_->Position();
         source_->Advance();
-        if (c == '\n') ++lineFeedsSinceNode_;
+        terminatorLineFeed_ = c == '\n';
         return Finish();
       default:
         token_.end = source_->Position();

@@ -41,6 +41,9 @@ class ToFileParser {
   Token token_;
   // Line feeds that ended tokens since the last node was created.
   uint64_t lineFeedsSinceNode_ = 0;
+  // 1 when the current token was ended by a line feed; counted once the
+  // token's node exists.
+  uint64_t terminatorLineFeed_ = 0;
   const char* lexicalError_ = nullptr;
 
  private:

@@ -203,15 +203,22 @@ int ToA2LParserTT::HandleA2ml() {
 }
 
 int ToA2LParserTT::IncludeFile() {
+  SourcePosition directive = CurrentToken().start;
   std::string current;
   int64_t line;
-  if (!DescribePosition(CurrentToken().start, &current, &line)) current.clear();
+  if (!DescribePosition(directive, &current, &line)) current.clear();
   // The file name: the next raw token, backslashes kept. Blanks and comments
   // before it are skipped.
   do {
     if (!ReadRawToken(false)) return Error("/include without a file name");
   } while (!token_.quoted && token_.length == 0);
   std::string name(token_.text, token_.length);
+  // The stream resumes with the character that ended the name (a name at the
+  // very end of its source resumes at that end).
+  SourcePosition resume = token_.end;
+  if (resume.source == -1) resume.source = directive.source;
+  if (resume.source != directive.source || source_->TopSource() != directive.source)
+    return Error("/include and its file name lie in different files");
   std::string path;
   if (!name.empty() && (name[0] == '\\' || name[0] == '/')) {
     path = name;
@@ -220,6 +227,8 @@ int ToA2LParserTT::IncludeFile() {
     if (slash != std::string::npos) path.assign(current, 0, slash + 1);
     path += name;
   }
+  if (token_.end.source != -1 && !source_->RewindTop(resume.offset)) return Error("cannot continue after /include");
+  terminatorLineFeed_ = 0;  // the character that ended the name is read again
   const char* reason = nullptr;
   if (!source_->PushInclude(path.c_str(), &reason)) return Error(reason);
   return kContinue;
