@@ -173,6 +173,7 @@ class Spool:
     def copy_to(self, out):
         self.flush()
         for kind in self.ORDER:
+            out.write(("    /* ---- %s ---- */%s%s" % (kind, NL, NL)).encode("ascii"))
             f = self.files[kind]
             f.seek(0)
             shutil.copyfileobj(f, out, 4 << 20)
@@ -191,9 +192,10 @@ class Generator:
         self.layouts = set()
         self.cal_addr = 0x80200000
         self.ram_addr = 0x70000000
-        self.comp_names = set()
+        self.comp_names = {}  # base name -> instances so far
         self.domain_members = {}  # domain -> list of component names, file order
         self.components = []
+        self.tail_names = 0  # bytes the component names will take in the domain lists
         self.all_meas = []  # a sample of earlier measurement names for cross-component inputs
         self.global_cms = []
         self.cm_serial = 0
@@ -333,28 +335,21 @@ class Generator:
 
     # ---- components ----------------------------------------------------
     def component_name(self):
-        for _ in range(1000):
-            dom = self.pick(DOMAINS)
-            sub = self.pick(SUBS)
-            base = "%s_%s" % (dom[0], sub[0])
-            name = base
-            k = 2
-            while name in self.comp_names:
-                name = "%s%d" % (base, k)
-                k += 1
-                if k > 3 and self.chance(0.5):
-                    break
-            if name not in self.comp_names:
-                self.comp_names.add(name)
-                return name, dom, sub
-        raise RuntimeError("no component name left")
+        dom = self.pick(DOMAINS)
+        sub = self.pick(SUBS)
+        base = "%s_%s" % (dom[0], sub[0])
+        k = self.comp_names.get(base, 0) + 1
+        self.comp_names[base] = k
+        return (base if k == 1 else "%s%d" % (base, k)), dom, sub
 
     def generate_component(self):
         rng = self.rng
         comp, dom, sub = self.component_name()
         self.components.append(comp)
+        self.tail_names += 2 * len(comp) + 12
         self.domain_members.setdefault(dom[0], []).append(comp)
         dotted = self.chance(0.15)  # model-style names: Comp.signal
+        tabbed = self.chance(0.03)
         sep = "." if dotted else "_"
         local = set()
         title = "%s %s" % (dom[1], sub[1])
@@ -379,33 +374,38 @@ class Generator:
         # Conversions of this component, made when a quantity first needs one.
         cms = {}
 
-        def conversion(q):
-            if q[0] in cms:
-                return cms[q[0]]
+        def conversion(q, dt=None):
+            signed = dt in ("SBYTE", "SWORD", "SLONG")
+            key = (q[0], signed)
+            if key in cms:
+                return cms[key]
             prefix, unit, qlong, pairs, _ = q
             if pairs is None:
                 states = self.pick(STATE_SETS) if prefix == "st" else self.pick(STATE_SETS[:4])
                 if prefix == "b" and self.chance(0.4):
-                    cms[prefix] = self.global_cms[-1]
-                    return cms[prefix]
+                    cms[key] = self.global_cms[-1]
+                    return cms[key]
                 vt = "VT_%s%s%s" % (comp, sep, prefix)
                 self.vtab(vt, "%s %s" % (title, qlong), states)
                 cm = "CM_%s%s%s" % (comp, sep, prefix)
                 self.compu_method(cm, "%s %s" % (title, qlong), "TAB_VERB", "-", 0, ref=vt)
-                cms[prefix] = (cm, prefix, 1, 0, len(states))
-                return cms[prefix]
+                cms[key] = (cm, prefix, 1, 0, len(states))
+                return cms[key]
             if self.chance(0.2):
                 for g in self.global_cms:
-                    if g[1] == prefix:
-                        cms[prefix] = g
+                    if g[1] == prefix and not (signed and g[3]):
+                        cms[key] = g
                         return g
             res, off = self.pick(pairs)
-            style = rng.random()
+            if signed:
+                off = 0
             self.cm_serial += 1
-            if style < 0.5:
-                cm = "%s%sCM_%s" % (comp, sep, prefix)
+            if rng.random() < 0.5:
+                cm = "%s%sCM_%s%s" % (comp, sep, prefix, "_s" if signed else "")
             else:
-                cm = "CM_%s_%s_%s" % (prefix, num(res).replace(".", "_").replace("-", "m"), self.cm_serial)
+                rtext = num(res)
+                rtext = ("Q%d" % round(-math.log2(res))) if "e" in rtext else rtext.replace(".", "p")
+                cm = "CM_%s_%s_%05d" % (prefix, rtext, self.cm_serial)
             decimals = 0 if res >= 1 else min(4, max(1, int(round(-math.log10(res))) + 1))
             r = rng.random()
             if prefix in ("ctr", "idx") or (res == 1 and off == 0 and r < 0.5):
@@ -429,8 +429,8 @@ class Generator:
                 self.compu_method(cm, "%s %s" % (title, qlong), "LINEAR", unit, decimals, res, off)
             else:
                 self.compu_method(cm, "%s %s" % (title, qlong), "RAT_FUNC", unit, decimals, res, off)
-            cms[prefix] = (cm, prefix, res, off, None)
-            return cms[prefix]
+            cms[key] = (cm, prefix, res, off, None)
+            return cms[key]
 
         def phys_limits(dt, cmi):
             cm, prefix, res, off, states = cmi
@@ -455,7 +455,7 @@ class Generator:
             base = q[0] + desc[0] + (desc2[0] if desc2 else "")
             name = uname(base)
             dt = self.pick(q[4])
-            cmi = conversion(q) if not (q[0] in ("ctr", "idx") and self.chance(0.4)) else ("NO_COMPU_METHOD", q[0], 1, 0, None)
+            cmi = conversion(q, dt) if not (q[0] in ("ctr", "idx") and self.chance(0.4)) else ("NO_COMPU_METHOD", q[0], 1, 0, None)
             lo, hi = phys_limits(dt, cmi)
             long_id = "" if self.chance(0.08) else "%s: %s %s%s" % (title, desc[1], q[2], (", " + desc2[1]) if desc2 else "")
             array = 0
@@ -552,7 +552,7 @@ class Generator:
             q = rng.choices(QUANTITIES[:17], QTY_WEIGHTS[:17])[0]
             inq = input_for(q)
             dt = self.pick(AXIS_TYPES)
-            cmi = inq[3] if inq else conversion(q)
+            cmi = inq[3] if inq else conversion(q, dt)
             n = self.pick((4, 6, 8, 8, 10, 12, 16))
             name = uname(q[0] + self.pick(DESCRIPTORS)[0] + "_AX")
             lo, hi = (inq[4], inq[5]) if inq else phys_limits(dt, cmi)
@@ -601,10 +601,13 @@ class Generator:
             suffix = {"VALUE": "_C", "CURVE": "_CUR", "MAP": "_MAP", "VAL_BLK": "_CA", "ASCII": "_STR"}[ctype]
             name = uname(q[0] + desc[0] + (self.pick(DESCRIPTORS)[0] if self.chance(0.3) else "") + suffix)
             dt = "UBYTE" if ctype == "ASCII" else self.pick(q[4])
-            cmi = ("NO_COMPU_METHOD", "ctr", 1, 0, None) if ctype == "ASCII" else conversion(q)
+            cmi = ("NO_COMPU_METHOD", "ctr", 1, 0, None) if ctype == "ASCII" else conversion(q, dt)
             lo, hi = phys_limits(dt, cmi)
             if ctype == "ASCII":
                 lo, hi = 0, 255
+            elif not cmi[4] and self.chance(0.4):
+                # calibration limits are often tighter than the type's range
+                hi = round(lo + (hi - lo) * self.pick((0.1, 0.25, 0.5, 0.8)), 4)
             axes = []  # (kind, input measurement, cm info, n, lo, hi, axis pts, fix par)
             for _ in range({"CURVE": 1, "MAP": 2}.get(ctype, 0)):
                 a = rng.random()
@@ -622,7 +625,7 @@ class Generator:
                 else:
                     inq = input_for(aq)
                     n = self.pick((4, 6, 8, 8, 10, 12, 16))
-                    acm = inq[3] if inq else conversion(aq)
+                    acm = inq[3] if inq else conversion(aq, "UWORD")
                     alo, ahi = (inq[4], inq[5]) if inq else (0, 100)
                     axes.append(("STD_AXIS", inq, acm, n, alo, ahi, None, None))
             stored = [self.pick(AXIS_TYPES) if ax[0] == "STD_AXIS" else None for ax in axes]
@@ -757,6 +760,12 @@ class Generator:
         L.append("")
         self.sp.counts["GROUP"] += 1
 
+        if tabbed:
+            # some hand-edited sources indent with tabs
+            for lines in self.L.values():
+                for i, line in enumerate(lines):
+                    stripped = line.lstrip(" ")
+                    lines[i] = "\t" * ((len(line) - len(stripped)) // 2) + stripped
         for m in meas[len(meas) // 3:len(meas) * 2 // 3:3]:
             self.all_meas.append(m[0])
         if len(self.all_meas) > 4000:
@@ -799,7 +808,7 @@ class Generator:
 
     def tail_estimate(self):
         # Bytes that tail_groups will add: names in the domain lists plus block frames.
-        return sum(2 * len(c) + 12 for c in self.components) + 230 * len(self.domain_members) + 400
+        return self.tail_names + 230 * len(self.domain_members) + 400
 
     # ---- the fixed part at the top of the module ------------------------
     def preamble(self, project, module):

@@ -1,5 +1,8 @@
 #include "io/alloc.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -26,4 +29,27 @@ long varnel_set_allocation_budget(long n) {
   g_count = 0;
   g_budget = n;
   return made;
+}
+
+void* varnel_alloc_pages(size_t size) {
+  if (!Allowed()) return nullptr;
+  constexpr size_t kHuge = size_t(2) << 20;
+  // Over-map by one huge page and trim, so that the block is 2 MiB aligned.
+  size_t span = size + kHuge;
+  void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+  uintptr_t aligned = (start + kHuge - 1) & ~(kHuge - 1);
+  if (aligned > start) munmap(raw, aligned - start);
+  uintptr_t end = aligned + size;
+  uintptr_t spanEnd = start + span;
+  if (spanEnd > end) munmap(reinterpret_cast<void*>(end), spanEnd - end);
+  // No MADV_HUGEPAGE: where the system compacts memory on demand for it, the
+  // first large load stalls; aligned blocks still get huge pages where they
+  // are always on.
+  return reinterpret_cast<void*>(aligned);
+}
+
+void varnel_free_pages(void* p, size_t size) {
+  if (p) munmap(p, size);
 }

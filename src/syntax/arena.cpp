@@ -9,8 +9,11 @@ void* Arena::AllocateSlow(size_t len) {
   // A big request gets an exact page and keeps the current page for later
   // small requests.
   bool dedicated = len > kPageSize / 4;
-  size_t size = dedicated ? len : kPageSize;
-  Page* page = static_cast<Page*>(varnel_malloc(sizeof(Page) + size));
+  // The first page is small, so that small trees stay small.
+  size_t size = dedicated ? len : (head_ ? kPageSize : kFirstPageSize) - sizeof(Page);
+  if (!dedicated && len > size) size = kPageSize - sizeof(Page);
+  Page* page = static_cast<Page*>(size + sizeof(Page) >= kPageSize ? varnel_alloc_pages(sizeof(Page) + size)
+                                                                   : varnel_malloc(sizeof(Page) + size));
   if (!page) return nullptr;
   page->size = size;
   reserved_ += size;
@@ -41,7 +44,10 @@ char* Arena::StoreString(const char* text) { return text ? StoreString(text, std
 void Arena::Clear() {
   while (head_) {
     Page* next = head_->next;
-    varnel_free(head_);
+    if (head_->size + sizeof(Page) >= kPageSize)
+      varnel_free_pages(head_, head_->size + sizeof(Page));
+    else
+      varnel_free(head_);
     head_ = next;
   }
   cur_ = end_ = nullptr;

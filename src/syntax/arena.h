@@ -11,7 +11,8 @@
 
 class Arena {
  public:
-  static constexpr size_t kPageSize = 1 << 20;
+  static constexpr size_t kPageSize = size_t(2) << 20;
+  static constexpr size_t kFirstPageSize = 16 * 1024;
 
   Arena() = default;
   Arena(const Arena&) = delete;

@@ -102,13 +102,21 @@ bool ToFileParser::ReadRawToken(bool escapes) {
   lineFeedsSinceNode_ += terminatorLineFeed_;
   terminatorLineFeed_ = 0;
   length_ = 0;
-  token_ = Token();
-  if (source_->Peek() < 0) return false;
-  token_.start = source_->Position();
+  token_.quoted = false;
+  token_.end = SourcePosition();
+  if (source_->Peek() < 0) {
+    token_.start = SourcePosition();
+    token_.text = "";
+    token_.length = 0;
+    return false;
+  }
+  ToFileCaching::Frame* f = source_->Top();
+  token_.start.line = 1;
+  token_.start.offset = f->baseOffset + (f->cur - f->base);
+  token_.start.source = f->source;
 
   // Fast path: the whole token lies in the current block, without escapes.
   {
-    ToFileCaching::Frame* f = source_->Top();
     const char* s = f->cur;
     const char* p = s;
     const char* e = f->end;
@@ -126,7 +134,7 @@ bool ToFileParser::ReadRawToken(bool escapes) {
       uint8_t cls = TokenClass(*p);
       if (cls == kSpace || cls == kLineFeed) {
         terminatorLineFeed_ = cls == kLineFeed;
-        token_.end = source_->Position();
+        token_.end = token_.start;
         token_.end.offset += p - s;
         f->cur = p + 1;
         token_.text = s;
@@ -139,7 +147,7 @@ bool ToFileParser::ReadRawToken(bool escapes) {
         while (q < e && !kClasses.quoted[static_cast<unsigned char>(*q)]) ++q;
         if (q < e && *q == '"' && q + 1 < e && q[1] != '"') {
           token_.quoted = true;
-          token_.end = source_->Position();
+          token_.end = token_.start;
           token_.end.offset += q + 1 - s;
           f->cur = q + 1;
           token_.text = p + 1;
