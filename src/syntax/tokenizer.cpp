@@ -5,6 +5,10 @@
 
 #include "io/alloc.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 enum CharClass : uint8_t { kOrdinary = 0, kSpace, kLineFeed, kSlash, kBackslash, kQuote };
@@ -26,6 +30,45 @@ struct ClassTable {
 constexpr ClassTable kClasses;
 
 inline uint8_t TokenClass(char c) { return kClasses.token[static_cast<unsigned char>(c)]; }
+
+// First byte in [p, e) that may end an unquoted token: a byte up to 0x20, '/',
+// '\\' or '"' (a candidate; the caller checks its class). Sixteen bytes at a
+// time where SSE2 is there.
+inline const char* FindTokenCandidate(const char* p, const char* e) {
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(0x20), slash = _mm_set1_epi8('/'), backslash = _mm_set1_epi8('\\'),
+                quote = _mm_set1_epi8('"');
+  while (e - p >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i low = _mm_cmpeq_epi8(_mm_max_epu8(v, space), space);
+    __m128i sym = _mm_or_si128(_mm_cmpeq_epi8(v, slash), _mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, quote)));
+    unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, sym)));
+    if (bits) return p + __builtin_ctz(bits);
+    p += 16;
+  }
+#endif
+  while (p < e && static_cast<unsigned char>(*p) > 0x20 && kClasses.token[static_cast<unsigned char>(*p)] == kOrdinary)
+    ++p;
+  return p;
+}
+
+// First byte in [p, e) that a quoted string must look at: '"', '\\', CR, LF.
+inline const char* FindQuotedSpecial(const char* p, const char* e) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), cr = _mm_set1_epi8('\r'),
+                lf = _mm_set1_epi8('\n');
+  while (e - p >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i m = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                             _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+    unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(m));
+    if (bits) return p + __builtin_ctz(bits);
+    p += 16;
+  }
+#endif
+  while (p < e && !kClasses.quoted[static_cast<unsigned char>(*p)]) ++p;
+  return p;
+}
 
 int HexValue(int c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -120,7 +163,9 @@ bool ToFileParser::ReadRawToken(bool escapes) {
     const char* s = f->cur;
     const char* p = s;
     const char* e = f->end;
-    while (p < e) {
+    for (;;) {
+      p = FindTokenCandidate(p, e);
+      if (p == e) break;
       uint8_t cls = TokenClass(*p);
       if (cls == kOrdinary || (cls == kBackslash && !escapes)) {
         ++p;
@@ -143,8 +188,7 @@ bool ToFileParser::ReadRawToken(bool escapes) {
       }
       if (cls == kQuote && p == s) {
         // Fast path of a quoted string: no escape, no line break, no doubled quote.
-        const char* q = p + 1;
-        while (q < e && !kClasses.quoted[static_cast<unsigned char>(*q)]) ++q;
+        const char* q = FindQuotedSpecial(p + 1, e);
         if (q < e && *q == '"' && q + 1 < e && q[1] != '"') {
           token_.quoted = true;
           token_.end = token_.start;
@@ -253,8 +297,7 @@ bool ToFileParser::ReadQuoted(bool escapes) {
   for (;;) {
     // Copy runs of plain bytes at once.
     ToFileCaching::Frame* f = source_->Top();
-    const char* p = f->cur;
-    while (p < f->end && !kClasses.quoted[static_cast<unsigned char>(*p)]) ++p;
+    const char* p = FindQuotedSpecial(f->cur, f->end);
     if (p > f->cur) {
       if (!AppendRange(f->cur, static_cast<size_t>(p - f->cur))) return Fail("out of memory");
       f->cur = p;
