@@ -103,6 +103,7 @@ bool ToFileParser::Grow(size_t extra) {
 }
 
 bool ToFileParser::AppendRange(const char* p, size_t n) {
+  if (n == 0) return true;
   if (length_ + n > capacity_ && !Grow(n)) return false;
   std::memcpy(buffer_ + length_, p, n);
   length_ += n;

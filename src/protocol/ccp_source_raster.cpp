@@ -1,0 +1,190 @@
+// CCP sources (DAQ lists) and rasters (event channels) of an IF_DATA
+// ASAP1B_CCP block, with the two readers of a SOURCE's QP_BLOB.
+#include <memory>
+
+#include "module/ecu.h"
+#include "module/factories.h"
+#include "protocol/protocol_object.h"
+#include "varnel/ccp.h"
+
+using namespace proto;
+
+namespace {
+
+class ToA2L_RASTER2 final : public ToA2LObject<ToA2L_RASTER2, IfcA2L_RASTER> {
+ public:
+  static constexpr const char* kInterfaceName = "IA2L_RASTER";
+  using ToA2LObject::ToA2LObject;
+
+  const char* GetName() override { return TextOf(ItemAt(Block(), 0)); }
+  const char* GetShortName() override { return TextOf(ItemAt(Block(), 1)); }
+  int32_t GetEventChannel(uint8_t* channel) override { return UnsignedOnSuccess(ItemAt(Block(), 2), channel); }
+  int32_t GetScalingUnit(int16_t* unit) override { return SignedOnSuccess(ItemAt(Block(), 3), unit); }
+  int32_t GetRate(int32_t* rate) override { return SignedZeroed(ItemAt(Block(), 4), rate); }
+  uint32_t GetExclusiveCount() override { return CountKeywords(Block(), "EXCLUSIVE"); }
+  int32_t GetExclusive(uint32_t index, uint8_t* channel) override {
+    return UnsignedOnSuccess(AfterKeyword(Block(), "EXCLUSIVE", index), channel);
+  }
+};
+
+// Reads the properties of a SOURCE's QP_BLOB. The two derived readers differ
+// only in where the QP_BLOB's values are found, so the ten reader operations
+// are written once here over their two look-ups. Numeric operations give
+// A2L_OK or A2L_E_ABSENT and write their output on success only.
+class ToA2L_SOURCE_QPBLOB2_Base {
+ public:
+  explicit ToA2L_SOURCE_QPBLOB2_Base(ToA2LECU2* module) : module_(module) {}
+  virtual ~ToA2L_SOURCE_QPBLOB2_Base() = default;
+
+  int32_t GetDaqListNumber(uint16_t* number) const { return UnsignedOnSuccess(DaqListNumberItem(), number); }
+  int32_t GetDaqListLength(uint16_t* length) const { return UnsignedOnSuccess(Find("LENGTH", 0, 1), length); }
+  int32_t GetCanIdFixed(uint32_t* canId) const { return UnsignedOnSuccess(Find("CAN_ID_FIXED", 0, 1), canId); }
+  int32_t IsCanIdVariable() const { return Find("CAN_ID_VARIABLE", 0, 0) ? 1 : 0; }
+  int32_t IsReductionAllowed() const { return Find("REDUCTION_ALLOWED", 0, 0) ? 1 : 0; }
+  int32_t GetFirstPid(uint8_t* pid) const { return UnsignedOnSuccess(Find("FIRST_PID", 0, 1), pid); }
+  uint32_t GetRasterCount() const { return Count("RASTER"); }
+  uint32_t GetExclusiveCount() const { return Count("EXCLUSIVE"); }
+
+  // The module's RASTER whose event channel is the index-th RASTER entry; the
+  // search gives up at the first RASTER without a readable channel.
+  IfcA2L_RASTER* GetRaster(uint32_t index) const {
+    uint8_t channel;
+    if (!module_ || !ReadUnsigned(Find("RASTER", index, 1), &channel)) return nullptr;
+    uint32_t count = module_->GetRasterCount();
+    for (uint32_t i = 0; i < count; ++i) {
+      IfcA2L_RASTER* raster = module_->GetRaster(i);
+      if (!raster) return nullptr;
+      uint8_t own = 0;
+      if (raster->GetEventChannel(&own) != A2L_OK) {
+        raster->Release();
+        return nullptr;
+      }
+      if (own == channel) return raster;
+      raster->Release();
+    }
+    return nullptr;
+  }
+
+  // The module's SOURCE whose DAQ list number is the index-th EXCLUSIVE entry.
+  IfcA2L_SOURCE* GetExclusive(uint32_t index) const {
+    uint16_t daqList;
+    if (!module_ || !ReadUnsigned(Find("EXCLUSIVE", index, 1), &daqList)) return nullptr;
+    return module_->GetSourceByDaqList(daqList);
+  }
+
+ protected:
+  // The item `offset` places after the occurrence-th keyword (offset 0: the
+  // keyword itself), or null.
+  virtual ToA2LNodeBase* Find(const char* keyword, uint32_t occurrence, uint32_t offset) const = 0;
+  virtual ToA2LNodeBase* DaqListNumberItem() const = 0;
+
+ private:
+  uint32_t Count(const char* keyword) const {
+    uint32_t n = 0;
+    while (Find(keyword, n, 0)) ++n;
+    return n;
+  }
+
+  ToA2LECU2* module_;
+};
+
+// QP_BLOB written as a block: its identifier items, the DAQ list number first.
+class ToA2L_SOURCE_QPBLOB2_Block final : public ToA2L_SOURCE_QPBLOB2_Base {
+ public:
+  ToA2L_SOURCE_QPBLOB2_Block(ToA2LECU2* module, ToA2LNode* anchor)
+      : ToA2L_SOURCE_QPBLOB2_Base(module), anchor_(anchor) {}
+
+ protected:
+  ToA2LNodeBase* Find(const char* keyword, uint32_t occurrence, uint32_t offset) const override {
+    return anchor_->KeywordItem(keyword, occurrence, offset);
+  }
+  ToA2LNodeBase* DaqListNumberItem() const override { return anchor_->Item(0); }
+
+ private:
+  ToA2LNode* anchor_;
+};
+
+// QP_BLOB written as a flat keyword: its values are the SOURCE items after
+// it, searched by text up to the end of the SOURCE block.
+class ToA2L_SOURCE_QPBLOB2_Token final : public ToA2L_SOURCE_QPBLOB2_Base {
+ public:
+  ToA2L_SOURCE_QPBLOB2_Token(ToA2LECU2* module, ToA2LNodeBase* anchor)
+      : ToA2L_SOURCE_QPBLOB2_Base(module), anchor_(anchor) {}
+
+ protected:
+  ToA2LNodeBase* Find(const char* keyword, uint32_t occurrence, uint32_t offset) const override {
+    if (occurrence > static_cast<uint32_t>(INT32_MAX)) return nullptr;
+    auto* at = static_cast<ToA2LNodeBase*>(anchor_->FindSibling(keyword, static_cast<int32_t>(occurrence)));
+    return at && offset ? at->Sibling(offset) : at;
+  }
+  ToA2LNodeBase* DaqListNumberItem() const override { return anchor_->Sibling(1); }
+
+ private:
+  ToA2LNodeBase* anchor_;
+};
+
+using QpBlobReader = ToA2L_SOURCE_QPBLOB2_Base;
+
+class ToA2L_SOURCE2 final : public ToA2LObject<ToA2L_SOURCE2, IfcA2L_SOURCE> {
+ public:
+  static constexpr const char* kInterfaceName = "IA2L_SOURCE";
+  // Takes ownership of reader (null: the SOURCE has no QP_BLOB). The
+  // module that created the source is kept by the reader, its only user.
+  ToA2L_SOURCE2(ToA2LNode* block, QpBlobReader* reader) : ToA2LObject(block), reader_(reader) {}
+  ~ToA2L_SOURCE2() override { delete reader_; }
+
+  const char* GetName() override { return TextOf(ItemAt(Block(), 0)); }
+  int32_t GetScalingUnit(int16_t* unit) override { return SignedOnSuccess(ItemAt(Block(), 1), unit); }
+  int32_t GetRate(int32_t* rate) override { return SignedZeroed(ItemAt(Block(), 2), rate); }
+  int32_t GetDaqListNumber(uint16_t* number) override { return Forward(number, &QpBlobReader::GetDaqListNumber); }
+  const char* GetDisplayIdentifier() override { return TextOf(AfterKeyword(Block(), "DISPLAY_IDENTIFIER")); }
+  int32_t GetDaqListLength(uint16_t* length) override { return Forward(length, &QpBlobReader::GetDaqListLength); }
+  int32_t GetCanIdFixed(uint32_t* canId) override {
+    return Forward(canId, &QpBlobReader::GetCanIdFixed) == A2L_OK ? 1 : 0;
+  }
+  int32_t IsCanIdVariable() override { return reader_ ? reader_->IsCanIdVariable() : 0; }
+  int32_t IsReductionAllowed() override { return reader_ ? reader_->IsReductionAllowed() : 0; }
+  int32_t GetFirstPid(uint8_t* pid) override { return Forward(pid, &QpBlobReader::GetFirstPid); }
+  uint32_t GetRasterCount() override { return reader_ ? reader_->GetRasterCount() : 0; }
+  IfcA2L_RASTER* GetRaster(uint32_t index) override { return reader_ ? reader_->GetRaster(index) : nullptr; }
+  uint32_t GetExclusiveCount() override { return reader_ ? reader_->GetExclusiveCount() : 0; }
+  IfcA2L_SOURCE* GetExclusive(uint32_t index) override { return reader_ ? reader_->GetExclusive(index) : nullptr; }
+
+ private:
+  // Zeroes the output, then asks the reader; A2L_E_INVALID_ARGUMENT without one.
+  template <class T>
+  int32_t Forward(T* out, int32_t (QpBlobReader::*read)(T*) const) const {
+    if (!out) return A2L_E_INVALID_ARGUMENT;
+    *out = 0;
+    return reader_ ? (reader_->*read)(out) : A2L_E_INVALID_ARGUMENT;
+  }
+
+  QpBlobReader* reader_;
+};
+
+// The reader of a SOURCE block: a QP_BLOB child block first, else a flat
+// QP_BLOB identifier item. False only when memory runs out.
+bool NewQpBlobReader(ToA2LECU2* module, ToA2LNode* source, QpBlobReader** reader) {
+  *reader = nullptr;
+  if (ToA2LNode* block = source->Block("QP_BLOB")) {
+    *reader = new (std::nothrow) ToA2L_SOURCE_QPBLOB2_Block(module, block);
+  } else if (ToA2LNodeBase* token = source->KeywordItem("QP_BLOB", 0, 0)) {
+    *reader = new (std::nothrow) ToA2L_SOURCE_QPBLOB2_Token(module, token);
+  } else {
+    return true;
+  }
+  return *reader != nullptr;
+}
+
+}  // namespace
+
+IfcA2L_RASTER* CreateRaster(ToA2LECU2*, ToA2LNode* block) { return NewOn<ToA2L_RASTER2>(block); }
+
+IfcA2L_SOURCE* CreateSource(ToA2LECU2* module, ToA2LNode* block) {
+  QpBlobReader* reader;
+  if (!block || !NewQpBlobReader(module, block, &reader)) return nullptr;
+  std::unique_ptr<QpBlobReader> owned(reader);
+  ToA2L_SOURCE2* source = NewObject<ToA2L_SOURCE2>(block, reader);
+  if (source) owned.release();
+  return source;
+}

@@ -1,0 +1,74 @@
+// Calibration paging (PAG) and flash programming (PGM with its SECTORs) of an
+// XCP description.
+#include "module/factories.h"
+#include "protocol/communication_mode.h"
+#include "protocol/protocol_object.h"
+#include "varnel/xcp.h"
+
+using namespace proto;
+
+namespace {
+
+class ToA2L_PAG2 final : public ToA2LObject<ToA2L_PAG2, IfcA2L_PAG> {
+ public:
+  static constexpr const char* kInterfaceName = "IA2L_PAG";
+  using ToA2LObject::ToA2LObject;
+
+  int32_t GetParameters(TA2LPagInfo* info) override {
+    if (!ClearRecord(info)) return A2L_E_INVALID_ARGUMENT;
+    ToA2LNode* b = Block();
+    if (!b) return A2L_E_ABSENT;
+    RecordFill f(info->ValidMask);
+    f.Number(ItemAt(b, 0), info->MaxSegments, 0);
+    return f.Result(0x1);
+  }
+  int32_t IsFreezeSupported() override { return Flag(Block(), "FREEZE_SUPPORTED"); }
+};
+
+class ToA2L_SECTOR2 final : public ToA2LObject<ToA2L_SECTOR2, IfcA2L_SECTOR> {
+ public:
+  static constexpr const char* kInterfaceName = "IA2L_SECTOR";
+  using ToA2LObject::ToA2LObject;
+
+  int32_t GetParameters(TA2LSectorInfo* info) override {
+    if (!ClearRecord(info)) return A2L_E_INVALID_ARGUMENT;
+    ToA2LNode* b = Block();
+    if (!b) return A2L_E_ABSENT;
+    RecordFill f(info->ValidMask);
+    f.Text(ItemAt(b, 0), info->Name, 0);
+    f.Number(ItemAt(b, 1), info->SectorNumber, 1);
+    f.Number(ItemAt(b, 2), info->Address, 2);
+    f.Number(ItemAt(b, 3), info->Length, 3);
+    f.Number(ItemAt(b, 4), info->ClearSequenceNumber, 4);
+    f.Number(ItemAt(b, 5), info->ProgramSequenceNumber, 5);
+    f.Number(ItemAt(b, 6), info->ProgramMethod, 6);
+    return f.Result(0x7F);
+  }
+};
+
+class ToA2L_PGM2 final : public ToA2LObject<ToA2L_PGM2, IfcA2L_PGM> {
+ public:
+  static constexpr const char* kInterfaceName = "IA2L_PGM";
+  using ToA2LObject::ToA2LObject;
+
+  int32_t GetParameters(TA2LPgmInfo* info) override {
+    if (!ClearRecord(info)) return A2L_E_INVALID_ARGUMENT;
+    ToA2LNode* b = Block();
+    if (!b) return A2L_E_ABSENT;
+    RecordFill f(info->ValidMask);
+    f.Keyword(ItemAt(b, 0), kPgmModeKeywords, info->PgmMode, info->PgmModeKeyword, 0);
+    f.Number(ItemAt(b, 1), info->MaxSectors, 1);
+    f.Number(ItemAt(b, 2), info->MaxCtoPgm, 2);
+    return f.Result(0x7);
+  }
+  int32_t GetCommunicationMode(TA2LCommModeInfo* info) override { return ReadCommunicationMode(Block(), info); }
+  uint32_t GetSectorCount() override { return CountBlocks(Block(), "SECTOR"); }
+  IfcA2L_SECTOR* GetSector(uint32_t index) override {
+    return NewOn<ToA2L_SECTOR2>(ChildBlock(Block(), "SECTOR", index));
+  }
+};
+
+}  // namespace
+
+IfcA2L_PAG* CreatePag(ToA2LECU2*, ToA2LNode* block) { return NewOn<ToA2L_PAG2>(block); }
+IfcA2L_PGM* CreatePgm(ToA2LECU2*, ToA2LNode* block) { return NewOn<ToA2L_PGM2>(block); }
