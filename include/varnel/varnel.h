@@ -13,5 +13,6 @@
 #include "calibration.h"
 #include "xcp.h"
 #include "ccp.h"
+#include "tools.h"
 
 #endif /* VARNEL_VARNEL_H */
