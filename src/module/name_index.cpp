@@ -26,71 +26,220 @@ inline int CompareNames(const char* a, size_t aLen, const char* b, size_t bLen) 
   return aLen < bLen ? -1 : (aLen > bLen ? 1 : 0);
 }
 
+// The same with the keys compared first: names hold no NUL byte, so the
+// zero padding of a short name orders it before its longer extensions.
+inline int ComparePairTo(const ToA2LNameIndex::Pair& p, uint64_t key, const char* name, size_t length) {
+  if (p.key != key) return p.key < key ? -1 : 1;
+  return CompareNames(p.name, p.length, name, length);
+}
+
+struct KindName {
+  const char* text;
+  uint32_t length;
+};
+
 // Which of kinds [first, last) a block name is, or -1.
-int KindOf(const ToA2LNodeBase* block, size_t first, size_t last) {
+int KindOf(const ToA2LNodeBase* block, const KindName* kinds, size_t first, size_t last) {
   const uint32_t len = block->TextLength();
   const char* text = block->Text();
-  for (size_t k = first; k < last; ++k) {
-    const char* kw = ToA2LNameIndex::kKinds[k];
-    if (std::strlen(kw) == len && std::memcmp(kw, text, len) == 0) return static_cast<int>(k);
-  }
+  for (size_t k = first; k < last; ++k)
+    if (kinds[k].length == len && std::memcmp(kinds[k].text, text, len) == 0) return static_cast<int>(k);
   return -1;
 }
 
-// One pass over base's children collects the blocks of kinds [first, last).
-// The name of a transport-layer block is its TRANSPORT_LAYER_INSTANCE value.
-void Collect(ToA2LNode* base, size_t first, size_t last, bool transport, ToA2LNameIndex::Entry* entries) {
-  for (ToA2LNodeBase* child : *base) {
-    if (!child->IsBlock()) continue;
-    int kind = KindOf(child, first, last);
-    if (kind < 0) continue;
-    ToA2LNameIndex::Entry& e = entries[kind];
-    e.present = true;
-    ToA2LNode* block = child->AsBlock();
-    const ToA2LNodeBase* nameNode =
-        transport ? block->KeywordItem("TRANSPORT_LAYER_INSTANCE", 0, 1) : block->Item(0);
-    if (!nameNode) continue;
-    const char* name = nameNode->Text();
-    size_t len = std::strlen(name);
-    if (len == 0) continue;
-    e.pairs.push_back(ToA2LNameIndex::Pair{name, static_cast<uint32_t>(len), block});
+// Sorting by name, first in file order among equal names, then dropping all
+// but the first of each name. An MSD radix sort over 16-byte digits: records
+// of (digit, position) sort in cache, and only runs that share a digit read
+// the next 16 bytes of their names. Names hold no NUL byte, so in a run whose
+// digit covers the end of one name and a zero byte after it, all names are
+// equal.
+struct SortRecord {
+  uint64_t high;      // bytes 16 * level to 16 * level + 7, big-endian
+  uint64_t low;       // the next 8 bytes
+  uint32_t position;  // in file order
+  uint32_t repeated;  // 1: the same name as the record before it
+};
+
+inline SortRecord RecordOf(const char* name, size_t length, size_t offset, uint32_t position) {
+  const size_t rest = length > offset ? length - offset : 0;
+  return SortRecord{ToA2LNameIndex::KeyOf(name + offset, rest),
+                    rest > 8 ? ToA2LNameIndex::KeyOf(name + offset + 8, rest - 8) : 0, position, 0};
+}
+
+// The blocks of one kind while the index is built.
+struct Collected {
+  ToA2LNameIndex::Entry* entry;
+  std::vector<SortRecord> records;
+};
+
+// Appends block to the entry of its kind when it has a usable name: item 0,
+// or for a transport layer its TRANSPORT_LAYER_INSTANCE value.
+// False when memory runs out.
+bool Add(ToA2LNode* block, bool transport, Collected* c) {
+  ToA2LNameIndex::Entry* e = c->entry;
+  e->present = true;
+  const ToA2LNodeBase* nameNode = transport ? block->KeywordItem("TRANSPORT_LAYER_INSTANCE", 0, 1) : block->Item(0);
+  if (!nameNode) return true;
+  const char* name = nameNode->Text();
+  size_t len = strnlen(name, nameNode->TextLength());
+  if (len == 0) return true;
+  try {
+    // The name's bytes are read once here, while they are in the cache.
+    c->records.push_back(RecordOf(name, len, 0, static_cast<uint32_t>(e->pairs.size())));
+    e->pairs.push_back(ToA2LNameIndex::Pair{c->records.back().high, name, block, static_cast<uint32_t>(len)});
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+void SortRecords(SortRecord* first, SortRecord* last, size_t level, const std::vector<ToA2LNameIndex::Pair>& pairs) {
+  std::sort(first, last, [](const SortRecord& a, const SortRecord& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    return a.position < b.position;
+  });
+  const size_t next = 16 * (level + 1);
+  for (SortRecord* run = first; run != last;) {
+    SortRecord* end = run + 1;
+    while (end != last && end->high == run->high && end->low == run->low) ++end;
+    if (end - run > 1) {
+      if (pairs[run->position].length >= next) {
+        for (SortRecord* r = run; r != end; ++r) {
+          const ToA2LNameIndex::Pair& p = pairs[r->position];
+          *r = RecordOf(p.name, p.length, next, r->position);
+        }
+        SortRecords(run, end, level + 1, pairs);
+      } else {
+        for (SortRecord* r = run + 1; r != end; ++r) r->repeated = 1;
+      }
+    }
+    run = end;
   }
 }
 
-// Sorts by name and keeps the first pair in file order of each name.
-void SortEntry(ToA2LNameIndex::Entry* e) {
-  auto less = [](const ToA2LNameIndex::Pair& a, const ToA2LNameIndex::Pair& b) {
-    return CompareNames(a.name, a.length, b.name, b.length) < 0;
-  };
-  std::stable_sort(e->pairs.begin(), e->pairs.end(), less);
-  auto same = [](const ToA2LNameIndex::Pair& a, const ToA2LNameIndex::Pair& b) {
-    return a.length == b.length && std::memcmp(a.name, b.name, a.length) == 0;
-  };
-  e->pairs.erase(std::unique(e->pairs.begin(), e->pairs.end(), same), e->pairs.end());
-  e->pairs.shrink_to_fit();
+// False when memory runs out.
+bool SortEntry(Collected* c) {
+  std::vector<ToA2LNameIndex::Pair>& pairs = c->entry->pairs;
+  if (pairs.empty()) return true;
+  SortRecords(c->records.data(), c->records.data() + c->records.size(), 0, pairs);
+  std::vector<ToA2LNameIndex::Pair> sorted;
+  try {
+    sorted.reserve(pairs.size());
+  } catch (...) {
+    return false;
+  }
+  for (const SortRecord& r : c->records)
+    if (!r.repeated) sorted.push_back(pairs[r.position]);
+  pairs.swap(sorted);
+  c->records.clear();
+  c->records.shrink_to_fit();
+  return true;
 }
+
+// The nodes a pass over a large module reads lie far apart in memory: ask
+// for them early, a child block, its item array and its name node in turn.
+inline void PrefetchAhead(ToA2LNodeBase* const* items, uint32_t i, uint32_t count) {
+  if (i + 48 < count) __builtin_prefetch(items[i + 48]);
+  if (i + 32 < count && items[i + 32]->IsBlock()) __builtin_prefetch(items[i + 32]->AsBlock()->Items());
+  if (i + 16 < count && items[i + 16]->IsBlock())
+    if (ToA2LNodeBase* first = items[i + 16]->AsBlock()->Item(0)) __builtin_prefetch(first);
+}
+
+// The IF_DATA XCPplus block as the path query "B(IF_DATA,XCPplus)" finds it:
+// the first IF_DATA child whose first identifier child is XCPplus; the search
+// ends at an IF_DATA without identifier child.
+struct XcpPlusSearch {
+  ToA2LNode* found = nullptr;
+  bool done = false;
+  void Offer(ToA2LNode* ifData) {
+    if (done) return;
+    for (ToA2LNodeBase* c : *ifData)
+      if (c->IsIdentifier()) {
+        if (c->TextIs("XCPplus", 7)) {
+          found = ifData;
+          done = true;
+        }
+        return;
+      }
+    done = true;
+  }
+};
 
 }  // namespace
 
-// One pass per base block collects all kinds at once, then one sort per kind:
-// the same pairs as a pass per kind.
-bool ToA2LNameIndex::Build(ToA2LNode* module) {
-  for (size_t k = 0; k < kKindCount; ++k) entries_[k].keyword = kKinds[k];
-  if (!module) return true;
-  try {
-    Collect(module, 0, kFirstTransportKind, false, entries_);
-    ToA2LNodeBase* plus = module->QueryPath("B(IF_DATA,XCPplus)");
-    if (plus && plus->IsBlock()) Collect(plus->AsBlock(), kFirstTransportKind, kKindCount, true, entries_);
-    for (Entry& e : entries_) SortEntry(&e);
-    return true;
-  } catch (...) {
-    for (Entry& e : entries_) {
-      e.pairs.clear();
-      e.pairs.shrink_to_fit();
-      e.present = false;
-    }
-    return false;
+uint64_t ToA2LNameIndex::KeyOf(const char* name, size_t length) {
+  uint64_t key = 0;
+  const size_t n = length < 8 ? length : 8;
+  for (size_t i = 0; i < n; ++i) key |= uint64_t(static_cast<unsigned char>(name[i])) << (56 - 8 * i);
+  return key;
+}
+
+namespace {
+// Notes an IF_DATA, MOD_PAR or VARIANT_CODING child when it is the first of
+// its kind.
+void NoteModuleBlock(ToA2LNode* b, ToA2LNameIndex::ModuleBlocks* blocks) {
+  if (b->TextIs("IF_DATA", 7)) {
+    const ToA2LNodeBase* kind = b->Item(0);
+    if (!kind) return;
+    if (!blocks->ccpIfData && kind->TextIs("ASAP1B_CCP", 10)) blocks->ccpIfData = b;
+    if (!blocks->xcpIfData && kind->TextIs("XCP", 3)) blocks->xcpIfData = b;
+    if (!blocks->xcpPlusIfData && kind->TextIs("XCPplus", 7)) blocks->xcpPlusIfData = b;
+  } else if (!blocks->modPar && b->TextIs("MOD_PAR", 7)) {
+    blocks->modPar = b;
+  } else if (!blocks->variantCoding && b->TextIs("VARIANT_CODING", 14)) {
+    blocks->variantCoding = b;
   }
+}
+}  // namespace
+
+// One pass over the MODULE's children collects the eleven module-level kinds,
+// finds IF_DATA XCPplus and the module blocks; a second over XCPplus collects
+// the transport layers; then one sort per kind. The same pairs as a pass and
+// a sort per kind.
+bool ToA2LNameIndex::Build(ToA2LNode* module, ModuleBlocks* blocks) {
+  KindName kinds[kKindCount];
+  for (size_t k = 0; k < kKindCount; ++k) {
+    entries_[k].keyword = kKinds[k];
+    kinds[k] = {kKinds[k], static_cast<uint32_t>(std::strlen(kKinds[k]))};
+  }
+  ModuleBlocks unused;
+  if (!blocks) blocks = &unused;
+  *blocks = ModuleBlocks{};
+  if (!module) return true;
+  bool ok = true;
+  Collected collected[kKindCount];
+  for (size_t k = 0; k < kKindCount; ++k) collected[k].entry = &entries_[k];
+  XcpPlusSearch plus;
+  ToA2LNodeBase* const* items = module->Items();
+  const uint32_t count = module->ItemCount();
+  for (uint32_t i = 0; i < count; ++i) {
+    PrefetchAhead(items, i, count);
+    ToA2LNodeBase* child = items[i];
+    if (!child->IsBlock()) continue;
+    NoteModuleBlock(child->AsBlock(), blocks);
+    if (child->TextIs("IF_DATA", 7)) {
+      plus.Offer(child->AsBlock());
+      continue;
+    }
+    int kind = KindOf(child, kinds, 0, kFirstTransportKind);
+    if (kind >= 0 && ok) ok = Add(child->AsBlock(), false, &collected[kind]);
+  }
+  if (plus.found && ok)
+    for (ToA2LNodeBase* child : *plus.found) {
+      if (!child->IsBlock()) continue;
+      int kind = KindOf(child, kinds, kFirstTransportKind, kKindCount);
+      if (kind >= 0 && ok) ok = Add(child->AsBlock(), true, &collected[kind]);
+    }
+  for (Collected& c : collected)
+    if (ok) ok = SortEntry(&c);
+  if (ok) return true;
+  for (Entry& e : entries_) {
+    e.pairs.clear();
+    e.pairs.shrink_to_fit();
+    e.present = false;
+  }
+  return false;
 }
 
 const ToA2LNameIndex::Entry* ToA2LNameIndex::GetEntry(const char* keyword) const {
@@ -101,12 +250,12 @@ const ToA2LNameIndex::Entry* ToA2LNameIndex::GetEntry(const char* keyword) const
 }
 
 ToA2LNode* ToA2LNameIndex::Search(const Entry& entry, const char* name, size_t length) {
+  const uint64_t key = KeyOf(name, length);
   size_t lo = 0, hi = entry.pairs.size();
   while (lo < hi) {
     size_t mid = lo + (hi - lo) / 2;
-    const Pair& p = entry.pairs[mid];
-    int r = CompareNames(p.name, p.length, name, length);
-    if (r == 0) return p.block;
+    int r = ComparePairTo(entry.pairs[mid], key, name, length);
+    if (r == 0) return entry.pairs[mid].block;
     if (r < 0)
       lo = mid + 1;
     else

@@ -20,9 +20,10 @@ class ToA2LNode;
 class ToA2LNameIndex {
  public:
   struct Pair {
+    uint64_t key;      // the first 8 bytes of name, big-endian, zero-padded
     const char* name;  // node text, never null or empty
-    uint32_t length;   // strlen(name)
     ToA2LNode* block;
+    uint32_t length;   // strlen(name)
   };
   // The pairs of one kind. An entry exists when its base block has at least
   // one block of the kind, even when none of them has a usable name.
@@ -41,9 +42,20 @@ class ToA2LNameIndex {
   ToA2LNameIndex(const ToA2LNameIndex&) = delete;
   ToA2LNameIndex& operator=(const ToA2LNameIndex&) = delete;
 
-  // Indexes the blocks of module (may be null: the index stays empty). On
-  // memory exhaustion the index is left empty and false is returned.
-  bool Build(ToA2LNode* module);
+  // The first of some further child blocks of the module, found by the same
+  // pass over its children (a large module is walked once).
+  struct ModuleBlocks {
+    ToA2LNode* ccpIfData = nullptr;      // IF_DATA with item 0 "ASAP1B_CCP"
+    ToA2LNode* xcpIfData = nullptr;      // IF_DATA with item 0 "XCP"
+    ToA2LNode* xcpPlusIfData = nullptr;  // IF_DATA with item 0 "XCPplus"
+    ToA2LNode* modPar = nullptr;
+    ToA2LNode* variantCoding = nullptr;
+  };
+
+  // Indexes the blocks of module (may be null: the index stays empty) and
+  // fills blocks (may be null). On memory exhaustion the index is left empty
+  // and false is returned; blocks is filled all the same.
+  bool Build(ToA2LNode* module, ModuleBlocks* blocks = nullptr);
 
   // The entry of a kind, or null when the kind is not indexed or its base has
   // no block of that kind.
@@ -54,8 +66,12 @@ class ToA2LNameIndex {
   // (i below its ARRAY_SIZE); elementIndex is 0 for a plain name.
   ToA2LNode* FindMeasurement(const char* name, uint32_t* elementIndex) const;
 
-  // Binary search of an entry's pairs for a name of the given length.
+  // Binary search of an entry's pairs for a name of the given length (need
+  // not be NUL-terminated).
   static ToA2LNode* Search(const Entry& entry, const char* name, size_t length);
+  // The sort key of a name: its first 8 bytes as a big-endian number, so that
+  // comparing keys compares those bytes in byte order.
+  static uint64_t KeyOf(const char* name, size_t length);
 
  private:
   Entry entries_[kKindCount];

@@ -1,0 +1,41 @@
+// Output of the varnel command: one document per command, written either as
+// JSON or as indented text.
+//
+// Every command builds its answer as an ordered JSON value and hands it to
+// Emit(); the text form is rendered from the same value, so both forms always
+// carry the same facts. Texts taken from A2L files are passed through Utf8()
+// first: files in latin-1 or GBK are common, and a JSON document must be valid
+// UTF-8.
+#ifndef VARNEL_CLI_OUTPUT_H
+#define VARNEL_CLI_OUTPUT_H
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace varnel_cli {
+
+using Json = nlohmann::ordered_json;
+
+// The text as valid UTF-8: well-formed UTF-8 sequences are kept, every other
+// byte is taken as a latin-1 character.
+std::string Utf8(std::string_view text);
+
+// A text of the library as a JSON value: null for a null pointer.
+Json Text(const char* text);
+
+// "0x" and at least one hexadecimal digit (upper case).
+std::string Hex(uint64_t value);
+
+// Writes the document: pretty-printed JSON, or the text rendering.
+void Emit(const Json& document, bool json, std::ostream& out);
+
+// The text rendering alone (keys as labels, nested values indented).
+void RenderText(const Json& document, std::ostream& out);
+
+}  // namespace varnel_cli
+
+#endif

@@ -1,0 +1,61 @@
+// AXIS_PTS objects: a table of axis points in ECU memory that several
+// characteristics may share.
+//
+// Items: 0 name, 1 long identifier, 2 address, 3 input quantity, 4 deposit
+// (record layout), 5 maximum difference, 6 conversion, 7 maximum number of
+// axis points, 8 lower limit, 9 upper limit; optional keywords after them.
+#include "api/object_base.h"
+#include "module/ecu.h"
+#include "module/factories.h"
+#include "objects/accessors.h"
+#include "module/variant_coding.h"
+#include "objects/calibration_objects.h"
+#include "varnel/calibration.h"
+
+using namespace acc;
+
+namespace {
+
+class ToA2LAXIS_PTS2 final : public ToA2LObject<ToA2LAXIS_PTS2, IfcA2L_AXIS_PTS> {
+ public:
+  static constexpr const char* kInterfaceName = "IA2L_AXIS_PTS";
+
+  ToA2LAXIS_PTS2(ToA2LECU2* module, ToA2LNode* block)
+      : ToA2LObject(block), module_(module), ccp_(IfData(block, "ASAP1B_CCP")) {}
+
+  const char* GetName() override { return ItemText(B(), 0); }
+  const char* GetLongIdentifier() override { return ItemText(B(), 1); }
+  int32_t GetAddress(uint32_t* out) override { return ReadNumber(Item(B(), 2), out); }
+  int32_t GetEcuAddressExtension(int16_t* out) override {
+    return FirstNumber(out, {Value(B(), "ECU_ADDRESS_EXTENSION"), Value(ccp_, "DP_BLOB", 1)});
+  }
+  IfcA2L_RECORD_LAYOUT* GetRecordLayout() override { return ByName(module_, &ToA2LECU2::GetRecordLayout, Item(B(), 4)); }
+  int32_t GetMaxDiff(double* out) override { return ReadDouble(Item(B(), 5), out); }
+  IfcA2L_COMPU_METHOD* GetConversion() override { return ByName(module_, &ToA2LECU2::GetCompuMethod, Item(B(), 6)); }
+  int32_t GetMaxAxisPoints(uint16_t* out) override { return ReadNumber(Item(B(), 7), out); }
+  int32_t GetLimits(double* lower, double* upper) override { return ItemPair(B(), 8, lower, upper); }
+  int32_t GetExtendedLimits(double* lower, double* upper) override { return KeywordPair(B(), "EXTENDED_LIMITS", lower, upper); }
+  int32_t GetDpBlobSize(uint32_t* out) override { return ReadNumber(Value(ccp_, "DP_BLOB", 3), out); }
+  int32_t GetByteOrder(TA2LByteOrder* v, const char** k) override {
+    return AsWrittenOr(EnumKind::ByteOrder, Value(B(), "BYTE_ORDER"), v, k, FromModule(module_, &ToA2LECU2::GetByteOrder));
+  }
+  int32_t GetDeposit(TA2LDepositMode* v, const char** k) override {
+    return AsWrittenOr(EnumKind::DepositMode, Value(B(), "DEPOSIT"), v, k, FromModule(module_, &ToA2LECU2::GetDeposit));
+  }
+  int32_t GetCalibrationAccess(TA2LCalibrationAccess* v, const char** k) override {
+    return CharacteristicCalibrationAccess(B(), v, k);
+  }
+  IfcA2L_VAR_CRITERION_OBJECT_LIST* GetVarCriterionList() override { return VarCriterionListOf(module_, this, B()); }
+
+ private:
+  ToA2LNode* B() const { return Block(); }
+
+  ToA2LECU2* module_;
+  ToA2LNode* ccp_;
+};
+
+}  // namespace
+
+IfcA2L_AXIS_PTS* CreateAxisPts(ToA2LECU2* module, ToA2LNode* block) {
+  return block ? NewObject<ToA2LAXIS_PTS2>(module, block) : nullptr;
+}

@@ -1,0 +1,288 @@
+#include "tools/file_reducer.h"
+
+#include <algorithm>
+
+#include "io/log_file.h"
+#include "syntax/reader.h"
+#include "syntax/root.h"
+#include "varnel/tools.h"
+
+const char* const ToA2L_ReduceKeepSets::kKeywords[kKindCount] = {
+    "MEASUREMENT", "CHARACTERISTIC", "COMPU_METHOD", "COMPU_TAB", "COMPU_VTAB", "COMPU_VTAB_RANGE",
+    "RECORD_LAYOUT", "UNIT", "GROUP", "FUNCTION", "AXIS_PTS"};
+
+int32_t ToA2L_ReduceKeepSets::FindModule(ToA2LNode* root) {
+  root_ = root;
+  ToA2LNode* project = root->Block("PROJECT");
+  module_ = project ? project->Block("MODULE") : nullptr;
+  if (!module_) return A2L_E_NO_MODULE;
+  // One index of the module's objects replaces a search of the module per
+  // reference; it holds the first block of each name, as that search would.
+  for (ToA2LNodeBase* item : *module_) {
+    if (!item->IsBlock()) continue;
+    int kind = FindKeyword(item, kKeywords, kKindCount);
+    if (kind < 0) continue;
+    ToA2LNode* block = item->AsBlock();
+    const ToA2LNodeBase* name = block->Item(0);
+    if (!name) continue;
+    bool inserted;
+    tables_[kind].Insert(NodeText(name), Entry{block, false}, &inserted);
+  }
+  return A2L_OK;
+}
+
+bool ToA2L_ReduceKeepSets::Keep(int kind, std::string_view name) {
+  Table::Slot* s = tables_[kind].Find(name);
+  if (!s || s->value.kept) return false;
+  s->value.kept = true;
+  ++keptCount_;
+  switch (kind) {
+    case kMeasurement:
+    case kCharacteristic:
+    case kAxisPts:
+    case kCompuMethod:
+    case kUnit:
+      pending_.emplace_back(kind, s->value.block);
+      break;
+    default:
+      break;  // refers to nothing that is kept for it
+  }
+  return true;
+}
+
+void ToA2L_ReduceKeepSets::AddNamesFromList(int kind, const char* list) {
+  if (!module_ || !list) return;
+  const char* p = list;
+  for (;;) {
+    const char* comma = std::strchr(p, ',');
+    std::string_view name(p, comma ? static_cast<size_t>(comma - p) : std::strlen(p));
+    if (!name.empty() && !Keep(kind, name) && kind == kCharacteristic && !tables_[kind].Find(name))
+      Keep(kAxisPts, name);
+    if (!comma) break;
+    p = comma + 1;
+  }
+}
+
+void ToA2L_ReduceKeepSets::KeepIdentifiers(int kind, const ToA2LNode* list) {
+  if (!list) return;
+  for (const ToA2LNodeBase* item : *list)
+    if (item->IsIdentifier()) Keep(kind, NodeText(item));
+}
+
+void ToA2L_ReduceKeepSets::VisitReferences(int kind, const ToA2LNode* block) {
+  bool functionList = false, virtualList = false, dependent = false, virtualCharac = false;
+  switch (kind) {
+    case kCharacteristic:
+      KeepItem(kRecordLayout, block->Item(4));
+      KeepItem(kCompuMethod, block->Item(6));
+      KeepItem(kMeasurement, block->KeywordItem("COMPARISON_QUANTITY", 0, 1));
+      for (const ToA2LNodeBase* item : *block) {
+        if (!item->IsBlock()) continue;
+        const ToA2LNode* sub = static_cast<const ToA2LNode*>(item);
+        if (sub->TextIs("AXIS_DESCR")) {
+          KeepItem(kMeasurement, sub->Item(1));
+          KeepItem(kCompuMethod, sub->Item(2));
+          KeepItem(kAxisPts, sub->KeywordItem("AXIS_PTS_REF", 0, 1));
+          KeepItem(kCharacteristic, sub->KeywordItem("CURVE_AXIS_REF", 0, 1));
+        } else if (!functionList && sub->TextIs("FUNCTION_LIST")) {
+          functionList = true;
+          KeepIdentifiers(kFunction, sub);
+        } else if (!dependent && sub->TextIs("DEPENDENT_CHARACTERISTIC")) {
+          dependent = true;
+          KeepIdentifiers(kCharacteristic, sub);
+        } else if (!virtualCharac && sub->TextIs("VIRTUAL_CHARACTERISTIC")) {
+          virtualCharac = true;
+          KeepIdentifiers(kCharacteristic, sub);
+        }
+      }
+      break;
+    case kAxisPts:
+      KeepItem(kMeasurement, block->Item(3));
+      KeepItem(kRecordLayout, block->Item(4));
+      KeepItem(kCompuMethod, block->Item(6));
+      KeepIdentifiers(kFunction, block->Block("FUNCTION_LIST"));
+      break;
+    case kMeasurement:
+      KeepItem(kCompuMethod, block->Item(3));
+      for (const ToA2LNodeBase* item : *block) {
+        if (!item->IsBlock()) continue;
+        const ToA2LNode* sub = static_cast<const ToA2LNode*>(item);
+        if (!functionList && sub->TextIs("FUNCTION_LIST")) {
+          functionList = true;
+          KeepIdentifiers(kFunction, sub);
+        } else if (!virtualList && sub->TextIs("VIRTUAL")) {
+          virtualList = true;
+          KeepIdentifiers(kMeasurement, sub);
+        }
+      }
+      break;
+    case kCompuMethod:
+      if (const ToA2LNodeBase* table = block->KeywordItem("COMPU_TAB_REF", 0, 1)) {
+        KeepItem(kCompuTab, table);
+        KeepItem(kCompuVtab, table);
+        KeepItem(kCompuVtabRange, table);
+      }
+      KeepItem(kUnit, block->KeywordItem("REF_UNIT", 0, 1));
+      break;
+    case kUnit:
+      KeepItem(kUnit, block->KeywordItem("REF_UNIT", 0, 1));
+      break;
+    default:
+      break;
+  }
+}
+
+bool ToA2L_ReduceKeepSets::ListHasKept(const ToA2LNode* list, int kind) const {
+  if (!list) return false;
+  for (const ToA2LNodeBase* item : *list)
+    if (IsKept(kind, NodeText(item))) return true;
+  return false;
+}
+
+void ToA2L_ReduceKeepSets::CloseContainers(int kind, const char* const* direct, const int* directKinds,
+                                           int directCount, const char* nested) {
+  // Containers that list a kept object directly are kept at once; for the
+  // others the nested lists are recorded as edges (member -> container) and
+  // followed upwards from every kept container.
+  edges_.clear();
+  for (ToA2LNodeBase* item : *module_) {
+    if (!item->IsBlock() || !item->TextIs(kKeywords[kind])) continue;
+    const ToA2LNode* container = item->AsBlock();
+    const ToA2LNodeBase* nameItem = container->Item(0);
+    if (!nameItem) continue;
+    std::string_view name = NodeText(nameItem);
+    if (IsKept(kind, name)) continue;
+    bool listsKept = false;
+    for (int d = 0; d < directCount && !listsKept; ++d)
+      listsKept = ListHasKept(container->Block(direct[d]), directKinds[d]);
+    if (listsKept) {
+      Keep(kind, name);
+      continue;
+    }
+    if (const ToA2LNode* members = container->Block(nested))
+      for (const ToA2LNodeBase* member : *members) edges_.emplace_back(NodeText(member), name);
+  }
+  if (edges_.empty()) return;
+  std::sort(edges_.begin(), edges_.end(), [](const Edge& a, const Edge& b) { return a.first < b.first; });
+
+  std::vector<std::string_view> work;
+  tables_[kind].ForEach([&](const Table::Slot& s) {
+    if (s.value.kept) work.push_back(s.Name());
+  });
+  while (!work.empty()) {
+    std::string_view member = work.back();
+    work.pop_back();
+    auto range = std::equal_range(edges_.begin(), edges_.end(), Edge(member, {}),
+                                  [](const Edge& a, const Edge& b) { return a.first < b.first; });
+    for (auto e = range.first; e != range.second; ++e)
+      if (Keep(kind, e->second)) work.push_back(e->second);
+  }
+}
+
+// The references of kept objects are followed through a work list instead of
+// repeated passes over the sets; groups and functions only ever add groups
+// and functions, so they are closed afterwards, functions first (groups list
+// functions). The kept objects are the same as with repeated passes.
+void ToA2L_ReduceKeepSets::CloseOverReferences() {
+  if (!module_) return;
+  while (!pending_.empty()) {
+    auto [kind, block] = pending_.back();
+    pending_.pop_back();
+    VisitReferences(kind, block);
+  }
+
+  static const char* const kFunctionLists[] = {"DEF_CHARACTERISTIC", "REF_CHARACTERISTIC", "IN_MEASUREMENT",
+                                               "OUT_MEASUREMENT", "LOC_MEASUREMENT"};
+  static const int kFunctionListKinds[] = {kCharacteristic, kCharacteristic, kMeasurement, kMeasurement,
+                                           kMeasurement};
+  CloseContainers(kFunction, kFunctionLists, kFunctionListKinds, 5, "SUB_FUNCTION");
+
+  static const char* const kGroupLists[] = {"REF_CHARACTERISTIC", "REF_MEASUREMENT", "FUNCTION_LIST"};
+  static const int kGroupListKinds[] = {kCharacteristic, kMeasurement, kFunction};
+  CloseContainers(kGroup, kGroupLists, kGroupListKinds, 3, "SUB_GROUP");
+
+  edges_.clear();
+  edges_.shrink_to_fit();
+}
+
+bool ToA2L_ReduceKeepSets::IsBlockKept(const ToA2LNode* block) const {
+  if (!module_ || block->Parent() != module_) return true;
+  int kind = FindKeyword(block, kKeywords, kKindCount);
+  if (kind < 0) return true;
+  const ToA2LNodeBase* name = block->Item(0);
+  return name && IsKept(kind, NodeText(name));
+}
+
+bool ToA2L_ReduceKeepSets::IsIdentifierKept(const ToA2LNodeBase* identifier) const {
+  const ToA2LNode* list = identifier->Parent();
+  const ToA2LNode* owner = list ? list->Parent() : nullptr;
+  // Only the lists of the reduced module's own groups and functions are
+  // filtered: a second module is copied unchanged, like its objects.
+  if (!owner || !module_ || owner->Parent() != module_) return true;
+  int kind;
+  if (owner->TextIs("GROUP")) {
+    if (list->TextIs("REF_MEASUREMENT"))
+      kind = kMeasurement;
+    else if (list->TextIs("REF_CHARACTERISTIC"))
+      kind = kCharacteristic;
+    else if (list->TextIs("SUB_GROUP"))
+      kind = kGroup;
+    else
+      return true;
+  } else if (owner->TextIs("FUNCTION")) {
+    if (list->TextIs("IN_MEASUREMENT") || list->TextIs("OUT_MEASUREMENT") || list->TextIs("LOC_MEASUREMENT"))
+      kind = kMeasurement;
+    else if (list->TextIs("DEF_CHARACTERISTIC") || list->TextIs("REF_CHARACTERISTIC"))
+      kind = kCharacteristic;
+    else if (list->TextIs("SUB_FUNCTION"))
+      kind = kFunction;
+    else
+      return true;
+  } else {
+    return true;
+  }
+  return IsKept(kind, NodeText(identifier));
+}
+
+namespace {
+
+int32_t ReduceFile(const char* inputPath, const char* outputPath, const char* measurements,
+                   const char* characteristics) {
+  // The input is read completely (and closed) before the output is created,
+  // so that both may be the same file.
+  ToA2LTTRoot root;
+  A2LReadResult read = ReadA2LFile(inputPath, &root);
+  if (read.status != A2L_OK) return read.status == A2L_E_SOURCE ? A2L_E_SOURCE : A2L_E_PARSE;
+
+  // The keep sets are computed before the output is created: the result is
+  // the same, and running out of memory there leaves no output behind.
+  ToA2L_ReduceKeepSets sets;
+  int32_t result = sets.FindModule(&root);
+  if (result == A2L_OK) {
+    sets.AddNamesFromList(ToA2L_ReduceKeepSets::kMeasurement, measurements);
+    sets.AddNamesFromList(ToA2L_ReduceKeepSets::kCharacteristic, characteristics);
+    sets.CloseOverReferences();
+  }
+
+  ToLogFile out(ToLogFile::kFile, outputPath);
+  if (!out.IsActive()) return A2L_E_SOURCE;
+  if (result == A2L_OK) {
+    ToA2L_XFormat_FileReduce writer(&out, &sets);
+    writer.WriteBlockContent(&root);
+  }
+  // A file that was not written completely (disk full, I/O error) is a file
+  // that was not created.
+  if (!out.Close() || out.WriteFailed()) return A2L_E_SOURCE;
+  return result;
+}
+
+}  // namespace
+
+VARNEL_API int32_t A2LFileReducer(const char* inputPath, const char* outputPath, const char* measurements,
+                                  const char* characteristics) {
+  try {
+    return ReduceFile(inputPath, outputPath, measurements, characteristics);
+  } catch (...) {
+    return A2L_E_SOURCE;  // out of memory: the output is missing or incomplete
+  }
+}

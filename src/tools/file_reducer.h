@@ -1,0 +1,93 @@
+// The file reducer: keeps the named measurements and characteristics of a
+// module and everything they depend on, and drops every other object of the
+// reducible kinds.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "syntax/writer.h"
+#include "tools/name_table.h"
+
+class ToA2L_ReduceKeepSets {
+ public:
+  // Reducible kinds, in the order of kKeywords.
+  enum Kind : int {
+    kMeasurement,
+    kCharacteristic,
+    kCompuMethod,
+    kCompuTab,
+    kCompuVtab,
+    kCompuVtabRange,
+    kRecordLayout,
+    kUnit,
+    kGroup,
+    kFunction,
+    kAxisPts,
+    kKindCount
+  };
+  static const char* const kKeywords[kKindCount];
+
+  // Finds the first MODULE of the first PROJECT and indexes its objects of
+  // the reducible kinds by name. A2L_OK, or A2L_E_NO_MODULE.
+  int32_t FindModule(ToA2LNode* root);
+  // Keeps the objects of a comma-separated list of names (kind kMeasurement,
+  // or kCharacteristic with a fallback to kAxisPts for each name).
+  void AddNamesFromList(int kind, const char* list);
+  // Adds everything the kept objects refer to, and the groups and functions
+  // that refer to kept objects, until nothing more is added.
+  void CloseOverReferences();
+
+  bool IsBlockKept(const ToA2LNode* block) const;
+  bool IsIdentifierKept(const ToA2LNodeBase* identifier) const;
+
+  bool IsKept(int kind, std::string_view name) const {
+    const Table::Slot* s = tables_[kind].Find(name);
+    return s && s->value.kept;
+  }
+  uint64_t KeptCount() const { return keptCount_; }
+  ToA2LNode* Module() const { return module_; }
+
+ private:
+  struct Entry {
+    ToA2LNode* block = nullptr;  // the first block of the kind with the name
+    bool kept = false;
+  };
+  using Table = ToNameTable<Entry>;
+  using Edge = std::pair<std::string_view, std::string_view>;  // (member, container)
+
+  bool Keep(int kind, std::string_view name);
+  void KeepItem(int kind, const ToA2LNodeBase* item) {
+    if (item) Keep(kind, NodeText(item));
+  }
+  void KeepIdentifiers(int kind, const ToA2LNode* list);
+  void VisitReferences(int kind, const ToA2LNode* block);
+  bool ListHasKept(const ToA2LNode* list, int kind) const;
+  // Keeps the containers (groups or functions) of kind that list a kept
+  // object directly (first sub-blocks named in direct, with the kind each
+  // checks) or through their first sub-block named nested.
+  void CloseContainers(int kind, const char* const* direct, const int* directKinds, int directCount,
+                       const char* nested);
+
+  Table tables_[kKindCount];
+  ToA2LNode* root_ = nullptr;
+  ToA2LNode* module_ = nullptr;
+  uint64_t keptCount_ = 0;
+  std::vector<std::pair<int, ToA2LNode*>> pending_;  // kept objects whose references are not yet followed
+  std::vector<Edge> edges_;
+};
+
+// The writer of the reduced file: drops the objects that are not kept and the
+// names of dropped objects from the lists of written groups and functions.
+class ToA2L_XFormat_FileReduce : public ToA2L_XFormat_BaseClass {
+ public:
+  ToA2L_XFormat_FileReduce(ToLogFile* out, const ToA2L_ReduceKeepSets* sets)
+      : ToA2L_XFormat_BaseClass(out), sets_(sets) {}
+  bool AcceptBlock(ToA2LNode* block) override { return sets_->IsBlockKept(block); }
+  bool AcceptIdentifier(ToA2LNodeBase* node) override { return sets_->IsIdentifierKept(node); }
+
+ private:
+  const ToA2L_ReduceKeepSets* sets_;
+};

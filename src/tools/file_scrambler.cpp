@@ -1,0 +1,210 @@
+#include "tools/file_scrambler.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "io/log_file.h"
+#include "syntax/reader.h"
+#include "syntax/root.h"
+#include "varnel/tools.h"
+
+const char* const ToA2L_ScrambleNames::kKeywords[kKindCount] = {
+    "MEASUREMENT", "CHARACTERISTIC", "AXIS_PTS", "COMPU_METHOD", "COMPU_TAB",
+    "COMPU_VTAB",  "COMPU_VTAB_RANGE", "RECORD_LAYOUT", "FUNCTION", "GROUP"};
+const char* const ToA2L_ScrambleNames::kPrefixes[kKindCount] = {"meas", "charac", "axispts", "cm",     "ct",
+                                                                "cvt",  "cvtr",   "reclay",  "fct",    "grp"};
+
+void ToA2L_ScrambleNames::Build(ToA2LNode* module) {
+  module_ = module;
+  if (!module) return;
+  // One pass in file order numbers each kind's blocks in file order.
+  uint64_t counters[kKindCount] = {};
+  for (ToA2LNodeBase* item : *module) {
+    if (!item->IsBlock()) continue;
+    int kind = FindKeyword(item, kKeywords, kKindCount);
+    if (kind < 0) continue;
+    const ToA2LNodeBase* name = item->AsBlock()->Item(0);
+    if (!name) continue;  // a block without a name is not counted
+    bool inserted;
+    tables_[kind].Insert(NodeText(name), counters[kind], &inserted);  // a repeated name keeps its number
+    ++counters[kind];
+  }
+}
+
+size_t ToA2L_ScrambleNames::NeutralName(int kind, std::string_view name, char* buffer) const {
+  const ToNameTable<uint64_t>::Slot* s = tables_[kind].Find(name);
+  if (!s) return 0;
+  int n = std::snprintf(buffer, 64, "%s_%" PRIu64, kPrefixes[kind], s->value);
+  return n > 0 && n < 64 ? static_cast<size_t>(n) : 0;
+}
+
+void ToA2L_XFormat_FileScrambler::SelectBlock(const ToA2LNode* block) {
+  block_ = block;
+  lastPos_ = 0;
+  ownKind_ = -1;
+  rule_ = kNone;
+  const ToA2LNode* module = names_->Module();
+  if (module && block->Parent() == module) {
+    ownKind_ = FindKeyword(block, ToA2L_ScrambleNames::kKeywords, ToA2L_ScrambleNames::kKindCount);
+    switch (ownKind_) {
+      case -1: rule_ = kNone; break;
+      case ToA2L_ScrambleNames::kMeasurement: rule_ = kObjectMeasurement; break;
+      case ToA2L_ScrambleNames::kCharacteristic: rule_ = kObjectCharacteristic; break;
+      case ToA2L_ScrambleNames::kAxisPts: rule_ = kObjectAxisPts; break;
+      case ToA2L_ScrambleNames::kCompuMethod: rule_ = kObjectCompuMethod; break;
+      default: rule_ = kObjectOther; break;
+    }
+    return;
+  }
+  static const struct {
+    const char* name;
+    Rule rule;
+  } kLists[] = {
+      {"AXIS_DESCR", kAxisDescr},
+      {"FUNCTION_LIST", kFunctionList},
+      {"SUB_FUNCTION", kFunctionList},
+      {"SUB_GROUP", kGroupList},
+      {"VIRTUAL", kMeasurementList},
+      {"IN_MEASUREMENT", kMeasurementList},
+      {"OUT_MEASUREMENT", kMeasurementList},
+      {"LOC_MEASUREMENT", kMeasurementList},
+      {"REF_MEASUREMENT", kMeasurementList},
+      {"DEF_CHARACTERISTIC", kCharacteristicList},
+      {"REF_CHARACTERISTIC", kCharacteristicList},
+      {"DEPENDENT_CHARACTERISTIC", kDependentList},
+      {"VIRTUAL_CHARACTERISTIC", kDependentList},
+  };
+  for (const auto& list : kLists)
+    if (block->TextIs(list.name)) {
+      rule_ = list.rule;
+      return;
+    }
+}
+
+// The writer visits a block's items in order, so the search for an item's
+// position continues where the last one in the same block was found.
+uint32_t ToA2L_XFormat_FileScrambler::Position(const ToA2LNodeBase* identifier) {
+  uint32_t count = block_->ItemCount();
+  for (uint32_t i = lastPos_; i < count; ++i)
+    if (block_->Item(i) == identifier) return lastPos_ = i;
+  int32_t i = block_->IndexOfItem(identifier);
+  lastPos_ = i < 0 ? 0 : static_cast<uint32_t>(i);
+  return lastPos_;
+}
+
+bool ToA2L_XFormat_FileScrambler::PreviousIs(uint32_t pos, const char* keyword) const {
+  if (pos == 0) return false;
+  const ToA2LNodeBase* previous = block_->Item(pos - 1);
+  return previous && previous->IsIdentifier() && previous->TextIs(keyword);
+}
+
+size_t ToA2L_XFormat_FileScrambler::Rename(ToA2LNodeBase* identifier, char* buffer) {
+  using K = ToA2L_ScrambleNames;
+  const ToA2LNode* block = identifier->Parent();
+  if (!block) return 0;
+  if (block != block_) SelectBlock(block);
+  switch (rule_) {
+    case kNone:
+      return 0;
+    case kFunctionList:
+      return Try(K::kFunction, identifier, buffer);
+    case kGroupList:
+      return Try(K::kGroup, identifier, buffer);
+    case kMeasurementList:
+      return Try(K::kMeasurement, identifier, buffer);
+    case kCharacteristicList: {
+      size_t n = Try(K::kCharacteristic, identifier, buffer);
+      return n ? n : Try(K::kAxisPts, identifier, buffer);
+    }
+    default:
+      break;
+  }
+  uint32_t pos = Position(identifier);
+  switch (rule_) {
+    case kObjectMeasurement:
+      if (pos == 0) return Try(K::kMeasurement, identifier, buffer);
+      return pos == 3 ? Try(K::kCompuMethod, identifier, buffer) : 0;
+    case kObjectCharacteristic:
+      if (pos == 0) return Try(K::kCharacteristic, identifier, buffer);
+      if (pos == 4) return Try(K::kRecordLayout, identifier, buffer);
+      if (pos == 6) return Try(K::kCompuMethod, identifier, buffer);
+      return PreviousIs(pos, "COMPARISON_QUANTITY") ? Try(K::kMeasurement, identifier, buffer) : 0;
+    case kObjectAxisPts:
+      if (pos == 0) return Try(K::kAxisPts, identifier, buffer);
+      if (pos == 3) return Try(K::kMeasurement, identifier, buffer);
+      if (pos == 4) return Try(K::kRecordLayout, identifier, buffer);
+      return pos == 6 ? Try(K::kCompuMethod, identifier, buffer) : 0;
+    case kObjectCompuMethod:
+      if (pos == 0) return Try(K::kCompuMethod, identifier, buffer);
+      if (PreviousIs(pos, "COMPU_TAB_REF")) {
+        size_t n = Try(K::kCompuTab, identifier, buffer);
+        if (!n) n = Try(K::kCompuVtab, identifier, buffer);
+        if (!n) n = Try(K::kCompuVtabRange, identifier, buffer);
+        return n;
+      }
+      return 0;
+    case kObjectOther:
+      return pos == 0 ? Try(ownKind_, identifier, buffer) : 0;
+    case kAxisDescr:
+      if (pos == 1) return Try(K::kMeasurement, identifier, buffer);
+      if (pos == 2) return Try(K::kCompuMethod, identifier, buffer);
+      if (PreviousIs(pos, "AXIS_PTS_REF")) return Try(K::kAxisPts, identifier, buffer);
+      if (PreviousIs(pos, "CURVE_AXIS_REF")) return Try(K::kCharacteristic, identifier, buffer);
+      return 0;
+    case kDependentList: {
+      if (pos == 0) return 0;
+      size_t n = Try(K::kCharacteristic, identifier, buffer);
+      return n ? n : Try(K::kAxisPts, identifier, buffer);
+    }
+    default:
+      return 0;
+  }
+}
+
+void ToA2L_XFormat_FileScrambler::MapIdentifier(ToA2LNodeBase* node) {
+  char buffer[64];
+  size_t n = node ? Rename(node, buffer) : 0;
+  if (n)
+    SetScratch(buffer, n);
+  else
+    ToA2L_XFormat_BaseClass::MapIdentifier(node);
+}
+
+namespace {
+
+int32_t ScrambleFile(const char* inputPath, const char* outputPath) {
+  // The input is read completely (and closed) before the output is created,
+  // so that both may be the same file.
+  ToA2LTTRoot root;
+  A2LReadResult read = ReadA2LFile(inputPath, &root);
+  if (read.status != A2L_OK) return read.status == A2L_E_SOURCE ? A2L_E_SOURCE : A2L_E_PARSE;
+
+  ToA2LNode* project = root.Block("PROJECT");
+  ToA2LNode* module = project ? project->Block("MODULE") : nullptr;
+  int32_t result = module ? A2L_OK : A2L_E_NO_MODULE;
+  // The names are read before the output is created: the result is the same,
+  // and running out of memory there leaves no output behind.
+  ToA2L_ScrambleNames names;
+  names.Build(module);
+
+  ToLogFile out(ToLogFile::kFile, outputPath);
+  if (!out.IsActive()) return A2L_E_SOURCE;
+  {
+    ToA2L_XFormat_FileScrambler writer(&out, &names);
+    writer.WriteBlockContent(&root);
+  }
+  // A file that was not written completely (disk full, I/O error) is a file
+  // that was not created.
+  if (!out.Close() || out.WriteFailed()) return A2L_E_SOURCE;
+  return result;
+}
+
+}  // namespace
+
+VARNEL_API int32_t A2LFileScrambler(const char* inputPath, const char* outputPath) {
+  try {
+    return ScrambleFile(inputPath, outputPath);
+  } catch (...) {
+    return A2L_E_SOURCE;  // out of memory: the output is missing or incomplete
+  }
+}

@@ -1,0 +1,182 @@
+// The module's selection of XCP blocks (which transport layer, which
+// protocol-level block), its protocol setting and its name index, checked on
+// the blocks themselves.
+#include <gtest/gtest.h>
+
+#include "module/ecu.h"
+#include "syntax_helpers.h"
+
+namespace {
+
+// The module object of the first MODULE of a parsed text.
+struct Module {
+  explicit Module(const std::string& body)
+      : parsed(ParseText("/begin PROJECT P \"\" /begin MODULE M \"\"\n" + body + "\n/end MODULE /end PROJECT")) {
+    EXPECT_EQ(parsed.result.status, 0) << parsed.result.message;
+    ToA2LNode* project = parsed->Block("PROJECT");
+    ecu = NewObject<ToA2LECU2>(project ? project->Block("MODULE") : nullptr);
+  }
+  ~Module() { ecu->Release(); }
+  Parsed parsed;
+  ToA2LECU2* ecu;
+};
+
+// The marker of a block: the value of its MARK keyword, "-" for none.
+std::string Mark(const ToA2LNode* block) {
+  if (!block) return "-";
+  const ToA2LNodeBase* v = block->KeywordItem("MARK", 0, 1);
+  return v ? v->Text() : "?";
+}
+
+const char kXcpAndPlus[] = R"(
+/begin IF_DATA XCP
+  /begin DAQ MARK xcp /end DAQ
+  /begin PAG MARK xcp /end PAG
+  /begin XCP_ON_UDP_IP MARK xcpUdp /begin DAQ MARK xcpUdp /end DAQ /end XCP_ON_UDP_IP
+  /begin XCP_ON_CAN MARK xcpCan /end XCP_ON_CAN
+  /begin XCP_ON_SxI MARK xcpSxi /end XCP_ON_SxI
+/end IF_DATA
+/begin IF_DATA XCPplus 0x0104
+  /begin DAQ MARK plus /end DAQ
+  /begin XCP_ON_UDP_IP TRANSPORT_LAYER_INSTANCE "ETH1" MARK eth1
+    /begin DAQ MARK eth1 /end DAQ
+  /end XCP_ON_UDP_IP
+  /begin XCP_ON_UDP_IP TRANSPORT_LAYER_INSTANCE "ETH0" MARK eth0 /end XCP_ON_UDP_IP
+  /begin XCP_ON_TCP_IP MARK plusTcp /begin PGM MARK plusTcp /end PGM /end XCP_ON_TCP_IP
+  /begin XCP_ON_CAN TRANSPORT_LAYER_INSTANCE "" MARK plusCanNameless /end XCP_ON_CAN
+/end IF_DATA
+)";
+
+}  // namespace
+
+TEST(ModuleRules, SetProtocol) {
+  struct Case {
+    const char* text;
+    uint32_t protocol, transport;
+  };
+  const Case cases[] = {
+      {"XCP:UDP", 2, 2}, {"XCP:TCP", 2, 3}, {"XCP", 2, 1},     {"XCP:CAN", 2, 1}, {"CCP:UDP", 1, 1},
+      {"XCPplus:TCP_IP", 2, 3}, {"XCP:udp", 2, 1}, {"xcp:UDP", 1, 1}, {nullptr, 1, 1}, {"", 1, 1},
+      {"XCP:SxI", 2, 1}, {"XCP::UDP", 2, 1},
+  };
+  Module m("");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text ? c.text : "null");
+    m.ecu->SetProtocol("XCP:TCP");
+    m.ecu->SetProtocol(c.text);
+    EXPECT_EQ(m.ecu->GetProtocol(), c.protocol);
+    EXPECT_EQ(m.ecu->GetTransport(), c.transport);
+  }
+}
+
+TEST(ModuleRules, TransportLayerBlock) {
+  struct Case {
+    const char* instance;
+    const char* keyword;
+    const char* mark;
+  };
+  const Case cases[] = {
+      // Named instances in XCPplus: only a selected one is found there.
+      {"", "XCP_ON_UDP_IP", "xcpUdp"},
+      {"ETH0", "XCP_ON_UDP_IP", "eth0"},
+      {"ETH1", "XCP_ON_UDP_IP", "eth1"},
+      {"ETH2", "XCP_ON_UDP_IP", "xcpUdp"},
+      // No instance names for the kind: the first XCPplus block.
+      {"", "XCP_ON_TCP_IP", "plusTcp"},
+      {"", "XCP_ON_CAN", "plusCanNameless"},
+      // Nothing in XCPplus: IF_DATA XCP.
+      {"ETH0", "XCP_ON_SxI", "xcpSxi"},
+  };
+  Module m(kXcpAndPlus);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.keyword) + " / " + c.instance);
+    m.ecu->SetTransportLayerInstance(c.instance);
+    EXPECT_EQ(Mark(m.ecu->FindTransportLayerBlock(c.keyword)), c.mark);
+  }
+
+  Module xcpOnly(R"(/begin IF_DATA XCP /begin XCP_ON_CAN MARK can /end XCP_ON_CAN /end IF_DATA)");
+  EXPECT_EQ(Mark(xcpOnly.ecu->FindTransportLayerBlock("XCP_ON_CAN")), "can");
+  EXPECT_EQ(Mark(xcpOnly.ecu->FindTransportLayerBlock("XCP_ON_UDP_IP")), "-");
+  Module none("");
+  EXPECT_EQ(Mark(none.ecu->FindTransportLayerBlock("XCP_ON_CAN")), "-");
+}
+
+TEST(ModuleRules, ProtocolBlock) {
+  struct Case {
+    const char* protocol;
+    const char* instance;
+    const char* keyword;
+    const char* mark;
+  };
+  const Case cases[] = {
+      {"XCP:UDP", "ETH1", "DAQ", "eth1"},     // inside the selected transport layer
+      {"XCP:UDP", "ETH0", "DAQ", "plus"},     // the layer has none: XCPplus
+      {"XCP:UDP", "", "DAQ", "xcpUdp"},       // no instance: the XCP transport layer
+      {"XCP:CAN", "", "DAQ", "plus"},         // XCP_ON_CAN of XCPplus has no DAQ
+      {"CCP", "", "PAG", "xcp"},              // neither layer nor XCPplus: IF_DATA XCP
+      {"XCP:TCP", "", "PGM", "plusTcp"},
+      {"XCP:UDP", "ETH1", "PGM", "-"},
+  };
+  Module m(kXcpAndPlus);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.protocol) + " / " + c.instance + " / " + c.keyword);
+    m.ecu->SetProtocol(c.protocol);
+    m.ecu->SetTransportLayerInstance(c.instance);
+    EXPECT_EQ(Mark(m.ecu->FindProtocolBlock(c.keyword)), c.mark);
+  }
+}
+
+TEST(ModuleRules, IndexEntries) {
+  Module m(std::string(kXcpAndPlus) + R"(
+/begin MEASUREMENT B "" UBYTE NO_COMPU_METHOD 0 0 0 1 /end MEASUREMENT
+/begin MEASUREMENT A "" UBYTE NO_COMPU_METHOD 0 0 0 1 /end MEASUREMENT
+/begin MEASUREMENT C "" UBYTE NO_COMPU_METHOD 0 0 0 1 /end MEASUREMENT
+/begin COMPU_TAB /end COMPU_TAB
+/begin VARIANT_CODING /begin VAR_CHARACTERISTIC K "" /end VAR_CHARACTERISTIC /end VARIANT_CODING
+)");
+  const ToA2LNameIndex& index = m.ecu->NameIndex();
+  const ToA2LNameIndex::Entry* meas = index.GetEntry("MEASUREMENT");
+  ASSERT_NE(meas, nullptr);
+  ASSERT_EQ(meas->Count(), 3u);
+  EXPECT_STREQ(meas->pairs[0].name, "A");
+  EXPECT_STREQ(meas->pairs[2].name, "C");
+  ToA2LNode* project = m.parsed->Block("PROJECT");
+  ToA2LNode* module = project->Block("MODULE");
+  EXPECT_EQ(m.ecu->FindIndexed("MEASUREMENT", "B"), module->Block("MEASUREMENT", 0));
+  EXPECT_EQ(m.ecu->FindIndexed("MEASUREMENT", nullptr), nullptr);
+  EXPECT_EQ(m.ecu->FindIndexed("FRAME", "B"), nullptr);
+
+  // A kind with blocks but no usable name has an empty entry, one without
+  // blocks none; XCP_ON_CAN of XCPplus has only an empty instance name.
+  const ToA2LNameIndex::Entry* tab = index.GetEntry("COMPU_TAB");
+  ASSERT_NE(tab, nullptr);
+  EXPECT_EQ(tab->Count(), 0u);
+  EXPECT_EQ(index.GetEntry("GROUP"), nullptr);
+  ASSERT_NE(index.GetEntry("XCP_ON_CAN"), nullptr);
+  EXPECT_EQ(index.GetEntry("XCP_ON_CAN")->Count(), 0u);
+  EXPECT_EQ(index.GetEntry("XCP_ON_SxI"), nullptr);  // only in IF_DATA XCP, which is not indexed
+  ASSERT_NE(index.GetEntry("XCP_ON_UDP_IP"), nullptr);
+  EXPECT_EQ(index.GetEntry("XCP_ON_UDP_IP")->Count(), 2u);
+
+  EXPECT_TRUE(m.ecu->HasVariantCoding("K"));
+  EXPECT_FALSE(m.ecu->HasVariantCoding("L"));
+  EXPECT_FALSE(m.ecu->HasVariantCoding(nullptr));
+  EXPECT_EQ(m.ecu->Database(), nullptr);  // a tree of no database
+}
+
+TEST(ModuleRules, NullModuleBlock) {
+  ToA2LECU2* ecu = NewObject<ToA2LECU2>(nullptr);
+  ASSERT_NE(ecu, nullptr);
+  EXPECT_EQ(ecu->GetName(), nullptr);
+  EXPECT_EQ(ecu->FindTransportLayerBlock("XCP_ON_CAN"), nullptr);
+  IfcA2L_ObjectEnumerator2* e = ecu->CreateEnumerator("MEASUREMENT");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->GetCount(), 0u);
+  e->Release();
+  DefinedPageInfo page;
+  EXPECT_EQ(ecu->GetDefinedPage(0, &page), A2L_E_INVALID_ARGUMENT);
+  int16_t a = 0;
+  EXPECT_EQ(ecu->GetAlignment(7, &a), 0);
+  EXPECT_EQ(a, 8);
+  ecu->Release();
+}
