@@ -210,7 +210,7 @@ bool ToA2L_ReduceKeepSets::IsBlockKept(const ToA2LNode* block) const {
   int kind = FindKeyword(block, kKeywords, kKindCount);
   if (kind < 0) return true;
   const ToA2LNodeBase* name = block->Item(0);
-  return name && IsKept(kind, NodeText(name));
+  return IsKept(kind, name ? NodeText(name) : std::string_view());  // no name: the empty one
 }
 
 bool ToA2L_ReduceKeepSets::IsIdentifierKept(const ToA2LNodeBase* identifier) const {

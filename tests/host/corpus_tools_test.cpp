@@ -178,14 +178,117 @@ void CountKeptBlocks(IfcA2LNode* node, IfcA2LNode* module, ObjectSet& kept, std:
   }
 }
 
+// Scrambles and reduces the file at path (loaded into input) into dir.
+void CheckFile(const std::string& path, host::LoadedDb& input, const host::TempDir& dir) {
+  const std::regex neutral("(meas|charac|axispts|cm|ct|cvt|cvtr|reclay|fct|grp)_[0-9]+");
+  const std::string scrambled = dir / "scrambled.a2l", reduced = dir / "reduced.a2l";
+  IfcA2LNode* root = input.db()->GetRootNode();
+  IfcA2LNode* module = root->FindBlock("PROJECT", 0)->FindBlock("MODULE", 0);
+
+  {
+    SCOPED_TRACE("scrambled");
+    ASSERT_EQ(A2LFileScrambler(path.c_str(), scrambled.c_str()), A2L_OK);
+    Output out(scrambled);
+    ASSERT_EQ(out.result(), A2L_OK);
+    std::map<std::string, uint64_t> before, after;
+    CountBlocks(root, &before);
+    CountBlocks(out.root(), &after);
+    EXPECT_EQ(after, before);
+    // Node for node the same, apart from identifiers given neutral names.
+    std::vector<IfcA2LNode*> a, b;
+    Nodes(root, &a);
+    Nodes(out.root(), &b);
+    ASSERT_EQ(a.size(), b.size());
+    size_t renamed = 0, mismatches = 0;
+    for (size_t i = 0; i < a.size() && mismatches < 5; ++i) {
+      if (!a[i] || !b[i]) {
+        if (a[i] != b[i]) {
+          ++mismatches;
+          ADD_FAILURE() << "structure differs at node " << i;
+        }
+        continue;
+      }
+      if (a[i]->GetKind() != b[i]->GetKind()) {
+        ++mismatches;
+        ADD_FAILURE() << "kind differs at node " << i;
+        continue;
+      }
+      const std::string ta = Text(a[i]), tb = Text(b[i]);
+      if (ta == tb) continue;
+      if (a[i]->GetKind() == e_LIdentifier && std::regex_match(tb, neutral)) {
+        ++renamed;
+        continue;
+      }
+      ++mismatches;
+      ADD_FAILURE() << "'" << ta << "' written as '" << tb << "'";
+    }
+    EXPECT_EQ(mismatches, 0u);
+    if (!Blocks(module, "MEASUREMENT").empty() || !Blocks(module, "CHARACTERISTIC").empty()) {
+      EXPECT_GT(renamed, 0u);
+    }
+    // Renamed objects are still found through every reference to them.
+    EXPECT_EQ(ResolvedReferences(out.module()), ResolvedReferences(module));
+  }
+
+  {
+    SCOPED_TRACE("reduced");
+    const std::string measurement = FirstName(module, "MEASUREMENT");
+    const std::string characteristic = FirstName(module, "CHARACTERISTIC");
+    ASSERT_EQ(A2LFileReducer(path.c_str(), reduced.c_str(), measurement.c_str(), characteristic.c_str()),
+              A2L_OK);
+    Output out(reduced);
+    ASSERT_EQ(out.result(), A2L_OK);
+    ASSERT_NE(out.module(), nullptr);
+    ObjectSet expected = Dependencies(module, measurement, characteristic);
+    ObjectSet written = ObjectsOf(out.module());
+    if (!measurement.empty()) {
+      EXPECT_TRUE(written["MEASUREMENT"].count(measurement)) << measurement;
+    }
+    if (!characteristic.empty()) {
+      EXPECT_TRUE(written["CHARACTERISTIC"].count(characteristic)) << characteristic;
+    }
+    for (const char* kind : kReducible) {
+      SCOPED_TRACE(kind);
+      const std::string k = kind;
+      if (k == "GROUP") continue;
+      if (k == "FUNCTION") {
+        // Listed functions are kept; more may be kept for listing kept objects.
+        for (const std::string& name : expected[k]) EXPECT_TRUE(written[k].count(name)) << name;
+        continue;
+      }
+      EXPECT_EQ(written[k], expected[k]);
+    }
+    // Groups are written when they list something kept, and list nothing else.
+    for (IfcA2LNode* group : Blocks(out.module(), "GROUP")) {
+      SCOPED_TRACE(ItemText(group, 0));
+      bool listsKept = false;
+      for (auto [list, kind] : {std::pair{"REF_CHARACTERISTIC", "CHARACTERISTIC"}, {"REF_MEASUREMENT", "MEASUREMENT"},
+                                {"SUB_GROUP", "GROUP"}, {"FUNCTION_LIST", "FUNCTION"}}) {
+        IfcA2LNode* items = group->FindBlock(list, 0);
+        for (uint32_t i = 0; items && items->GetItem(i); ++i) {
+          bool kept = written[kind].count(Text(items->GetItem(i))) != 0;
+          listsKept = listsKept || kept;
+          if (std::string(kind) != "FUNCTION" && items->GetItem(i)->GetKind() == e_LIdentifier) {
+            EXPECT_TRUE(kept) << list << " " << Text(items->GetItem(i));
+          }
+        }
+      }
+      EXPECT_TRUE(listsKept);
+    }
+    // Every other block is copied: the input's blocks less the dropped objects.
+    std::map<std::string, uint64_t> expectedBlocks, writtenBlocks;
+    CountKeptBlocks(root, module, written, &expectedBlocks);
+    CountBlocks(out.root(), &writtenBlocks);
+    EXPECT_EQ(writtenBlocks, expectedBlocks);
+  }
+}
+
 }  // namespace
 
 TEST(CorpusTools, ScrambleAndReduceEveryTopLevelFile) {
   const std::vector<std::string> files = TopLevelFiles();
   ASSERT_FALSE(files.empty());
-  const std::regex neutral("(meas|charac|axispts|cm|ct|cvt|cvtr|reclay|fct|grp)_[0-9]+");
   host::TempDir dir;
-  const std::string scrambled = dir / "scrambled.a2l", reduced = dir / "reduced.a2l";
   int tested = 0;
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
@@ -195,105 +298,7 @@ TEST(CorpusTools, ScrambleAndReduceEveryTopLevelFile) {
     input.cfg()->SetFileName(path.c_str());
     if (input.db()->Load() != A2L_OK) continue;
     ++tested;
-    IfcA2LNode* root = input.db()->GetRootNode();
-    IfcA2LNode* module = root->FindBlock("PROJECT", 0)->FindBlock("MODULE", 0);
-
-    {
-      SCOPED_TRACE("scrambled");
-      ASSERT_EQ(A2LFileScrambler(path.c_str(), scrambled.c_str()), A2L_OK);
-      Output out(scrambled);
-      ASSERT_EQ(out.result(), A2L_OK);
-      std::map<std::string, uint64_t> before, after;
-      CountBlocks(root, &before);
-      CountBlocks(out.root(), &after);
-      EXPECT_EQ(after, before);
-      // Node for node the same, apart from identifiers given neutral names.
-      std::vector<IfcA2LNode*> a, b;
-      Nodes(root, &a);
-      Nodes(out.root(), &b);
-      ASSERT_EQ(a.size(), b.size());
-      size_t renamed = 0, mismatches = 0;
-      for (size_t i = 0; i < a.size() && mismatches < 5; ++i) {
-        if (!a[i] || !b[i]) {
-          if (a[i] != b[i]) {
-            ++mismatches;
-            ADD_FAILURE() << "structure differs at node " << i;
-          }
-          continue;
-        }
-        if (a[i]->GetKind() != b[i]->GetKind()) {
-          ++mismatches;
-          ADD_FAILURE() << "kind differs at node " << i;
-          continue;
-        }
-        const std::string ta = Text(a[i]), tb = Text(b[i]);
-        if (ta == tb) continue;
-        if (a[i]->GetKind() == e_LIdentifier && std::regex_match(tb, neutral)) {
-          ++renamed;
-          continue;
-        }
-        ++mismatches;
-        ADD_FAILURE() << "'" << ta << "' written as '" << tb << "'";
-      }
-      EXPECT_EQ(mismatches, 0u);
-      if (!Blocks(module, "MEASUREMENT").empty() || !Blocks(module, "CHARACTERISTIC").empty()) {
-        EXPECT_GT(renamed, 0u);
-      }
-      // Renamed objects are still found through every reference to them.
-      EXPECT_EQ(ResolvedReferences(out.module()), ResolvedReferences(module));
-    }
-
-    {
-      SCOPED_TRACE("reduced");
-      const std::string measurement = FirstName(module, "MEASUREMENT");
-      const std::string characteristic = FirstName(module, "CHARACTERISTIC");
-      ASSERT_EQ(A2LFileReducer(path.c_str(), reduced.c_str(), measurement.c_str(), characteristic.c_str()),
-                A2L_OK);
-      Output out(reduced);
-      ASSERT_EQ(out.result(), A2L_OK);
-      ASSERT_NE(out.module(), nullptr);
-      ObjectSet expected = Dependencies(module, measurement, characteristic);
-      ObjectSet written = ObjectsOf(out.module());
-      if (!measurement.empty()) {
-        EXPECT_TRUE(written["MEASUREMENT"].count(measurement)) << measurement;
-      }
-      if (!characteristic.empty()) {
-        EXPECT_TRUE(written["CHARACTERISTIC"].count(characteristic)) << characteristic;
-      }
-      for (const char* kind : kReducible) {
-        SCOPED_TRACE(kind);
-        const std::string k = kind;
-        if (k == "GROUP") continue;
-        if (k == "FUNCTION") {
-          // Listed functions are kept; more may be kept for listing kept objects.
-          for (const std::string& name : expected[k]) EXPECT_TRUE(written[k].count(name)) << name;
-          continue;
-        }
-        EXPECT_EQ(written[k], expected[k]);
-      }
-      // Groups are written when they list something kept, and list nothing else.
-      for (IfcA2LNode* group : Blocks(out.module(), "GROUP")) {
-        SCOPED_TRACE(ItemText(group, 0));
-        bool listsKept = false;
-        for (auto [list, kind] : {std::pair{"REF_CHARACTERISTIC", "CHARACTERISTIC"}, {"REF_MEASUREMENT", "MEASUREMENT"},
-                                  {"SUB_GROUP", "GROUP"}, {"FUNCTION_LIST", "FUNCTION"}}) {
-          IfcA2LNode* items = group->FindBlock(list, 0);
-          for (uint32_t i = 0; items && items->GetItem(i); ++i) {
-            bool kept = written[kind].count(Text(items->GetItem(i))) != 0;
-            listsKept = listsKept || kept;
-            if (std::string(kind) != "FUNCTION") {
-              EXPECT_TRUE(kept) << list << " " << Text(items->GetItem(i));
-            }
-          }
-        }
-        EXPECT_TRUE(listsKept);
-      }
-      // Every other block is copied: the input's blocks less the dropped objects.
-      std::map<std::string, uint64_t> expectedBlocks, writtenBlocks;
-      CountKeptBlocks(root, module, written, &expectedBlocks);
-      CountBlocks(out.root(), &writtenBlocks);
-      EXPECT_EQ(writtenBlocks, expectedBlocks);
-    }
+    CheckFile(path, input, dir);
   }
   EXPECT_GE(tested, 25);
   std::printf("[ tools    ] %d corpus files scrambled and reduced\n", tested);

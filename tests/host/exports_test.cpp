@@ -72,9 +72,7 @@ std::vector<Symbol> ExportedSymbols(const char* path) {
   return symbols;
 }
 
-// Entry points that are checked once present: they may be missing while the
-// database and the file tools are under way, but nothing else may stand in
-// their place.
+// The plain entry points of libvarnel.
 const char* const kEntryPoints[] = {"A2LQueryDatabase", "A2LFileReducer", "A2LFileScrambler"};
 
 const char* const kEnumTypes[] = {
@@ -98,7 +96,7 @@ std::set<std::string> ConverterNames() {
   return names;
 }
 
-TEST(Exports, LibvarnelExportsOnlyItsEntryPointsAndAllConverters) {
+TEST(Exports, LibvarnelExportsExactlyItsEntryPointsAndConverters) {
   const std::set<std::string> converters = ConverterNames();
   ASSERT_EQ(converters.size(), 54u);
   std::set<std::string> expected(converters);
@@ -110,15 +108,18 @@ TEST(Exports, LibvarnelExportsOnlyItsEntryPointsAndAllConverters) {
     EXPECT_TRUE(s.function) << s.name << " is not a function";
     exported.insert(s.name);
   }
-  for (const std::string& name : converters) EXPECT_TRUE(exported.count(name)) << "missing export " << name;
+  for (const std::string& name : expected) EXPECT_TRUE(exported.count(name)) << "missing export " << name;
 }
 
 TEST(Exports, LibvarnelmemExportsOnlyTheMemoryFunctions) {
   const std::set<std::string> expected = {"lmaAllocate", "lmaFree", "lmaSet", "lmaGet", "lmaPrint"};
+  std::set<std::string> exported;
   for (const Symbol& s : ExportedSymbols(VARNEL_MEM_LIB_PATH)) {
     EXPECT_TRUE(expected.count(s.name)) << "unexpected export " << s.name;
     EXPECT_TRUE(s.function) << s.name << " is not a function";
+    exported.insert(s.name);
   }
+  EXPECT_EQ(exported, expected);
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ const char kReduceInput[] = R"(ASAP2_VERSION 1 61
     /begin GROUP G_Parent "" /begin SUB_GROUP G_Child /end SUB_GROUP /end GROUP
     /begin GROUP G_Child "" /begin REF_MEASUREMENT Speed Unused /end REF_MEASUREMENT /end GROUP
     /begin GROUP G_Mixed ""
-      /begin REF_CHARACTERISTIC Map1 Dropped /end REF_CHARACTERISTIC
+      /begin REF_CHARACTERISTIC Map1 Dropped Ax1 /end REF_CHARACTERISTIC
       /begin FUNCTION_LIST F_Speed F_None /end FUNCTION_LIST
     /end GROUP
     /begin GROUP G_Axis "" /begin REF_CHARACTERISTIC Ax2 /end REF_CHARACTERISTIC /end GROUP
@@ -201,6 +201,9 @@ TEST(FileReducer, FiltersTheListsOfWrittenGroupsAndFunctions) {
   Output o(out);
   IfcA2LNode* m = o.module();
   ASSERT_NE(m, nullptr);
+  // Axis points are looked up among the characteristics only: Ax1 is written
+  // (Map1 refers to it) but left out of the list.
+  ASSERT_NE(m->FindNamedBlock("AXIS_PTS", "Ax1"), nullptr);
   EXPECT_EQ(ListOf(m, "GROUP", "G_Mixed", "REF_CHARACTERISTIC"), (Strings{"Map1"}));
   EXPECT_EQ(ListOf(m, "GROUP", "G_Mixed", "FUNCTION_LIST"), (Strings{"F_Speed", "F_None"}));
   EXPECT_EQ(ListOf(m, "GROUP", "G_Child", "REF_MEASUREMENT"), (Strings{"Speed"}));
