@@ -380,14 +380,15 @@ class Generator:
             if key in cms:
                 return cms[key]
             prefix, unit, qlong, pairs, _ = q
+            tag = prefix + ("_s" if signed else "")
             if pairs is None:
                 states = self.pick(STATE_SETS) if prefix == "st" else self.pick(STATE_SETS[:4])
                 if prefix == "b" and self.chance(0.4):
                     cms[key] = self.global_cms[-1]
                     return cms[key]
-                vt = "VT_%s%s%s" % (comp, sep, prefix)
+                vt = "VT_%s%s%s" % (comp, sep, tag)
                 self.vtab(vt, "%s %s" % (title, qlong), states)
-                cm = "CM_%s%s%s" % (comp, sep, prefix)
+                cm = "CM_%s%s%s" % (comp, sep, tag)
                 self.compu_method(cm, "%s %s" % (title, qlong), "TAB_VERB", "-", 0, ref=vt)
                 cms[key] = (cm, prefix, 1, 0, len(states))
                 return cms[key]
@@ -401,7 +402,7 @@ class Generator:
                 off = 0
             self.cm_serial += 1
             if rng.random() < 0.5:
-                cm = "%s%sCM_%s%s" % (comp, sep, prefix, "_s" if signed else "")
+                cm = "%s%sCM_%s" % (comp, sep, tag)
             else:
                 rtext = num(res)
                 rtext = ("Q%d" % round(-math.log2(res))) if "e" in rtext else rtext.replace(".", "p")
@@ -415,7 +416,7 @@ class Generator:
                                   formula=("X1*%s+%s" % (num(res), num(off)),
                                            "(X1-%s)/%s" % (num(off), num(res))))
             elif r < 0.06:
-                tab = "TAB_%s%s%s" % (comp, sep, prefix)
+                tab = "TAB_%s%s%s" % (comp, sep, tag)
                 n = rng.randint(3, 8)
                 L = self.L["COMPU_TAB"]
                 L.append('    /begin COMPU_TAB %s "%s %s" TAB_INTP %d' % (tab, title, qlong, n))
@@ -1458,7 +1459,8 @@ A2ML_TEXT = r"""
 def generate(target, out_path, seed):
     project = "PCU_BENCH"
     module = "PCU_APP"
-    directory = os.path.dirname(os.path.abspath(out_path)) or "."
+    directory = os.path.dirname(os.path.abspath(out_path))
+    os.makedirs(directory, exist_ok=True)
     spool = Spool(directory)
     gen = Generator(target, seed, spool)
     head = gen.preamble(project, module).encode("ascii")
@@ -1467,7 +1469,9 @@ def generate(target, out_path, seed):
     fixed = len(head) + len(closing)
     while True:
         gen.generate_component()
-        if fixed + spool.bytes + gen.tail_estimate() >= target:
+        # stop once the next component would overshoot by more than it undershoots
+        half = spool.bytes / len(gen.components) / 2
+        if fixed + spool.bytes + gen.tail_estimate() + half >= target:
             break
     gen.tail_groups(project)
     with open(out_path, "wb") as out:
