@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "syntax/node.h"
 
@@ -105,6 +104,7 @@ void SortRecords(SortRecord* first, SortRecord* last, size_t level, const std::v
     while (end != last && end->high == run->high && end->low == run->low) ++end;
     if (end - run > 1) {
       if (pairs[run->position].length >= next) {
+        for (SortRecord* r = run; r != end; ++r) __builtin_prefetch(pairs[r->position].name + next);
         for (SortRecord* r = run; r != end; ++r) {
           const ToA2LNameIndex::Pair& p = pairs[r->position];
           *r = RecordOf(p.name, p.length, next, r->position);
@@ -137,15 +137,6 @@ bool SortEntry(Collected* c) {
   return true;
 }
 
-// The nodes a pass over a large module reads lie far apart in memory: ask
-// for them early, a child block, its item array and its name node in turn.
-inline void PrefetchAhead(ToA2LNodeBase* const* items, uint32_t i, uint32_t count) {
-  if (i + 48 < count) __builtin_prefetch(items[i + 48]);
-  if (i + 32 < count && items[i + 32]->IsBlock()) __builtin_prefetch(items[i + 32]->AsBlock()->Items());
-  if (i + 16 < count && items[i + 16]->IsBlock())
-    if (ToA2LNodeBase* first = items[i + 16]->AsBlock()->Item(0)) __builtin_prefetch(first);
-}
-
 // The IF_DATA XCPplus block as the path query "B(IF_DATA,XCPplus)" finds it:
 // the first IF_DATA child whose first identifier child is XCPplus; the search
 // ends at an IF_DATA without identifier child.
@@ -166,16 +157,6 @@ struct XcpPlusSearch {
   }
 };
 
-}  // namespace
-
-uint64_t ToA2LNameIndex::KeyOf(const char* name, size_t length) {
-  uint64_t key = 0;
-  const size_t n = length < 8 ? length : 8;
-  for (size_t i = 0; i < n; ++i) key |= uint64_t(static_cast<unsigned char>(name[i])) << (56 - 8 * i);
-  return key;
-}
-
-namespace {
 // Notes an IF_DATA, MOD_PAR or VARIANT_CODING child when it is the first of
 // its kind.
 void NoteModuleBlock(ToA2LNode* b, ToA2LNameIndex::ModuleBlocks* blocks) {
@@ -192,6 +173,13 @@ void NoteModuleBlock(ToA2LNode* b, ToA2LNameIndex::ModuleBlocks* blocks) {
   }
 }
 }  // namespace
+
+uint64_t ToA2LNameIndex::KeyOf(const char* name, size_t length) {
+  uint64_t key = 0;
+  const size_t n = length < 8 ? length : 8;
+  for (size_t i = 0; i < n; ++i) key |= uint64_t(static_cast<unsigned char>(name[i])) << (56 - 8 * i);
+  return key;
+}
 
 // One pass over the MODULE's children collects the eleven module-level kinds,
 // finds IF_DATA XCPplus and the module blocks; a second over XCPplus collects
@@ -211,19 +199,34 @@ bool ToA2LNameIndex::Build(ToA2LNode* module, ModuleBlocks* blocks) {
   Collected collected[kKindCount];
   for (size_t k = 0; k < kKindCount; ++k) collected[k].entry = &entries_[k];
   XcpPlusSearch plus;
+  // The nodes read for one child lie far apart in memory, and the next
+  // child's are not needed to handle this one: the children are taken in
+  // batches, each step for the whole batch, so that the reads overlap.
+  struct Pending {
+    ToA2LNode* block;
+    int kind;
+  };
+  constexpr uint32_t kBatch = 128;
+  Pending batch[kBatch];
   ToA2LNodeBase* const* items = module->Items();
   const uint32_t count = module->ItemCount();
-  for (uint32_t i = 0; i < count; ++i) {
-    PrefetchAhead(items, i, count);
-    ToA2LNodeBase* child = items[i];
-    if (!child->IsBlock()) continue;
-    NoteModuleBlock(child->AsBlock(), blocks);
-    if (child->TextIs("IF_DATA", 7)) {
-      plus.Offer(child->AsBlock());
-      continue;
+  for (uint32_t start = 0; start < count; start += kBatch) {
+    const uint32_t stop = count - start > kBatch ? start + kBatch : count;
+    uint32_t n = 0;
+    for (uint32_t i = start; i < stop; ++i) {
+      ToA2LNodeBase* child = items[i];
+      if (!child->IsBlock()) continue;
+      int kind = KindOf(child, kinds, 0, kFirstTransportKind);
+      if (kind >= 0) {
+        batch[n++] = Pending{child->AsBlock(), kind};
+        continue;
+      }
+      NoteModuleBlock(child->AsBlock(), blocks);
+      if (child->TextIs("IF_DATA", 7)) plus.Offer(child->AsBlock());
     }
-    int kind = KindOf(child, kinds, 0, kFirstTransportKind);
-    if (kind >= 0 && ok) ok = Add(child->AsBlock(), false, &collected[kind]);
+    for (uint32_t j = 0; j < n; ++j)
+      if (ToA2LNodeBase* name = batch[j].block->Item(0)) __builtin_prefetch(name);
+    for (uint32_t j = 0; j < n && ok; ++j) ok = Add(batch[j].block, false, &collected[batch[j].kind]);
   }
   if (plus.found && ok)
     for (ToA2LNodeBase* child : *plus.found) {

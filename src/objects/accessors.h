@@ -33,8 +33,7 @@ namespace acc {
 
 inline ToA2LNodeBase* Item(const ToA2LNode* block, uint32_t index) { return block ? block->Item(index) : nullptr; }
 
-inline ToA2LNodeBase* Value(const ToA2LNode* block, const char* keyword, uint32_t offset = 1,
-                            uint32_t occurrence = 0) {
+inline ToA2LNodeBase* Value(const ToA2LNode* block, const char* keyword, uint32_t offset = 1, uint32_t occurrence = 0) {
   return block ? block->KeywordItem(keyword, occurrence, offset) : nullptr;
 }
 
@@ -42,15 +41,9 @@ inline ToA2LNode* Sub(const ToA2LNode* block, const char* name, uint32_t occurre
   return block ? block->Block(name, occurrence) : nullptr;
 }
 
-// The first IF_DATA child whose item 0 is the identifier `protocol`.
+// The first IF_DATA child whose item 0 is `protocol` (ASAP1B_CCP, XCP, ...).
 inline ToA2LNode* IfData(const ToA2LNode* block, const char* protocol) {
-  if (!block) return nullptr;
-  for (ToA2LNodeBase* c : *block) {
-    if (!c->IsBlock() || !c->TextIs("IF_DATA", 7)) continue;
-    ToA2LNodeBase* id = c->AsBlock()->Item(0);
-    if (id && id->IsIdentifier() && id->TextIs(protocol)) return c->AsBlock();
-  }
-  return nullptr;
+  return block ? block->NamedBlock("IF_DATA", protocol) : nullptr;
 }
 
 inline const char* Text(const ToA2LNodeBase* node) { return node ? node->Text() : nullptr; }
@@ -101,14 +94,18 @@ int32_t ReadNumber(const ToA2LNodeBase* node, T* out, P preset = 0) {
   return Result(ReadBits(node, out));
 }
 
-// Unsigned read handed out in the bits of a signed output (BIT_MASK).
-inline int32_t ReadMask(const ToA2LNodeBase* node, int32_t* out, int32_t preset) {
+// Unsigned read handed out in the bits of a signed output (BIT_MASK): written
+// only when the node reads, or preset first.
+inline int32_t ReadMaskOnSuccess(const ToA2LNodeBase* node, int32_t* out) {
   if (!out) return A2L_E_INVALID_ARGUMENT;
-  *out = preset;
   uint32_t v = 0;
   if (!node || !node->ReadUInt(&v)) return A2L_E_ABSENT;
   *out = static_cast<int32_t>(v);
   return A2L_OK;
+}
+inline int32_t ReadMask(const ToA2LNodeBase* node, int32_t* out, int32_t preset) {
+  if (out) *out = preset;
+  return ReadMaskOnSuccess(node, out);
 }
 
 // Output written only when the node reads.

@@ -25,14 +25,20 @@ class ToA2LAXIS_DESCR2 final : public ToA2LObject<ToA2LAXIS_DESCR2, IfcA2L_AXIS_
       : ToA2LObject(block), module_(module), axisIndex_(axisIndex) {}
 
   int32_t GetAxisLetter() override { return axisIndex_ >= 0 && axisIndex_ < 5 ? kAxisLetters[axisIndex_] : 0; }
-  int32_t GetAttribute(TA2LAxisType* v, const char** k) override { return Canonical(EnumKind::AxisType, Item(B(), 0), v, k); }
+  int32_t GetAttribute(TA2LAxisType* v, const char** k) override {
+    return Canonical(EnumKind::AxisType, Item(B(), 0), v, k);
+  }
   IfcA2L_MEASUREMENT* GetInputQuantity() override { return ByName(module_, &ToA2LECU2::GetMeasurement, Item(B(), 1)); }
   IfcA2L_COMPU_METHOD* GetConversion() override { return ByName(module_, &ToA2LECU2::GetCompuMethod, Item(B(), 2)); }
-  IfcA2L_AXIS_PTS* GetAxisPtsRef() override { return ByName(module_, &ToA2LECU2::GetAxisPts, Value(B(), "AXIS_PTS_REF")); }
+  IfcA2L_AXIS_PTS* GetAxisPtsRef() override {
+    return ByName(module_, &ToA2LECU2::GetAxisPts, Value(B(), "AXIS_PTS_REF"));
+  }
   IfcA2L_RECORD_LAYOUT* GetRecordLayout() override { return CharacteristicRecordLayout(module_, Characteristic()); }
   int32_t GetMaxAxisPoints(uint16_t* out) override { return ReadNumber(Item(B(), 3), out); }
   int32_t GetLimits(double* lower, double* upper) override { return ItemPair(B(), 4, lower, upper); }
-  int32_t GetExtendedLimits(double* lower, double* upper) override { return KeywordPair(B(), "EXTENDED_LIMITS", lower, upper); }
+  int32_t GetExtendedLimits(double* lower, double* upper) override {
+    return KeywordPair(B(), "EXTENDED_LIMITS", lower, upper);
+  }
   int32_t GetByteOrder(TA2LByteOrder* v, const char** k) override;
   int32_t GetDeposit(TA2LDepositMode* v, const char** k) override {
     return AsWrittenOr(EnumKind::DepositMode, Value(B(), "DEPOSIT"), v, k, FromModule(module_, &ToA2LECU2::GetDeposit));

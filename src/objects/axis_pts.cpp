@@ -7,8 +7,8 @@
 #include "api/object_base.h"
 #include "module/ecu.h"
 #include "module/factories.h"
-#include "objects/accessors.h"
 #include "module/variant_coding.h"
+#include "objects/accessors.h"
 #include "objects/calibration_objects.h"
 #include "varnel/calibration.h"
 
@@ -29,15 +29,20 @@ class ToA2LAXIS_PTS2 final : public ToA2LObject<ToA2LAXIS_PTS2, IfcA2L_AXIS_PTS>
   int32_t GetEcuAddressExtension(int16_t* out) override {
     return FirstNumber(out, {Value(B(), "ECU_ADDRESS_EXTENSION"), Value(ccp_, "DP_BLOB", 1)});
   }
-  IfcA2L_RECORD_LAYOUT* GetRecordLayout() override { return ByName(module_, &ToA2LECU2::GetRecordLayout, Item(B(), 4)); }
+  IfcA2L_RECORD_LAYOUT* GetRecordLayout() override {
+    return ByName(module_, &ToA2LECU2::GetRecordLayout, Item(B(), 4));
+  }
   int32_t GetMaxDiff(double* out) override { return ReadDouble(Item(B(), 5), out); }
   IfcA2L_COMPU_METHOD* GetConversion() override { return ByName(module_, &ToA2LECU2::GetCompuMethod, Item(B(), 6)); }
   int32_t GetMaxAxisPoints(uint16_t* out) override { return ReadNumber(Item(B(), 7), out); }
   int32_t GetLimits(double* lower, double* upper) override { return ItemPair(B(), 8, lower, upper); }
-  int32_t GetExtendedLimits(double* lower, double* upper) override { return KeywordPair(B(), "EXTENDED_LIMITS", lower, upper); }
+  int32_t GetExtendedLimits(double* lower, double* upper) override {
+    return KeywordPair(B(), "EXTENDED_LIMITS", lower, upper);
+  }
   int32_t GetDpBlobSize(uint32_t* out) override { return ReadNumber(Value(ccp_, "DP_BLOB", 3), out); }
   int32_t GetByteOrder(TA2LByteOrder* v, const char** k) override {
-    return AsWrittenOr(EnumKind::ByteOrder, Value(B(), "BYTE_ORDER"), v, k, FromModule(module_, &ToA2LECU2::GetByteOrder));
+    return AsWrittenOr(EnumKind::ByteOrder, Value(B(), "BYTE_ORDER"), v, k,
+                       FromModule(module_, &ToA2LECU2::GetByteOrder));
   }
   int32_t GetDeposit(TA2LDepositMode* v, const char** k) override {
     return AsWrittenOr(EnumKind::DepositMode, Value(B(), "DEPOSIT"), v, k, FromModule(module_, &ToA2LECU2::GetDeposit));

@@ -7,27 +7,28 @@
 #include "api/object_base.h"
 #include "module/ecu.h"
 #include "module/factories.h"
-#include "objects/accessors.h"
 #include "module/variant_coding.h"
+#include "objects/accessors.h"
 #include "objects/calibration_objects.h"
 #include "varnel/calibration.h"
 
 using namespace acc;
 
 int32_t CharacteristicByteOrder(const ToA2LNode* block, TA2LByteOrder* value, const char** keyword) {
-  return AsWrittenOr(EnumKind::ByteOrder, Value(block, "BYTE_ORDER"), value, keyword, [&](TA2LByteOrder* v, const char** k) {
-    ToA2LNode* modCommon = Sub(block ? block->Parent() : nullptr, "MOD_COMMON");
-    return AsWritten(EnumKind::ByteOrder, Value(modCommon, "BYTE_ORDER"), v, k);
-  });
+  return AsWrittenOr(EnumKind::ByteOrder, Value(block, "BYTE_ORDER"), value, keyword,
+                     [&](TA2LByteOrder* v, const char** k) {
+                       ToA2LNode* modCommon = Sub(block ? block->Parent() : nullptr, "MOD_COMMON");
+                       return AsWritten(EnumKind::ByteOrder, Value(modCommon, "BYTE_ORDER"), v, k);
+                     });
 }
 
 int32_t CharacteristicCalibrationAccess(const ToA2LNode* block, TA2LCalibrationAccess* value, const char** keyword) {
   EnumReading r = ReadCanonical(EnumKind::CalibrationAccess, ValueText(block, "CALIBRATION_ACCESS"));
   if (r.result == A2L_OK) return HandOut(r, value, keyword);
-  return HandOutValue(EnumKind::CalibrationAccess,
-                      HasKeyword(block, "READ_ONLY") ? TA2LCalibrationAccess_NO_CALIBRATION
-                                                     : TA2LCalibrationAccess_CALIBRATION,
-                      value, keyword);
+  return HandOutValue(
+      EnumKind::CalibrationAccess,
+      HasKeyword(block, "READ_ONLY") ? TA2LCalibrationAccess_NO_CALIBRATION : TA2LCalibrationAccess_CALIBRATION, value,
+      keyword);
 }
 
 IfcA2L_RECORD_LAYOUT* CharacteristicRecordLayout(ToA2LECU2* module, const ToA2LNode* block) {
@@ -60,7 +61,9 @@ class ToA2LCHARACTERISTIC2 final : public ToA2LObject<ToA2LCHARACTERISTIC2, IfcA
 
   const char* GetName() override { return ItemText(B(), 0); }
   const char* GetLongIdentifier() override { return ItemText(B(), 1); }
-  int32_t GetType(TA2LCharacType* v, const char** k) override { return Canonical(EnumKind::CharacType, Item(B(), 2), v, k); }
+  int32_t GetType(TA2LCharacType* v, const char** k) override {
+    return Canonical(EnumKind::CharacType, Item(B(), 2), v, k);
+  }
   int32_t GetAddress(uint32_t* out) override { return ReadNumber(Item(B(), 3), out); }
   int32_t GetEcuAddressExtension(int16_t* out) override {
     return FirstNumber(out, {Value(B(), "ECU_ADDRESS_EXTENSION"), Value(ccp_, "DP_BLOB", 1)});
@@ -69,7 +72,9 @@ class ToA2LCHARACTERISTIC2 final : public ToA2LObject<ToA2LCHARACTERISTIC2, IfcA
   int32_t GetMaxDiff(double* out) override { return ReadDouble(Item(B(), 5), out); }
   IfcA2L_COMPU_METHOD* GetConversion() override { return ByName(module_, &ToA2LECU2::GetCompuMethod, Item(B(), 6)); }
   int32_t GetLimits(double* lower, double* upper) override { return ItemPair(B(), 7, lower, upper); }
-  int32_t GetExtendedLimits(double* lower, double* upper) override { return KeywordPair(B(), "EXTENDED_LIMITS", lower, upper); }
+  int32_t GetExtendedLimits(double* lower, double* upper) override {
+    return KeywordPair(B(), "EXTENDED_LIMITS", lower, upper);
+  }
   int32_t GetBitMask(int32_t* out) override { return ReadMask(Value(B(), "BIT_MASK"), out, -1); }
   const char* GetFormat() override { return ValueText(B(), "FORMAT"); }
   int32_t GetDpBlobSize(uint32_t* out) override { return ReadNumber(Value(ccp_, "DP_BLOB", 3), out); }
@@ -101,7 +106,8 @@ class ToA2LCHARACTERISTIC2 final : public ToA2LObject<ToA2LCHARACTERISTIC2, IfcA
   ToA2LNode* Virtual() const { return Sub(B(), "VIRTUAL_CHARACTERISTIC"); }
   ToA2LNode* Dependent() const { return Sub(B(), "DEPENDENT_CHARACTERISTIC"); }
   IfcA2L_CHARACTERISTIC* ListEntry(const ToA2LNode* list, uint32_t index) {
-    return index < ListNameCount(list) ? ByName(module_, &ToA2LECU2::GetCharacteristic, Item(list, index + 1)) : nullptr;
+    return index < ListNameCount(list) ? ByName(module_, &ToA2LECU2::GetCharacteristic, Item(list, index + 1))
+                                       : nullptr;
   }
 
   ToA2LECU2* module_;

@@ -103,7 +103,9 @@ int32_t ToA2LCOMPU_METHOD2::GetCoeffs(TA2LCoeffs* coeffs) {
 
 }  // namespace
 
-IfcA2L_COMPU_METHOD* CreateIdentityCompuMethod(ToA2LECU2* module) { return NewObject<ToA2L_COMPU_METHOD_BASE2>(module); }
+IfcA2L_COMPU_METHOD* CreateIdentityCompuMethod(ToA2LECU2* module) {
+  return NewObject<ToA2L_COMPU_METHOD_BASE2>(module);
+}
 
 IfcA2L_COMPU_METHOD* CreateCompuMethod(ToA2LECU2* module, ToA2LNode* block) {
   return block ? NewObject<ToA2LCOMPU_METHOD2>(module, block) : nullptr;

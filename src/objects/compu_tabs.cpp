@@ -42,7 +42,9 @@ class ToA2LCOMPU_TAB2 final : public ToA2LObject<ToA2LCOMPU_TAB2, IfcA2L_COMPU_T
 
   const char* GetName() override { return ItemText(B(), 0); }
   const char* GetLongIdentifier() override { return ItemText(B(), 1); }
-  int32_t GetConversionType(TA2LConvType* v, const char** k) override { return Canonical(EnumKind::ConvType, Item(B(), 2), v, k); }
+  int32_t GetConversionType(TA2LConvType* v, const char** k) override {
+    return Canonical(EnumKind::ConvType, Item(B(), 2), v, k);
+  }
   int32_t GetNumberValuePairs(int16_t* out) override { return ReadNumber(Item(B(), 3), out); }
   int32_t GetValuePairs(double* in, double* out) override {
     if (!in || !out) return A2L_E_INVALID_ARGUMENT;
@@ -67,7 +69,9 @@ class ToA2LCOMPU_VTAB2 final : public ToA2LObject<ToA2LCOMPU_VTAB2, IfcA2L_COMPU
 
   const char* GetName() override { return ItemText(B(), 0); }
   const char* GetLongIdentifier() override { return ItemText(B(), 1); }
-  int32_t GetConversionType(TA2LConvType* v, const char** k) override { return AsWritten(EnumKind::ConvType, Item(B(), 2), v, k); }
+  int32_t GetConversionType(TA2LConvType* v, const char** k) override {
+    return AsWritten(EnumKind::ConvType, Item(B(), 2), v, k);
+  }
   int32_t GetNumberValuePairs(int16_t* out) override { return ReadNumber(Item(B(), 3), out); }
   int32_t GetValuePairs(double* in, const char** texts) override {
     if (!in || !texts) return A2L_E_INVALID_ARGUMENT;

@@ -30,7 +30,9 @@ class ToA2LMEASUREMENT2 final : public ToA2LObject<ToA2LMEASUREMENT2, IfcA2L_MEA
 
   const char* GetName() override { return ItemText(B(), 0); }
   const char* GetLongIdentifier() override { return ItemText(B(), 1); }
-  int32_t GetDatatype(TA2LDatatype* v, const char** k) override { return Canonical(EnumKind::Datatype, Item(B(), 2), v, k); }
+  int32_t GetDatatype(TA2LDatatype* v, const char** k) override {
+    return Canonical(EnumKind::Datatype, Item(B(), 2), v, k);
+  }
   IfcA2L_COMPU_METHOD* GetConversion() override { return ByName(module_, &ToA2LECU2::GetCompuMethod, Item(B(), 3)); }
   int32_t GetResolution(uint32_t* out) override { return ReadNumber(Item(B(), 4), out); }
   int32_t GetAccuracy(double* out) override { return ReadDouble(Item(B(), 5), out); }
@@ -42,16 +44,18 @@ class ToA2LMEASUREMENT2 final : public ToA2LObject<ToA2LMEASUREMENT2, IfcA2L_MEA
     return addressResult_;
   }
   int32_t GetEcuAddressExtension(int16_t* out) override {
-    return FirstNumber(out, {Value(B(), "ECU_ADDRESS_EXTENSION"), Value(ccp_, "KP_BLOB", 1), Item(Sub(ccp_, "KP_BLOB"), 0)});
+    return FirstNumber(out,
+                       {Value(B(), "ECU_ADDRESS_EXTENSION"), Value(ccp_, "KP_BLOB", 1), Item(Sub(ccp_, "KP_BLOB"), 0)});
   }
   int32_t GetKpBlobSize(uint32_t* out) override { return ReadNumber(Value(ccp_, "KP_BLOB", 3), out); }
   int32_t IsReadOnly() override { return Flag(!HasKeyword(B(), "READ_WRITE")); }
   int32_t IsVirtual() override { return Flag(Sub(B(), "VIRTUAL") != nullptr); }
   uint32_t GetVirtualCount() override;
   IfcA2L_MEASUREMENT* GetVirtualMeasurement(uint32_t index) override {
-    return index < GetVirtualCount() ? ByName(module_, &ToA2LECU2::GetMeasurement, Item(Sub(B(), "VIRTUAL"), index)) : nullptr;
+    return index < GetVirtualCount() ? ByName(module_, &ToA2LECU2::GetMeasurement, Item(Sub(B(), "VIRTUAL"), index))
+                                     : nullptr;
   }
-  int32_t GetBitMask(int32_t* out) override;
+  int32_t GetBitMask(int32_t* out) override { return ReadMaskOnSuccess(Value(B(), "BIT_MASK"), out); }
   int32_t GetMatrixDim(uint32_t* x, uint32_t* y, uint32_t* z) override { return ReadMatrixDim(B(), x, y, z); }
   int32_t GetArraySize(uint16_t* out) override { return ReadNumber(Value(B(), "ARRAY_SIZE"), out, 1); }
 
@@ -67,16 +71,17 @@ class ToA2LMEASUREMENT2 final : public ToA2LObject<ToA2LMEASUREMENT2, IfcA2L_MEA
 // BYTE_ORDER as written; else the module's MOD_COMMON BYTE_ORDER; else
 // MSB_LAST for single-byte data, where the order does not matter.
 int32_t ToA2LMEASUREMENT2::GetByteOrder(TA2LByteOrder* value, const char** keyword) {
-  return AsWrittenOr(EnumKind::ByteOrder, Value(B(), "BYTE_ORDER"), value, keyword, [&](TA2LByteOrder* v, const char** k) {
-    TA2LByteOrder moduleValue = static_cast<TA2LByteOrder>(kNoEnumValue);
-    const char* moduleKeyword = kUnknownKeyword;
-    if (module_ && module_->GetByteOrder(&moduleValue, &moduleKeyword) == A2L_OK)
-      return HandOut(EnumReading{moduleValue, moduleKeyword, A2L_OK}, v, k);
-    TA2LDatatype type;
-    if (GetDatatype(&type, nullptr) == A2L_OK && (type == TA2LDatatype_UBYTE || type == TA2LDatatype_SBYTE))
-      return HandOutValue(EnumKind::ByteOrder, TA2LByteOrder_MSB_LAST, v, k);
-    return HandOut(EnumReading{moduleValue, moduleKeyword, A2L_E_ABSENT}, v, k);
-  });
+  return AsWrittenOr(
+      EnumKind::ByteOrder, Value(B(), "BYTE_ORDER"), value, keyword, [&](TA2LByteOrder* v, const char** k) {
+        TA2LByteOrder moduleValue = static_cast<TA2LByteOrder>(kNoEnumValue);
+        const char* moduleKeyword = kUnknownKeyword;
+        if (module_ && module_->GetByteOrder(&moduleValue, &moduleKeyword) == A2L_OK)
+          return HandOut(EnumReading{moduleValue, moduleKeyword, A2L_OK}, v, k);
+        TA2LDatatype type;
+        if (GetDatatype(&type, nullptr) == A2L_OK && (type == TA2LDatatype_UBYTE || type == TA2LDatatype_SBYTE))
+          return HandOutValue(EnumKind::ByteOrder, TA2LByteOrder_MSB_LAST, v, k);
+        return HandOut(EnumReading{moduleValue, moduleKeyword, A2L_E_ABSENT}, v, k);
+      });
 }
 
 // The items of the first VIRTUAL block, when all are measurement names.
@@ -84,11 +89,6 @@ uint32_t ToA2LMEASUREMENT2::GetVirtualCount() {
   ToA2LNode* list = Sub(B(), "VIRTUAL");
   uint32_t n = ListCount(list);
   return CountIdentifiersFrom(list, 0) == n ? n : 0;
-}
-
-int32_t ToA2LMEASUREMENT2::GetBitMask(int32_t* out) {
-  if (!out) return A2L_E_INVALID_ARGUMENT;
-  return ReadMask(Value(B(), "BIT_MASK"), out, *out);  // untouched on failure
 }
 
 }  // namespace

@@ -14,7 +14,9 @@ class ToA2LMEMORY_LAYOUT2 final : public ToA2LObject<ToA2LMEMORY_LAYOUT2, IfcA2L
   static constexpr const char* kInterfaceName = "IA2L_MEMORY_LAYOUT";
   explicit ToA2LMEMORY_LAYOUT2(ToA2LNode* block) : ToA2LObject(block) {}
 
-  int32_t GetPrgType(TA2LPrgType* v, const char** k) override { return AsWritten(EnumKind::PrgType, Item(B(), 0), v, k); }
+  int32_t GetPrgType(TA2LPrgType* v, const char** k) override {
+    return AsWritten(EnumKind::PrgType, Item(B(), 0), v, k);
+  }
   int32_t GetAddress(uint32_t* out) override { return ReadNumberOnSuccess(Item(B(), 1), out); }
   int32_t GetSize(uint32_t* out) override { return ReadNumberOnSuccess(Item(B(), 2), out); }
   int32_t GetOffsets(int32_t offsets[5]) override { return ReadOffsets(B(), 3, offsets); }

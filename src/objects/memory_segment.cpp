@@ -27,7 +27,9 @@ class ToA2LMEMORY_SEGMENT2 final : public ToA2LObject<ToA2LMEMORY_SEGMENT2, IfcA
 
   const char* GetName() override { return ItemText(B(), 0); }
   const char* GetLongIdentifier() override { return ItemText(B(), 1); }
-  int32_t GetPrgType(TA2LMSegPrgType* v, const char** k) override { return AsWritten(EnumKind::MSegPrgType, Item(B(), 2), v, k); }
+  int32_t GetPrgType(TA2LMSegPrgType* v, const char** k) override {
+    return AsWritten(EnumKind::MSegPrgType, Item(B(), 2), v, k);
+  }
   int32_t GetMemoryType(TA2LMSegMemType* v, const char** k) override {
     return AsWritten(EnumKind::MSegMemType, Item(B(), 3), v, k);
   }

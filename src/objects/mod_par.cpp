@@ -36,7 +36,9 @@ class ToA2LMOD_PAR2 final : public ToA2LObject<ToA2LMOD_PAR2, IfcA2L_MOD_PAR> {
     return ReadNumberOnSuccess(Value(B(), "ADDR_EPK", 1, index), out);
   }
   int32_t GetNoOfInterfaces(uint16_t* out) override { return ReadNumberOnSuccess(Value(B(), "NO_OF_INTERFACES"), out); }
-  int32_t GetEcuCalibrationOffset(int32_t* out) override { return ReadNumber(Value(B(), "ECU_CALIBRATION_OFFSET"), out); }
+  int32_t GetEcuCalibrationOffset(int32_t* out) override {
+    return ReadNumber(Value(B(), "ECU_CALIBRATION_OFFSET"), out);
+  }
   IfcA2L_ObjectEnumerator2* GetNameEnumerator(const char* keyword) override {
     return keyword ? new (std::nothrow) ToKEnum_Other(B(), keyword) : nullptr;
   }

@@ -70,7 +70,8 @@ void Preset(TA2LRecFncValues& r) {
   r.Addressing = static_cast<TA2LAddrType>(-1);
 }
 uint32_t Fill(const Element& e, TA2LRecFncValues& r) {
-  return r.ValidMask = e.Number(1, &r.Position, 1u) | e.Enum(2, EnumKind::Datatype, &r.Datatype, &r.DatatypeKeyword, 2u) |
+  return r.ValidMask = e.Number(1, &r.Position, 1u) |
+                       e.Enum(2, EnumKind::Datatype, &r.Datatype, &r.DatatypeKeyword, 2u) |
                        e.Enum(3, EnumKind::IndexMode, &r.IndexMode, &r.IndexModeKeyword, 4u) |
                        e.Enum(4, EnumKind::AddrType, &r.Addressing, &r.AddressingKeyword, 8u);
 }
@@ -83,7 +84,8 @@ void Preset(TA2LRecAxisPts& r) {
   r.Addressing = static_cast<TA2LAddrType>(-1);
 }
 uint32_t Fill(const Element& e, TA2LRecAxisPts& r) {
-  return r.ValidMask = e.Number(1, &r.Position, 1u) | e.Enum(2, EnumKind::Datatype, &r.Datatype, &r.DatatypeKeyword, 2u) |
+  return r.ValidMask = e.Number(1, &r.Position, 1u) |
+                       e.Enum(2, EnumKind::Datatype, &r.Datatype, &r.DatatypeKeyword, 2u) |
                        e.Enum(3, EnumKind::IndexOrder, &r.IndexOrder, &r.IndexOrderKeyword, 4u) |
                        e.Enum(4, EnumKind::AddrType, &r.Addressing, &r.AddressingKeyword, 8u);
 }
@@ -96,7 +98,8 @@ void Preset(TA2LRecAxisRescale& r) {
   r.Addressing = static_cast<TA2LAddrType>(-1);
 }
 uint32_t Fill(const Element& e, TA2LRecAxisRescale& r) {
-  return r.ValidMask = e.Number(1, &r.Position, 1u) | e.Enum(2, EnumKind::Datatype, &r.Datatype, &r.DatatypeKeyword, 2u) |
+  return r.ValidMask = e.Number(1, &r.Position, 1u) |
+                       e.Enum(2, EnumKind::Datatype, &r.Datatype, &r.DatatypeKeyword, 2u) |
                        e.Number(3, &r.MaxRescalePairs, 4u) |
                        e.Enum(4, EnumKind::IndexOrder, &r.IndexOrder, &r.IndexOrderKeyword, 8u) |
                        e.Enum(5, EnumKind::AddrType, &r.Addressing, &r.AddressingKeyword, 16u);
@@ -112,7 +115,8 @@ void Preset(TA2LRecElement& r) {
   r.Datatype = static_cast<TA2LDatatype>(-1);
 }
 uint32_t Fill(const Element& e, TA2LRecElement& r) {
-  return r.ValidMask = e.Number(1, &r.Position, 1u) | e.Enum(2, EnumKind::Datatype, &r.Datatype, &r.DatatypeKeyword, 2u);
+  return r.ValidMask =
+             e.Number(1, &r.Position, 1u) | e.Enum(2, EnumKind::Datatype, &r.Datatype, &r.DatatypeKeyword, 2u);
 }
 constexpr uint32_t Complete(const TA2LRecElement&) { return 0x3; }
 
@@ -126,7 +130,7 @@ int32_t ReadRecord(const Element& e, Record* record) {
 
 // ALIGNMENT_x keyword of each data type (TA2LDatatype 0 to 9).
 constexpr const char* kAlignmentKeyword[] = {
-    "ALIGNMENT_BYTE", "ALIGNMENT_BYTE", "ALIGNMENT_WORD",         "ALIGNMENT_WORD",         "ALIGNMENT_LONG",
+    "ALIGNMENT_BYTE", "ALIGNMENT_BYTE",         "ALIGNMENT_WORD",         "ALIGNMENT_WORD",  "ALIGNMENT_LONG",
     "ALIGNMENT_LONG", "ALIGNMENT_FLOAT32_IEEE", "ALIGNMENT_FLOAT64_IEEE", "ALIGNMENT_INT64", "ALIGNMENT_INT64"};
 // Natural alignment of each data type, without any ALIGNMENT keyword.
 constexpr uint16_t kNaturalAlignment[] = {1, 1, 2, 2, 4, 4, 4, 8, 8, 8};
@@ -140,7 +144,9 @@ class ToA2LRECORD_LAYOUT2 final : public ToA2LObject<ToA2LRECORD_LAYOUT2, IfcA2L
   const char* GetName() override { return ItemText(B(), 0); }
   int32_t GetFncValues(TA2LRecFncValues* r) override { return ReadRecord(Keyword("FNC_VALUES"), r); }
   int32_t GetAxisPts(int32_t letter, TA2LRecAxisPts* r) override { return ReadRecord(Axis("AXIS_PTS", letter), r); }
-  int32_t GetNoAxisPts(int32_t letter, TA2LRecElement* r) override { return ReadRecord(Axis("NO_AXIS_PTS", letter), r); }
+  int32_t GetNoAxisPts(int32_t letter, TA2LRecElement* r) override {
+    return ReadRecord(Axis("NO_AXIS_PTS", letter), r);
+  }
   int32_t GetFixNoAxisPts(int32_t letter, TA2LRecFixNoAxisPts* r) override {
     return ReadRecord(Axis("FIX_NO_AXIS_PTS", letter), r);
   }

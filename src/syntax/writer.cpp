@@ -8,12 +8,20 @@
 
 namespace {
 // Text of an unquoted token or block name, escaped so that reading it back
-// gives the same single token.
-void WriteBare(ToLogFile* out, const char* text) {
+// gives the same single token. Texts may hold NUL bytes (from a hex escape),
+// so they are taken with their length.
+void WriteBare(ToLogFile* out, const char* text, size_t len) {
   const char* run = text;
-  for (const char* p = text; *p; ++p) {
+  const char* end = text + len;
+  if (len >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
+    // At the start of the output these bytes would read as a byte-order mark.
+    out->WriteText("\\0xEF");
+    run = text + 1;
+  }
+  for (const char* p = run; p < end; ++p) {
     const char* esc = nullptr;
     switch (*p) {
+      case '\0': esc = "\\0x00"; break;
       case ' ': esc = "\\<sp>"; break;
       case '\t': esc = "\\t"; break;
       case '\n': esc = "\\n"; break;
@@ -23,7 +31,7 @@ void WriteBare(ToLogFile* out, const char* text) {
       case '\\': esc = "\\\\"; break;
       case '"': esc = "\\\""; break;
       case '/':
-        if (p[1] == '*' || p[1] == '/') {
+        if (p + 1 < end && (p[1] == '*' || p[1] == '/')) {
           // Escape the second character so that no comment starts here.
           out->WriteBytes(run, static_cast<size_t>(p - run + 1));
           out->WriteBytes(p[1] == '*' ? "\\*" : "\\/", 2);
@@ -37,16 +45,27 @@ void WriteBare(ToLogFile* out, const char* text) {
     out->WriteText(esc);
     run = p + 1;
   }
-  out->WriteText(run);
+  out->WriteBytes(run, static_cast<size_t>(end - run));
 }
 
-// Contents of a quoted string: quotes, backslashes and line breaks escaped
-// (the reader would otherwise decode or drop them).
-void WriteQuotedContent(ToLogFile* out, const char* text) {
+// A block name: bare, or "" for the empty name (a bare nothing would make
+// the next token the name).
+void WriteBlockName(ToLogFile* out, const ToA2LNode* block) {
+  if (block->TextLength() == 0)
+    out->WriteText("\"\"");
+  else
+    WriteBare(out, block->Text(), block->TextLength());
+}
+
+// Contents of a quoted string: quotes, backslashes, line breaks and NUL bytes
+// escaped (the reader would otherwise decode, drop or cut them).
+void WriteQuotedContent(ToLogFile* out, const char* text, size_t len) {
   const char* run = text;
-  for (const char* p = text; *p; ++p) {
+  const char* end = text + len;
+  for (const char* p = text; p < end; ++p) {
     const char* esc = nullptr;
     switch (*p) {
+      case '\0': esc = "\\0x00"; break;
       case '"': esc = "\\\""; break;
       case '\\': esc = "\\\\"; break;
       case '\n': esc = "\\n"; break;
@@ -57,7 +76,7 @@ void WriteQuotedContent(ToLogFile* out, const char* text) {
     out->WriteText(esc);
     run = p + 1;
   }
-  out->WriteText(run);
+  out->WriteBytes(run, static_cast<size_t>(end - run));
 }
 }  // namespace
 
@@ -67,6 +86,7 @@ void ToA2L_XFormat_BaseClass::SetScratch(const char* text, size_t len) {
   if (len + 1 > UINT32_MAX || !scratch_.Reserve(static_cast<uint32_t>(len + 1))) return;
   std::memcpy(scratch_.Data(), text, len);
   scratch_.Data()[len] = 0;
+  scratchLength_ = len;
 }
 
 void ToA2L_XFormat_BaseClass::MapIdentifier(ToA2LNodeBase* node) {
@@ -85,17 +105,17 @@ void ToA2L_XFormat_BaseClass::LineRule(ToA2LNodeBase* node) {
   }
 }
 
-void ToA2L_XFormat_BaseClass::WriteToken(const char* text, bool quoted) {
+void ToA2L_XFormat_BaseClass::WriteToken(const char* text, size_t len, bool quoted) {
   if (itemsOnLine_ != 0)
     out_->WriteText(" ");
   else
     out_->WriteIndented("");
   if (quoted) {
     out_->WriteText("\"");
-    WriteQuotedContent(out_, text);
+    WriteQuotedContent(out_, text, len);
     out_->WriteText("\"");
   } else {
-    WriteBare(out_, text);
+    WriteBare(out_, text, len);
   }
 }
 
@@ -104,17 +124,20 @@ void ToA2L_XFormat_BaseClass::WriteBlockContent(ToA2LNode* block) {
   for (ToA2LNodeBase* item : *block) {
     switch (item->Kind()) {
       case e_LLiteral:
-        WriteToken(item->Text(), true);
+        WriteToken(item->Text(), item->TextLength(), true);
         LineRule(item);
         break;
       case e_LIdentifier:
         if (!AcceptIdentifier(item)) break;
         MapIdentifier(item);
-        WriteToken(scratch_.Data() ? scratch_.Data() : "", false);
+        if (scratch_.Data())
+          WriteToken(scratch_.Data(), scratchLength_, false);
+        else
+          WriteToken("", 0, false);
         LineRule(item);
         break;
       case e_LData:
-        WriteToken(item->Text(), false);
+        WriteToken(item->Text(), item->TextLength(), false);
         LineRule(item);
         break;
       case e_LBlock: {
@@ -122,7 +145,7 @@ void ToA2L_XFormat_BaseClass::WriteBlockContent(ToA2LNode* block) {
         if (!AcceptBlock(b)) break;
         if (itemsOnLine_ != 0) out_->WriteLine("");
         out_->WriteIndented("/begin ");
-        WriteBare(out_, b->Text());
+        WriteBlockName(out_, b);
         if (b->LineBreakAfter()) {
           out_->WriteLine("");
           itemsOnLine_ = 0;
@@ -137,7 +160,7 @@ void ToA2L_XFormat_BaseClass::WriteBlockContent(ToA2LNode* block) {
           itemsOnLine_ = 0;
         }
         out_->WriteIndented("/end ");
-        WriteBare(out_, b->Text());
+        WriteBlockName(out_, b);
         out_->WriteLine("");
         break;
       }

@@ -28,12 +28,13 @@ class ToA2L_XFormat_BaseClass {
   void SetScratch(const char* text, size_t len);
 
  private:
-  void WriteToken(const char* text, bool quoted);
+  void WriteToken(const char* text, size_t len, bool quoted);
   void LineRule(ToA2LNodeBase* node);
 
   ToLogFile* out_;
   uint64_t itemsOnLine_ = 0;
   ScratchBuffer scratch_{128};
+  size_t scratchLength_ = 0;  // bytes of the scratch text (it may hold NUL bytes)
 };
 
 // Token listing: one token per line, blocks indented by 2 (the log's copy of

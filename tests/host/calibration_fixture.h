@@ -4,9 +4,8 @@
 // an object at the end of its scope.
 #pragma once
 
-#include <varnel/varnel.h>
-
 #include <gtest/gtest.h>
+#include <varnel/varnel.h>
 
 #include <cstring>
 #include <string>

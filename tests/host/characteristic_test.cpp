@@ -163,7 +163,7 @@ TEST_F(CharacteristicTest, ByteOrderAndCalibrationAccess) {
     int32_t value;
     const char* keyword;
   } orders[] = {
-      {"Curve", TA2LByteOrder_MSB_LAST, "MSB_LAST"},  // its own
+      {"Curve", TA2LByteOrder_MSB_LAST, "MSB_LAST"},    // its own
       {"Plain", TA2LByteOrder_MSB_FIRST, "MSB_FIRST"},  // MOD_COMMON's
   };
   for (const Order& o : orders) {
@@ -212,7 +212,7 @@ TEST_F(CharacteristicTest, AxisDescriptionsByLetter) {
     int32_t letter;
     int32_t expected;  // GetAxisLetter, 0 for no object
   } cases[] = {
-      {"Curve", 'x', 'X'}, {"Curve", 'Y', 'Y'}, {"Curve", 'Z', 0},  {"Curve", '4', 0},
+      {"Curve", 'x', 'X'}, {"Curve", 'Y', 'Y'}, {"Curve", 'Z', 0},   {"Curve", '4', 0},
       {"Curve", 'W', 0},   {"Curve", 0, 0},     {"Cube5", 'z', 'Z'}, {"Cube5", '4', '4'},
       {"Cube5", '5', '5'}, {"Cube5", '6', 0},   {"Cube5", '3', 0},   {"Plain", 'X', 0},
   };

@@ -8,7 +8,9 @@
 #include <climits>
 #include <cstring>
 #include <fstream>
+#include <ostream>
 
+#include "corpus_list.h"
 #include "database_support.h"
 
 using host::LoadedDb;
@@ -16,23 +18,8 @@ using host::ReadFile;
 
 namespace {
 
-struct CorpusFile {
-  std::string path;  // relative to the corpus folder
-  int32_t expected;
-};
-
-std::vector<CorpusFile> TopLevelFiles() {
-  std::vector<CorpusFile> files;
-  std::ifstream in(std::string(VARNEL_CORPUS) + "/TOPLEVEL.txt");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    size_t tab = line.find('\t');
-    if (tab == std::string::npos) continue;
-    files.push_back({line.substr(0, tab), std::stoi(line.substr(tab + 1))});
-  }
-  return files;
-}
+using corpus::TopLevelFiles;
+using CorpusFile = corpus::TopLevelFile;
 
 const char* const kIndexedKinds[] = {
     "MEASUREMENT", "CHARACTERISTIC", "UNIT",     "COMPU_METHOD", "RECORD_LAYOUT",

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "corpus_list.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -22,25 +24,7 @@ using protocol_test::Ref;
 
 namespace {
 
-struct TopLevelFile {
-  std::string path;  // relative to the corpus folder
-  int32_t expected;  // Load result
-};
-
-void PrintTo(const TopLevelFile& file, std::ostream* os) { *os << file.path; }
-
-std::vector<TopLevelFile> ReadTopLevel() {
-  std::vector<TopLevelFile> files;
-  std::ifstream in(std::string(VARNEL_CORPUS) + "/TOPLEVEL.txt");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    size_t tab = line.find('\t');
-    if (tab == std::string::npos) continue;
-    files.push_back({line.substr(0, tab), std::atoi(line.c_str() + tab + 1)});
-  }
-  return files;
-}
+using corpus::TopLevelFile;
 
 // Objects reached, per kind, in the current file.
 struct Reached {
@@ -530,6 +514,6 @@ std::string TestName(const ::testing::TestParamInfo<TopLevelFile>& info) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(TopLevel, CorpusProtocol, ::testing::ValuesIn(ReadTopLevel()), TestName);
+INSTANTIATE_TEST_SUITE_P(TopLevel, CorpusProtocol, ::testing::ValuesIn(corpus::TopLevelFiles()), TestName);
 
 }  // namespace

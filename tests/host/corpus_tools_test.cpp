@@ -4,6 +4,8 @@
 // and exactly the objects they depend on.
 #include <gtest/gtest.h>
 
+#include "corpus_list.h"
+
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -25,11 +27,7 @@ namespace {
 
 std::vector<std::string> TopLevelFiles() {
   std::vector<std::string> files;
-  std::ifstream in(std::string(VARNEL_CORPUS) + "/TOPLEVEL.txt");
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    files.push_back(line.substr(0, line.find('\t')));
-  }
+  for (const corpus::TopLevelFile& f : corpus::TopLevelFiles()) files.push_back(f.path);
   return files;
 }
 

@@ -86,19 +86,20 @@ TEST(GroupTest, ListsNamesAndObjects) {
   EXPECT_EQ(g1->IsRoot(), 1);
   // A REF_CHARACTERISTIC entry names a characteristic or axis points: each
   // accessor finds only its own kind.
-  CheckList(g1.get(), MakeList("ref characteristic", &G::GetRefCharacteristicCount, &G::GetRefCharacteristicName,
-                               &G::GetRefCharacteristic),
+  CheckList(g1.get(),
+            MakeList("ref characteristic", &G::GetRefCharacteristicCount, &G::GetRefCharacteristicName,
+                     &G::GetRefCharacteristic),
             {{"C1", "A1"}, {true, false}});
-  CheckList(g1.get(), MakeList("ref axis pts", &G::GetRefCharacteristicCount, &G::GetRefCharacteristicName,
-                               &G::GetRefAxisPts),
+  CheckList(g1.get(),
+            MakeList("ref axis pts", &G::GetRefCharacteristicCount, &G::GetRefCharacteristicName, &G::GetRefAxisPts),
             {{"C1", "A1"}, {false, true}});
-  CheckList(g1.get(), MakeList("ref measurement", &G::GetRefMeasurementCount, &G::GetRefMeasurementName,
-                               &G::GetRefMeasurement),
+  CheckList(g1.get(),
+            MakeList("ref measurement", &G::GetRefMeasurementCount, &G::GetRefMeasurementName, &G::GetRefMeasurement),
             {{"M1[1]"}, {true}});
   CheckList(g1.get(), MakeList("sub group", &G::GetSubGroupCount, &G::GetSubGroupName, &G::GetSubGroup),
             {{"G2", "Nope"}, {true, false}});
-  CheckList(g1.get(), MakeList("function list", &G::GetFunctionListCount, &G::GetFunctionListName,
-                               &G::GetFunctionListFunction),
+  CheckList(g1.get(),
+            MakeList("function list", &G::GetFunctionListCount, &G::GetFunctionListName, &G::GetFunctionListFunction),
             {{"F1"}, {true}});
 
   // An element name resolves to the element object.
@@ -128,26 +129,28 @@ TEST(FunctionTest, ListsNamesAndObjects) {
   EXPECT_STREQ(f1->GetName(), "F1");
   EXPECT_STREQ(f1->GetLongIdentifier(), "fn");
   EXPECT_STREQ(f1->GetFunctionVersion(), "1.0");
-  CheckList(f1.get(), MakeList("def characteristic", &F::GetDefCharacteristicCount, &F::GetDefCharacteristicName,
-                               &F::GetDefCharacteristic),
+  CheckList(f1.get(),
+            MakeList("def characteristic", &F::GetDefCharacteristicCount, &F::GetDefCharacteristicName,
+                     &F::GetDefCharacteristic),
             {{"C1", "A1"}, {true, false}});
-  CheckList(f1.get(), MakeList("def axis pts", &F::GetDefCharacteristicCount, &F::GetDefCharacteristicName,
-                               &F::GetDefAxisPts),
+  CheckList(f1.get(),
+            MakeList("def axis pts", &F::GetDefCharacteristicCount, &F::GetDefCharacteristicName, &F::GetDefAxisPts),
             {{"C1", "A1"}, {false, true}});
-  CheckList(f1.get(), MakeList("in measurement", &F::GetInMeasurementCount, &F::GetInMeasurementName,
-                               &F::GetInMeasurement),
+  CheckList(f1.get(),
+            MakeList("in measurement", &F::GetInMeasurementCount, &F::GetInMeasurementName, &F::GetInMeasurement),
             {{"M1", "Ghost"}, {true, false}});
-  CheckList(f1.get(), MakeList("loc measurement", &F::GetLocMeasurementCount, &F::GetLocMeasurementName,
-                               &F::GetLocMeasurement),
+  CheckList(f1.get(),
+            MakeList("loc measurement", &F::GetLocMeasurementCount, &F::GetLocMeasurementName, &F::GetLocMeasurement),
             {{"M1[2]"}, {true}});
-  CheckList(f1.get(), MakeList("out measurement", &F::GetOutMeasurementCount, &F::GetOutMeasurementName,
-                               &F::GetOutMeasurement),
+  CheckList(f1.get(),
+            MakeList("out measurement", &F::GetOutMeasurementCount, &F::GetOutMeasurementName, &F::GetOutMeasurement),
             {{"M1"}, {true}});
-  CheckList(f1.get(), MakeList("ref characteristic", &F::GetRefCharacteristicCount, &F::GetRefCharacteristicName,
-                               &F::GetRefCharacteristic),
+  CheckList(f1.get(),
+            MakeList("ref characteristic", &F::GetRefCharacteristicCount, &F::GetRefCharacteristicName,
+                     &F::GetRefCharacteristic),
             {{"A1"}, {false}});
-  CheckList(f1.get(), MakeList("ref axis pts", &F::GetRefCharacteristicCount, &F::GetRefCharacteristicName,
-                               &F::GetRefAxisPts),
+  CheckList(f1.get(),
+            MakeList("ref axis pts", &F::GetRefCharacteristicCount, &F::GetRefCharacteristicName, &F::GetRefAxisPts),
             {{"A1"}, {true}});
   CheckList(f1.get(), MakeList("sub function", &F::GetSubFunctionCount, &F::GetSubFunctionName, &F::GetSubFunction),
             {{"F2"}, {true}});
@@ -158,8 +161,8 @@ TEST(FunctionTest, ListsNamesAndObjects) {
   EXPECT_EQ(f2->GetSubFunctionCount(), 0u);
   EXPECT_EQ(f2->GetSubFunction(0), nullptr);
   // A function hands an empty entry out as it is.
-  CheckList(f2.get(), MakeList("empty in measurement", &F::GetInMeasurementCount, &F::GetInMeasurementName,
-                               &F::GetInMeasurement),
+  CheckList(f2.get(),
+            MakeList("empty in measurement", &F::GetInMeasurementCount, &F::GetInMeasurementName, &F::GetInMeasurement),
             {{""}, {false}});
 }
 

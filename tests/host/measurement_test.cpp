@@ -97,9 +97,9 @@ TEST_F(MeasurementTest, AddressesOfArrayElements) {
     uint32_t address;
     int32_t result;
   } cases[] = {
-      {"Full", 0x100, A2L_OK},   {"Full[3]", 0x106, A2L_OK},     {"Ccp", 0x200, A2L_OK},
-      {"Odd[2]", 0x40, A2L_OK},  {"Arr[2]", 2, A2L_E_ABSENT},    {"Bare", 0, A2L_E_ABSENT},
-      {"KpSub", 0, A2L_E_ABSENT},  // the KP_BLOB block form gives no address
+      {"Full", 0x100, A2L_OK},     {"Full[3]", 0x106, A2L_OK}, {"Ccp", 0x200, A2L_OK},     {"Odd[2]", 0x40, A2L_OK},
+      {"Arr[2]", 2, A2L_E_ABSENT}, {"Bare", 0, A2L_E_ABSENT},  {"KpSub", 0, A2L_E_ABSENT},  // the KP_BLOB block form
+                                                                                            // gives no address
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -121,8 +121,7 @@ TEST_F(MeasurementTest, AddressExtensionAndKpBlob) {
       {"Full", 0x2345, A2L_OK},  // low 16 bits
       {"Ccp", 0, A2L_OK},        // first KP_BLOB value
       {"KpSub", 3, A2L_OK},      // item 0 of a KP_BLOB block
-      {"Odd", 1, A2L_OK},
-      {"Bare", 0, A2L_E_ABSENT},
+      {"Odd", 1, A2L_OK},       {"Bare", 0, A2L_E_ABSENT},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -61,10 +61,14 @@ TEST_F(ModParTest, TextParameters) {
     const char* text;
     const char* expected;
   } cases[] = {
-      {"VERSION", modPar_->GetVersion(), "V1"},         {"SUPPLIER", modPar_->GetSupplier(), "sup"},
-      {"CUSTOMER", modPar_->GetCustomer(), "cust"},     {"CUSTOMER_NO", modPar_->GetCustomerNo(), "42"},
-      {"USER", modPar_->GetUser(), "me"},               {"PHONE_NO", modPar_->GetPhoneNo(), "123"},
-      {"ECU", modPar_->GetEcu(), "ecu"},                {"CPU_TYPE", modPar_->GetCpuType(), "cpu"},
+      {"VERSION", modPar_->GetVersion(), "V1"},
+      {"SUPPLIER", modPar_->GetSupplier(), "sup"},
+      {"CUSTOMER", modPar_->GetCustomer(), "cust"},
+      {"CUSTOMER_NO", modPar_->GetCustomerNo(), "42"},
+      {"USER", modPar_->GetUser(), "me"},
+      {"PHONE_NO", modPar_->GetPhoneNo(), "123"},
+      {"ECU", modPar_->GetEcu(), "ecu"},
+      {"CPU_TYPE", modPar_->GetCpuType(), "cpu"},
       {"EPK", modPar_->GetEpk(), "epk"},
   };
   for (const Case& c : cases) EXPECT_STREQ(c.text, c.expected) << c.what;
@@ -208,8 +212,7 @@ TEST_F(ModParTest, AddressMappingsUnderXcp) {
     int32_t result;
   } cases[] = {
       {1, 2, 0, 0x10, 0x20, 0x30, 7, A2L_OK},  // the XCPplus SEGMENT
-      {1, 2, 1, 4, 5, 0, 3, A2L_E_ABSENT},
-      {1, 2, 2, 0, 0, 0, 0, A2L_E_ABSENT},
+      {1, 2, 1, 4, 5, 0, 3, A2L_E_ABSENT},    {1, 2, 2, 0, 0, 0, 0, A2L_E_ABSENT},
       {2, 0, 0, 0, 0, 0, 0, A2L_E_ABSENT},  // SEGMENT without mappings
       {0, 0, 0, 0, 0, 0, 0, A2L_E_ABSENT},  // no SEGMENT
   };

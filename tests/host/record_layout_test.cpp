@@ -25,8 +25,11 @@ const char* const kBody = R"(
 
 class RecordLayoutTest : public ::testing::Test {
  protected:
-  RecordLayoutTest() : m_(kBody), full_(m_->GetRecordLayout("Full")), bad_(m_->GetRecordLayout("Bad")),
-                       empty_(m_->GetRecordLayout("Empty")) {}
+  RecordLayoutTest()
+      : m_(kBody),
+        full_(m_->GetRecordLayout("Full")),
+        bad_(m_->GetRecordLayout("Bad")),
+        empty_(m_->GetRecordLayout("Empty")) {}
   void SetUp() override { ASSERT_TRUE(full_ && bad_ && empty_); }
 
   Module m_;
@@ -173,8 +176,7 @@ TEST_F(RecordLayoutTest, Alignment) {
       {full_.get(), TA2LDatatype_SWORD, 4, A2L_OK},         // MOD_COMMON's ALIGNMENT_WORD
       {full_.get(), TA2LDatatype_FLOAT64_IEEE, 8, A2L_OK},  // natural
       {bad_.get(), TA2LDatatype_ULONG, 4, A2L_OK},          // unreadable ALIGNMENT_LONG
-      {empty_.get(), TA2LDatatype_A_INT64, 8, A2L_OK},
-      {full_.get(), 10, 1, A2L_E_INVALID_ARGUMENT},
+      {empty_.get(), TA2LDatatype_A_INT64, 8, A2L_OK},     {full_.get(), 10, 1, A2L_E_INVALID_ARGUMENT},
       {full_.get(), -1, 1, A2L_E_INVALID_ARGUMENT},
   };
   for (const Case& c : cases) {

@@ -153,7 +153,7 @@ TEST(VariantCoding, NegativeRawValuesRoundTowardZero) {
   list->SetCriterionValue(1, 0);
   struct Case {
     double raw;
-    uint32_t address;  // value names: Neg 0, Zero 1
+    uint32_t address;                             // value names: Neg 0, Zero 1
   } cases[] = {{-0.7, 2}, {-1.6, 1}, {-1.2, 2}};  // -0.7, -1.2 -> 0 (Zero); -1.6 -> -1 (-2 + 0.5 -> -1: Neg)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.raw);
@@ -181,9 +181,10 @@ TEST(VariantCoding, IncompleteDescriptionsGiveNoList) {
       {"no VAR_ADDRESS", R"(/begin VAR_CHARACTERISTIC Coded CritA CritB /end VAR_CHARACTERISTIC)"},
       {"no criteria", R"(/begin VAR_CHARACTERISTIC Coded /begin VAR_ADDRESS 1 /end VAR_ADDRESS
          /end VAR_CHARACTERISTIC)"},
-      {"forbidden value unknown", std::string(kCoded) +
-                                      "/begin VAR_FORBIDDEN_COMB CritA A7 CritB B1 /end VAR_FORBIDDEN_COMB"},
-      {"forbidden pair incomplete", std::string(kCoded) + "/begin VAR_FORBIDDEN_COMB CritA A1 CritB /end VAR_FORBIDDEN_COMB"},
+      {"forbidden value unknown",
+       std::string(kCoded) + "/begin VAR_FORBIDDEN_COMB CritA A7 CritB B1 /end VAR_FORBIDDEN_COMB"},
+      {"forbidden pair incomplete",
+       std::string(kCoded) + "/begin VAR_FORBIDDEN_COMB CritA A1 CritB /end VAR_FORBIDDEN_COMB"},
       {"not variant-coded", R"(/begin VAR_CHARACTERISTIC Other CritA CritB /begin VAR_ADDRESS 1 /end VAR_ADDRESS
          /end VAR_CHARACTERISTIC)"},
   };

@@ -3,6 +3,8 @@
 // the blocks themselves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "module/ecu.h"
 #include "syntax_helpers.h"
 
@@ -179,4 +181,47 @@ TEST(ModuleRules, NullModuleBlock) {
   EXPECT_EQ(ecu->GetAlignment(7, &a), 0);
   EXPECT_EQ(a, 8);
   ecu->Release();
+}
+
+// The index against a plain sort of the names: byte order (bytes above 0x7F
+// after the ASCII ones), a prefix before its extensions, names that share 8,
+// 16 or 32 bytes or end right at such a boundary, and duplicates, of which the
+// first in file order stays.
+TEST(ModuleRules, IndexOrderMatchesAPlainSort) {
+  const std::string stems[] = {"", "ABCDEFGH", "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", "ABCDEFG",
+                               "ABCDEFGHIJKLMNO"};
+  const char alphabet[] = {'A', 'B', 'a', '_', '0', char(0xC3), char(0xA4), char(0x7F)};
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  std::vector<std::string> names;
+  for (int i = 0; i < 3000; ++i) {
+    std::string name = stems[next(6)];
+    for (uint32_t k = next(4); k > 0; --k) name += alphabet[next(8)];
+    if (name.empty()) name = "Z";
+    names.push_back(name);
+  }
+  std::string body;
+  for (size_t i = 0; i < names.size(); ++i)
+    body += "/begin GROUP \"" + names[i] + "\" \"" + std::to_string(i) + "\" /end GROUP\n";
+  Module m(body);
+  const ToA2LNameIndex::Entry* groups = m.ecu->NameIndex().GetEntry("GROUP");
+  ASSERT_NE(groups, nullptr);
+
+  std::vector<std::string> expected = names;
+  std::sort(expected.begin(), expected.end());  // std::string orders bytes as unsigned
+  expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+  ASSERT_EQ(groups->Count(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(groups->pairs[i].name, expected[i]);
+    size_t first = std::find(names.begin(), names.end(), expected[i]) - names.begin();
+    ToA2LNode* found = m.ecu->FindIndexed("GROUP", expected[i].c_str());
+    ASSERT_NE(found, nullptr);
+    EXPECT_STREQ(found->Item(1)->Text(), std::to_string(first).c_str());
+  }
+  EXPECT_EQ(m.ecu->FindIndexed("GROUP", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"), nullptr);
+  EXPECT_EQ(m.ecu->FindIndexed("GROUP", "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234"), nullptr);
 }

@@ -1,0 +1,1132 @@
+// Reaches every object of a loaded database through the public interface and
+// calls every accessor on it: the modules, the names of every kind, the
+// calibration and protocol objects and their children, under each protocol
+// and transport-layer selection, and the syntax tree through IfcA2LNode.
+//
+// What it checks on the way (each violation is recorded in problems()):
+//  - a new object has count 1 and its interface name; AddRef / Release count
+//    up and down;
+//  - result codes are among the library's codes, flags are 0 or 1;
+//  - enumerators hand out GetCount names, none longer than GetMaxNameLength,
+//    and the same sequence after Reset;
+//  - every text handed out is readable (strlen, which the address sanitizer
+//    watches).
+// The work is bounded (objects, names, depth), so that hostile inputs cannot
+// make a walk run for long.
+//
+// Used by the fuzz targets, the allocation-failure test and the lifetime test.
+// Only the public header is needed.
+#pragma once
+
+#include <varnel/varnel.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace walk {
+
+struct Limits {
+  uint32_t maxObjects = 20000;     // objects created in one walk
+  uint32_t maxNamesPerKind = 200;  // names of one kind whose objects are opened
+  uint32_t maxDepth = 5;           // module = 0, its objects 1, their children 2, ...
+  uint32_t maxNodes = 20000;       // syntax-tree nodes visited through IfcA2LNode
+  uint32_t maxInstances = 6;       // transport-layer instance names tried
+};
+
+class Walker {
+ public:
+  // keep: objects are not released but collected (Kept()), for a caller that
+  // releases them in an order of its own; the walker still releases the
+  // extra reference of its AddRef check.
+  explicit Walker(Limits limits = Limits(), bool keep = false) : limits_(limits), keep_(keep) {}
+  Walker(const Walker&) = delete;
+  Walker& operator=(const Walker&) = delete;
+
+  // Every module of the database (and the tree), then every object.
+  void WalkDatabase(IfcA2L_Database* db) {
+    if (!db) return;
+    WalkTree(db->GetRootNode());
+    std::vector<std::string> modules;
+    if (IfcA2L_ObjectEnumerator2* e = db->CreateModuleEnumerator()) {
+      if (Admit(e, "IA2L_ObjectEnumerator2", true)) {
+        for (const char* n : CheckEnumerator(e)) modules.push_back(n);
+        Dispose(e);
+      }
+    }
+    // Names that are no module, and null.
+    Check(db->OpenModule(nullptr) == nullptr, "OpenModule(null) gave an object");
+    if (IfcA2L_ECU* none = db->OpenModule("\x01no such module")) {
+      Problem("OpenModule of an unknown name gave an object");
+      none->Release();
+    }
+    for (const std::string& name : modules) {
+      IfcA2L_ECU* ecu = db->OpenModule(name.c_str());
+      if (!ecu) continue;  // out of memory, or a name the module lookup does not take
+      if (!Admit(ecu, "IA2L_ECU", true)) continue;
+      WalkModule(ecu);
+      Dispose(ecu);
+    }
+  }
+
+  void WalkModule(IfcA2L_ECU* ecu) {
+    module_ = ecu;
+    Touch(ecu->GetName());
+    Touch(ecu->GetLongIdentifier());
+    WalkCalibration(ecu);
+    WalkCcp(ecu);
+    WalkModCommon(ecu);
+    WalkProtocols(ecu);
+    module_ = nullptr;
+  }
+
+  // The syntax tree, depth first, through the node interface.
+  void WalkTree(IfcA2LNode* root) {
+    if (!root) return;
+    Check(root->GetKind() == e_LBlock, "root is no block");
+    std::vector<IfcA2LNode*> stack{root};
+    uint32_t visited = 0;
+    while (!stack.empty() && visited < limits_.maxNodes) {
+      IfcA2LNode* n = stack.back();
+      stack.pop_back();
+      ++visited;
+      int32_t kind = n->GetKind();
+      Check(kind >= e_LLiteral && kind <= e_LBlob, "node kind out of range");
+      const char* text = n->GetText();
+      Check(text != nullptr, "node text is null");
+      Touch(text);
+      uint32_t u;
+      int32_t i;
+      double d;
+      n->GetUInt(&u);
+      n->GetInt(&i);
+      n->GetDouble(&d);
+      IfcA2LNode* parent = n->GetParent();
+      Check((parent == nullptr) == (n == root), "only the root has no parent");
+      n->GetSibling(0);
+      n->GetSibling(1);
+      n->GetSibling(UINT32_MAX);
+      n->FindSibling(text, 0);
+      n->FindSibling(text, -1);
+      n->FindSibling(nullptr, 0);
+      if (kind != e_LBlock) continue;
+      uint32_t count = 0;
+      while (n->GetItem(count) && count < 100000) ++count;
+      n->GetItem(UINT32_MAX);
+      n->GetKeywordItem(nullptr, 0, 0);
+      n->GetKeywordItem("", 0, 0);
+      n->CountKeywords(nullptr);
+      n->CountBlocks(nullptr);
+      n->FindBlock(nullptr, 0);
+      n->FindNamedBlock(nullptr, nullptr);
+      for (const char* q : kQueries) n->Query(q);
+      n->Query(nullptr);
+      for (uint32_t k = 0; k < count; ++k) {
+        IfcA2LNode* c = n->GetItem(k);
+        if (!c) {
+          Problem("GetItem below the count gave null");
+          break;
+        }
+        Check(c->GetParent() == n, "child's parent is not its block");
+        if (k < 8) {
+          const char* ct = c->GetText();
+          n->GetKeywordItem(ct, 0, 1);
+          n->GetKeywordItem(ct, 1, UINT32_MAX);
+          n->CountKeywords(ct);
+          if (c->GetKind() == e_LBlock) {
+            uint32_t blocks = n->CountBlocks(ct);
+            Check(blocks >= 1, "CountBlocks misses a child block");
+            n->FindBlock(ct, 0);
+            n->FindBlock(ct, blocks);
+            IfcA2LNode* item0 = c->GetItem(0);
+            if (item0) n->FindNamedBlock(ct, item0->GetText());
+            IfcA2LNode* few[4] = {};
+            n->GetBlocks(ct, few, 4);
+            n->GetBlocks(ct, nullptr, 0);
+          }
+        }
+        if (stack.size() < limits_.maxNodes) stack.push_back(c);
+      }
+    }
+  }
+
+  const std::vector<std::string>& problems() const { return problems_; }
+  // Objects gathered in keep mode, in the order they were created.
+  std::vector<IfcA2L_Base*>& Kept() { return kept_; }
+  uint64_t ObjectCount() const { return objects_; }
+  // Interface names of the objects created, each once.
+  const std::vector<std::string>& KindsSeen() const { return kinds_; }
+
+ private:
+  static constexpr const char* kQueries[] = {
+      "B(IF_DATA,XCPplus)", "B(IF_DATA,XCP).B(DAQ)", "B(IF_DATA,ASAP1B_CCP).B(TP_BLOB).T(0)", "P(X,1)", "T(1)",
+      "B(MODULE).T(0)", "B(", "B(,).P(,).T()", "T(4294967296)", "P(XCP,99999999999).T(-1)", "",
+  };
+
+  // --- bookkeeping ---------------------------------------------------------
+
+  void Problem(const std::string& what) {
+    if (problems_.size() < 50) problems_.push_back(what);
+  }
+  void Check(bool ok, const char* what) {
+    if (!ok) Problem(what);
+  }
+  void Touch(const char* text) {
+    if (text) touched_ += std::strlen(text);
+  }
+  void Rc(int32_t rc, const char* where) {
+    switch (rc) {
+      case A2L_OK:
+      case A2L_E_INVALID_ARGUMENT:
+      case A2L_E_SOURCE:
+      case A2L_E_PARSE:
+      case A2L_E_ABSENT:
+      case A2L_E_NO_MODULE:
+      case A2L_E_FORBIDDEN_VARIANT:
+        return;
+      default:
+        Problem(std::string("unknown result code ") + std::to_string(rc) + " from " + where);
+    }
+  }
+  void Flag(int32_t v, const char* where) {
+    if (v != 0 && v != 1) Problem(std::string("flag not 0/1 from ") + where);
+  }
+  // An enumeration accessor: result code, and the keyword readable.
+  void EnumRc(int32_t rc, const char* keyword, const char* where) {
+    Rc(rc, where);
+    Touch(keyword);
+  }
+
+  // Checks a new object; false when the walk should not use it (then it is
+  // released already). fresh: the object must have count 1.
+  bool Admit(IfcA2L_Base* obj, const char* interfaceName, bool fresh) {
+    ++objects_;
+    const char* name = obj->GetInterfaceName();
+    if (!name || std::strcmp(name, interfaceName) != 0)
+      Problem(std::string("interface name ") + (name ? name : "(null)") + ", expected " + interfaceName);
+    int32_t count = obj->GetRefCount();
+    if (fresh && count != 1) Problem(std::string(interfaceName) + ": new object with count " + std::to_string(count));
+    if (obj->AddRef() != count + 1) Problem(std::string(interfaceName) + ": AddRef did not count up");
+    if (obj->Release() != count) Problem(std::string(interfaceName) + ": Release did not count down");
+    bool seen = false;
+    for (const std::string& k : kinds_) seen = seen || k == interfaceName;
+    if (!seen) kinds_.push_back(interfaceName);
+    return true;
+  }
+  void Dispose(IfcA2L_Base* obj) {
+    if (keep_)
+      kept_.push_back(obj);
+    else
+      obj->Release();
+  }
+  bool Budget() const { return objects_ < limits_.maxObjects; }
+
+  // Visits a new object of interface T: check, walk its accessors (within the
+  // depth limit), release.
+  template <class T>
+  void Visit(T* obj, uint32_t depth, bool fresh = true) {
+    if (!obj) return;
+    if (!Admit(obj, NameOf(obj), fresh)) return;
+    if (depth <= limits_.maxDepth && Budget()) Body(obj, depth);
+    Dispose(obj);
+  }
+
+  // Names of an enumerator, with its checks.
+  std::vector<const char*> CheckEnumerator(IfcA2L_ObjectEnumerator2* e) {
+    std::vector<const char*> names;
+    uint32_t count = e->GetCount();
+    uint32_t maxLength = e->GetMaxNameLength();
+    Check(maxLength >= 1, "GetMaxNameLength below 1");
+    const char* name = nullptr;
+    uint32_t limit = count < 1000000 ? count + 1 : 1000001;
+    while (names.size() < limit && e->Next(&name) == 1) {
+      if (!name) {
+        Problem("Next gave 1 and null");
+        break;
+      }
+      size_t len = std::strlen(name);
+      if (len + 1 > maxLength) Problem("enumerated name longer than GetMaxNameLength");
+      names.push_back(name);
+    }
+    // An exhausted enumerator keeps giving 0 and null.
+    name = "x";
+    if (e->Next(&name) != 0 || name != nullptr) Problem("Next after the end did not give 0 and null");
+    if (names.size() > count) Problem("more names than GetCount");
+    e->Reset();
+    // The same sequence again (texts equal; array element names are copies).
+    size_t i = 0;
+    for (; i < names.size() && i < 64; ++i) {
+      if (e->Next(&name) != 1 || !name || std::strcmp(name, names[i]) != 0) {
+        Problem("Reset did not restart the sequence");
+        break;
+      }
+    }
+    return names;
+  }
+
+  // Opens an enumerator of the module and returns its names.
+  std::vector<const char*> Names(IfcA2L_ObjectEnumerator2* e) {
+    std::vector<const char*> names;
+    if (!e) return names;
+    if (Admit(e, "IA2L_ObjectEnumerator2", true)) {
+      names = CheckEnumerator(e);
+      Dispose(e);
+    }
+    return names;
+  }
+
+  // --- the module --------------------------------------------------------------
+
+  void WalkCalibration(IfcA2L_ECU* ecu) {
+    static const char* const kKinds[] = {
+        "MEASUREMENT", "CHARACTERISTIC", "UNIT", "COMPU_METHOD", "RECORD_LAYOUT", "COMPU_TAB", "COMPU_VTAB",
+        "COMPU_VTAB_RANGE", "AXIS_PTS", "GROUP", "FUNCTION", "XCP_ON_CAN", "XCP_ON_UDP_IP", "XCP_ON_TCP_IP",
+        "XCP_ON_SxI",
+        // Kinds the module does not index: block enumerators.
+        "DEFINED_PAGES", "FRAME", "TYPEDEF_MEASUREMENT", "INSTANCE", "BLOB", "TRANSFORMER", "IF_DATA",
+        "MOD_COMMON", "MOD_PAR", "A2ML", "", "measurement"};
+    Check(ecu->CreateEnumerator(nullptr) == nullptr, "CreateEnumerator(null) gave an object");
+    std::vector<const char*> byKind[sizeof kKinds / sizeof kKinds[0]];
+    for (size_t k = 0; k < sizeof kKinds / sizeof kKinds[0]; ++k) byKind[k] = Names(ecu->CreateEnumerator(kKinds[k]));
+
+    // Every name with the getter of its kind, and a few with the others.
+    const uint32_t depth = 1;
+    for (size_t k = 0; k < sizeof kKinds / sizeof kKinds[0]; ++k) {
+      const std::vector<const char*>& names = byKind[k];
+      for (size_t i = 0; i < names.size() && i < limits_.maxNamesPerKind && Budget(); ++i) {
+        const char* n = names[i];
+        ByName(ecu, kKinds[k], n, depth);
+        if (i < 4) {
+          for (const char* other : {"MEASUREMENT", "CHARACTERISTIC", "COMPU_METHOD", "AXIS_PTS", "GROUP"})
+            if (std::strcmp(other, kKinds[k]) != 0) ByName(ecu, other, n, depth);
+          std::string element = std::string(n) + "[0]";
+          Visit(ecu->GetMeasurement(element.c_str()), depth);
+          element = std::string(n) + "[4294967295]";
+          Visit(ecu->GetMeasurement(element.c_str()), depth);
+        }
+      }
+    }
+    // Names that are not there, malformed array elements, null.
+    static const char* const kOdd[] = {"", "NO_COMPU_METHOD", "[0]", "x[", "x[]", "x[-1]", "x[1", "x[99999999999]",
+                                       "\xff"};
+    for (const char* n : kOdd)
+      for (const char* kind : {"MEASUREMENT", "CHARACTERISTIC", "COMPU_METHOD", "RECORD_LAYOUT", "GROUP",
+                               "FUNCTION", "COMPU_TAB", "COMPU_VTAB", "COMPU_VTAB_RANGE", "AXIS_PTS"})
+        ByName(ecu, kind, n, depth);
+    Visit(ecu->GetMeasurement(nullptr), depth);
+    Visit(ecu->GetCharacteristic(nullptr), depth);
+    Visit(ecu->GetCompuMethod(nullptr), depth);
+    Visit(ecu->GetRecordLayout(nullptr), depth);
+    Visit(ecu->GetGroup(nullptr), depth);
+    Visit(ecu->GetFunction(nullptr), depth);
+    Visit(ecu->GetCompuTab(nullptr), depth);
+    Visit(ecu->GetCompuVtab(nullptr), depth);
+    Visit(ecu->GetCompuVtabRange(nullptr), depth);
+    Visit(ecu->GetAxisPts(nullptr), depth);
+    Visit(ecu->GetModPar(), depth);
+
+    // Transport-layer instance names, for the protocol walk.
+    instances_.clear();
+    for (size_t k = 11; k <= 14; ++k)
+      for (const char* n : byKind[k])
+        if (instances_.size() < limits_.maxInstances) instances_.push_back(n);
+  }
+
+  void ByName(IfcA2L_ECU* ecu, const char* kind, const char* n, uint32_t depth) {
+    if (!std::strcmp(kind, "MEASUREMENT")) Visit(ecu->GetMeasurement(n), depth);
+    else if (!std::strcmp(kind, "CHARACTERISTIC")) Visit(ecu->GetCharacteristic(n), depth);
+    else if (!std::strcmp(kind, "COMPU_METHOD")) Visit(ecu->GetCompuMethod(n), depth);
+    else if (!std::strcmp(kind, "RECORD_LAYOUT")) Visit(ecu->GetRecordLayout(n), depth);
+    else if (!std::strcmp(kind, "COMPU_TAB")) Visit(ecu->GetCompuTab(n), depth);
+    else if (!std::strcmp(kind, "COMPU_VTAB")) Visit(ecu->GetCompuVtab(n), depth);
+    else if (!std::strcmp(kind, "COMPU_VTAB_RANGE")) Visit(ecu->GetCompuVtabRange(n), depth);
+    else if (!std::strcmp(kind, "AXIS_PTS")) Visit(ecu->GetAxisPts(n), depth);
+    else if (!std::strcmp(kind, "GROUP")) Visit(ecu->GetGroup(n), depth);
+    else if (!std::strcmp(kind, "FUNCTION")) Visit(ecu->GetFunction(n), depth);
+  }
+
+  void WalkCcp(IfcA2L_ECU* ecu) {
+    const char *a = nullptr, *b = nullptr, *c = nullptr;
+    Rc(ecu->GetSeedKey(&a, &b, &c), "GetSeedKey");
+    Touch(a), Touch(b), Touch(c);
+    Rc(ecu->GetChecksum(&a), "GetChecksum");
+    Touch(a);
+    int32_t major, minor;
+    Rc(ecu->GetCcpVersion(&major, &minor), "GetCcpVersion");
+    uint32_t u32, u32b;
+    uint8_t u8;
+    int16_t i16;
+    Rc(ecu->GetBaudrate(&u32), "GetBaudrate");
+    Rc(ecu->GetSamplePoint(&u8), "GetSamplePoint");
+    Rc(ecu->GetSampleRate(&u8), "GetSampleRate");
+    Rc(ecu->GetBtlCycles(&u8), "GetBtlCycles");
+    Rc(ecu->GetSjw(&u8), "GetSjw");
+    TA2LSyncEdgeCCP edge;
+    EnumRc(ecu->GetSyncEdge(&edge, &a), a, "GetSyncEdge");
+    Flag(ecu->IsBytesOnly(), "IsBytesOnly");
+    Flag(ecu->IsResumeSupported(), "IsResumeSupported");
+    Flag(ecu->IsStoreSupported(), "IsStoreSupported");
+    Rc(ecu->GetCanIds(&u32, &u32b), "GetCanIds");
+    Rc(ecu->GetStationAddress(&i16), "GetStationAddress");
+    for (uint32_t occ : {0u, 1u, 2u, 1000u, UINT32_MAX}) Rc(ecu->GetOptionalCommand(occ, &i16), "GetOptionalCommand");
+    TA2LByteOrder order;
+    EnumRc(ecu->GetStationByteOrder(&order, &a), a, "GetStationByteOrder");
+    const uint32_t depth = 1;
+    uint32_t rasters = ecu->GetRasterCount();
+    for (uint32_t i = 0; i < rasters && i < limits_.maxNamesPerKind && Budget(); ++i) Visit(ecu->GetRaster(i), depth);
+    Check(ecu->GetRaster(rasters) == nullptr, "GetRaster past the count gave an object");
+    Visit(ecu->GetRaster(UINT32_MAX), depth);
+    uint32_t sources = ecu->GetSourceCount();
+    for (uint32_t i = 0; i < sources && i < limits_.maxNamesPerKind && Budget(); ++i) {
+      IfcA2L_SOURCE* s = ecu->GetSource(i);
+      if (!s) continue;
+      uint16_t number = 0;
+      bool numbered = s->GetDaqListNumber(&number) == A2L_OK;
+      Visit(s, depth);
+      if (numbered && i < 8) Visit(ecu->GetSourceByDaqList(number), depth);
+    }
+    Check(ecu->GetSource(sources) == nullptr, "GetSource past the count gave an object");
+    Visit(ecu->GetSourceByDaqList(0xFFFF), depth);
+    uint32_t pages = ecu->GetDefinedPagesCount();
+    for (uint32_t i = 0; i <= pages && i < limits_.maxNamesPerKind; ++i) {
+      DefinedPageInfo info;
+      Rc(ecu->GetDefinedPage(i, &info), "GetDefinedPage");
+      Touch(info.name);
+    }
+    Check(ecu->GetDefinedPage(0, nullptr) == A2L_E_INVALID_ARGUMENT, "GetDefinedPage(null) not an invalid argument");
+  }
+
+  void WalkModCommon(IfcA2L_ECU* ecu) {
+    const char* t = nullptr;
+    TA2LByteOrder order;
+    EnumRc(ecu->GetByteOrder(&order, &t), t, "ECU GetByteOrder");
+    TA2LDepositMode deposit;
+    EnumRc(ecu->GetDeposit(&deposit, &t), t, "ECU GetDeposit");
+    Touch(ecu->GetModCommonComment());
+    int16_t alignment;
+    for (uint32_t type = 0; type <= 10; ++type) Rc(ecu->GetAlignment(type, &alignment), "ECU GetAlignment");
+    Rc(ecu->GetAlignment(UINT32_MAX, &alignment), "ECU GetAlignment");
+  }
+
+  // The protocol objects under every protocol and transport-layer selection.
+  void WalkProtocols(IfcA2L_ECU* ecu) {
+    static const char* const kProtocols[] = {"CCP", "XCP", "XCP:CAN", "XCP:UDP", "XCP:TCP", nullptr, "", "xcp"};
+    std::vector<const char*> instances = instances_;
+    instances.push_back(nullptr);
+    instances.push_back("");
+    std::string longName(300, 'I');
+    instances.push_back(longName.c_str());
+    const uint32_t depth = 1;
+    for (const char* protocol : kProtocols) {
+      ecu->SetProtocol(protocol);
+      for (const char* instance : instances) {
+        if (!Budget()) return;
+        const char* set = ecu->SetTransportLayerInstance(instance);
+        Touch(set);
+        const char* now = ecu->GetTransportLayerInstance();
+        Touch(now);
+        if (set && now && std::strcmp(set, instance ? instance : "") != 0)
+          Problem("SetTransportLayerInstance did not hand back the new instance");
+        Visit(ecu->GetXcpOnSxI(), depth);
+        Visit(ecu->GetXcpOnCan(), depth);
+        Visit(ecu->GetXcpOnTcpIp(), depth);
+        Visit(ecu->GetXcpOnUdpIp(), depth);
+        Visit(ecu->GetProtocolLayer(), depth);
+        Visit(ecu->GetDaq(), depth);
+        Visit(ecu->GetPag(), depth);
+        Visit(ecu->GetPgm(), depth);
+        if (instance == instances.front()) Visit(ecu->GetModPar(), depth);  // memory segments follow the protocol
+      }
+    }
+    ecu->SetProtocol("CCP");
+    ecu->SetTransportLayerInstance("");
+  }
+
+  // --- interface names -------------------------------------------------------
+
+  static const char* NameOf(IfcA2L_MEASUREMENT*) { return "IA2L_MEASUREMENT"; }
+  static const char* NameOf(IfcA2L_CHARACTERISTIC*) { return "IA2L_CHARACTERISTIC"; }
+  static const char* NameOf(IfcA2L_AXIS_PTS*) { return "IA2L_AXIS_PTS"; }
+  static const char* NameOf(IfcA2L_AXIS_DESCR*) { return "IA2L_AXIS_DESCR"; }
+  static const char* NameOf(IfcA2L_RECORD_LAYOUT*) { return "IA2L_RECORD_LAYOUT"; }
+  static const char* NameOf(IfcA2L_COMPU_METHOD*) { return "IA2L_COMPU_METHOD"; }
+  static const char* NameOf(IfcA2L_COMPU_TAB*) { return "IA2L_COMPU_TAB"; }
+  static const char* NameOf(IfcA2L_COMPU_VTAB*) { return "IA2L_COMPU_VTAB"; }
+  static const char* NameOf(IfcA2L_COMPU_VTAB_RANGE*) { return "IA2L_COMPU_VTAB_RANGE"; }
+  static const char* NameOf(IfcA2L_GROUP*) { return "IA2L_GROUP"; }
+  static const char* NameOf(IfcA2L_FUNCTION*) { return "IA2L_FUNCTION"; }
+  static const char* NameOf(IfcA2L_MOD_PAR*) { return "IA2L_MOD_PAR"; }
+  static const char* NameOf(IfcA2L_MEMORY_SEGMENT*) { return "IA2L_MEMORY_SEGMENT"; }
+  static const char* NameOf(IfcA2L_MEMORY_LAYOUT*) { return "IA2L_MEMORY_LAYOUT"; }
+  static const char* NameOf(IfcA2L_CALIBRATION_METHOD*) { return "IA2L_CALIBRATION_METHOD"; }
+  static const char* NameOf(IfcA2L_VAR_CRITERION_OBJECT_LIST*) { return "IA2L_VAR_CRITERION_OBJECT_LIST"; }
+  static const char* NameOf(IfcA2L_PROTOCOL_LAYER*) { return "IA2L_PROTOCOL_LAYER"; }
+  static const char* NameOf(IfcA2L_DAQ*) { return "IA2L_DAQ"; }
+  static const char* NameOf(IfcA2L_DAQ_LIST*) { return "IA2L_DAQ_LIST"; }
+  static const char* NameOf(IfcA2L_EVENT*) { return "IA2L_EVENT"; }
+  static const char* NameOf(IfcA2L_ODT*) { return "IA2L_ODT"; }
+  static const char* NameOf(IfcA2L_TIMESTAMP_SUPPORTED*) { return "IA2L_TIMESTAMP_SUPPORTED"; }
+  static const char* NameOf(IfcA2L_PAG*) { return "IA2L_PAG"; }
+  static const char* NameOf(IfcA2L_PGM*) { return "IA2L_PGM"; }
+  static const char* NameOf(IfcA2L_SECTOR*) { return "IA2L_SECTOR"; }
+  static const char* NameOf(IfcA2L_SEGMENT*) { return "IA2L_SEGMENT"; }
+  static const char* NameOf(IfcA2L_PAGE*) { return "IA2L_PAGE"; }
+  static const char* NameOf(IfcA2L_ADDRESS_MAPPING*) { return "IA2L_ADDRESS_MAPPING"; }
+  static const char* NameOf(IfcA2L_XCP_ON_CAN*) { return "IA2L_XCP_ON_CAN"; }
+  static const char* NameOf(IfcA2L_CAN_FD*) { return "IA2L_CAN_FD"; }
+  static const char* NameOf(IfcA2L_DAQ_LIST_CAN_ID*) { return "IA2L_DAQ_LIST_CAN_ID"; }
+  static const char* NameOf(IfcA2L_XCP_ON_TCP_IP*) { return "IA2L_XCP_ON_TCP_IP"; }
+  static const char* NameOf(IfcA2L_XCP_ON_UDP_IP*) { return "IA2L_XCP_ON_UDP_IP"; }
+  static const char* NameOf(IfcA2L_XCP_ON_SxI*) { return "IA2L_XCP_ON_SxI"; }
+  static const char* NameOf(IfcA2L_RASTER*) { return "IA2L_RASTER"; }
+  static const char* NameOf(IfcA2L_SOURCE*) { return "IA2L_SOURCE"; }
+
+  // --- calibration objects ---------------------------------------------------
+
+  static constexpr int32_t kLetters[] = {'X', 'Y', 'Z', '4', '5', 'x', 'y', 'z', 'A', 0, -1, 0x158};
+
+  void Body(IfcA2L_MEASUREMENT* m, uint32_t depth) {
+    Touch(m->GetName());
+    Touch(m->GetLongIdentifier());
+    const char* k = nullptr;
+    TA2LDatatype type;
+    EnumRc(m->GetDatatype(&type, &k), k, "MEASUREMENT GetDatatype");
+    Visit(m->GetConversion(), depth + 1);
+    uint32_t u, x, y, z;
+    double d1, d2;
+    Rc(m->GetResolution(&u), "MEASUREMENT GetResolution");
+    Rc(m->GetAccuracy(&d1), "MEASUREMENT GetAccuracy");
+    Rc(m->GetLimits(&d1, &d2), "MEASUREMENT GetLimits");
+    TA2LByteOrder order;
+    EnumRc(m->GetByteOrder(&order, &k), k, "MEASUREMENT GetByteOrder");
+    Rc(m->GetEcuAddress(&u), "MEASUREMENT GetEcuAddress");
+    int16_t ext;
+    Rc(m->GetEcuAddressExtension(&ext), "MEASUREMENT GetEcuAddressExtension");
+    Rc(m->GetKpBlobSize(&u), "MEASUREMENT GetKpBlobSize");
+    Flag(m->IsReadOnly(), "MEASUREMENT IsReadOnly");
+    Flag(m->IsVirtual(), "MEASUREMENT IsVirtual");
+    uint32_t n = m->GetVirtualCount();
+    for (uint32_t i = 0; i <= n && i < 8 && Budget(); ++i) Visit(m->GetVirtualMeasurement(i), depth + 1);
+    Visit(m->GetVirtualMeasurement(UINT32_MAX), depth + 1);
+    int32_t mask;
+    Rc(m->GetBitMask(&mask), "MEASUREMENT GetBitMask");
+    Rc(m->GetMatrixDim(&x, &y, &z), "MEASUREMENT GetMatrixDim");
+    uint16_t size;
+    Rc(m->GetArraySize(&size), "MEASUREMENT GetArraySize");
+  }
+
+  void Body(IfcA2L_CHARACTERISTIC* c, uint32_t depth) {
+    Touch(c->GetName());
+    Touch(c->GetLongIdentifier());
+    const char* k = nullptr;
+    TA2LCharacType type;
+    EnumRc(c->GetType(&type, &k), k, "CHARACTERISTIC GetType");
+    uint32_t u, x, y, z;
+    int16_t ext;
+    double d1, d2;
+    Rc(c->GetAddress(&u), "CHARACTERISTIC GetAddress");
+    Rc(c->GetEcuAddressExtension(&ext), "CHARACTERISTIC GetEcuAddressExtension");
+    Visit(c->GetRecordLayout(), depth + 1);
+    Rc(c->GetMaxDiff(&d1), "CHARACTERISTIC GetMaxDiff");
+    Visit(c->GetConversion(), depth + 1);
+    Rc(c->GetLimits(&d1, &d2), "CHARACTERISTIC GetLimits");
+    Rc(c->GetExtendedLimits(&d1, &d2), "CHARACTERISTIC GetExtendedLimits");
+    int32_t mask;
+    Rc(c->GetBitMask(&mask), "CHARACTERISTIC GetBitMask");
+    Touch(c->GetFormat());
+    Rc(c->GetDpBlobSize(&u), "CHARACTERISTIC GetDpBlobSize");
+    uint16_t number;
+    Rc(c->GetNumber(&number), "CHARACTERISTIC GetNumber");
+    TA2LByteOrder order;
+    EnumRc(c->GetByteOrder(&order, &k), k, "CHARACTERISTIC GetByteOrder");
+    TA2LCharacEncoding encoding;
+    EnumRc(c->GetEncoding(&encoding, &k), k, "CHARACTERISTIC GetEncoding");
+    TA2LCalibrationAccess access;
+    EnumRc(c->GetCalibrationAccess(&access, &k), k, "CHARACTERISTIC GetCalibrationAccess");
+    for (int32_t letter : kLetters) Visit(c->GetAxisDescr(letter), depth + 1);
+    Flag(c->IsVirtualCharacteristic(), "CHARACTERISTIC IsVirtualCharacteristic");
+    Touch(c->GetVirtualCharacteristicFormula());
+    uint32_t n = c->GetVirtualCharacteristicCount();
+    for (uint32_t i = 0; i <= n && i < 8 && Budget(); ++i) Visit(c->GetVirtualCharacteristic(i), depth + 1);
+    Touch(c->GetDependentCharacteristicFormula());
+    Flag(c->IsDependentCharacteristic(), "CHARACTERISTIC IsDependentCharacteristic");
+    n = c->GetDependentCharacteristicCount();
+    for (uint32_t i = 0; i <= n && i < 8 && Budget(); ++i) Visit(c->GetDependentCharacteristic(i), depth + 1);
+    Visit(c->GetDependentCharacteristic(UINT32_MAX), depth + 1);
+    Rc(c->GetMatrixDim(&x, &y, &z), "CHARACTERISTIC GetMatrixDim");
+    Visit(c->GetVarCriterionList(), depth + 1);
+  }
+
+  void Body(IfcA2L_AXIS_PTS* a, uint32_t depth) {
+    Touch(a->GetName());
+    Touch(a->GetLongIdentifier());
+    uint32_t u;
+    int16_t ext;
+    uint16_t count;
+    double d1, d2;
+    const char* k = nullptr;
+    Rc(a->GetAddress(&u), "AXIS_PTS GetAddress");
+    Rc(a->GetEcuAddressExtension(&ext), "AXIS_PTS GetEcuAddressExtension");
+    Visit(a->GetRecordLayout(), depth + 1);
+    Rc(a->GetMaxDiff(&d1), "AXIS_PTS GetMaxDiff");
+    Visit(a->GetConversion(), depth + 1);
+    Rc(a->GetMaxAxisPoints(&count), "AXIS_PTS GetMaxAxisPoints");
+    Rc(a->GetLimits(&d1, &d2), "AXIS_PTS GetLimits");
+    Rc(a->GetExtendedLimits(&d1, &d2), "AXIS_PTS GetExtendedLimits");
+    Rc(a->GetDpBlobSize(&u), "AXIS_PTS GetDpBlobSize");
+    TA2LByteOrder order;
+    EnumRc(a->GetByteOrder(&order, &k), k, "AXIS_PTS GetByteOrder");
+    TA2LDepositMode deposit;
+    EnumRc(a->GetDeposit(&deposit, &k), k, "AXIS_PTS GetDeposit");
+    TA2LCalibrationAccess access;
+    EnumRc(a->GetCalibrationAccess(&access, &k), k, "AXIS_PTS GetCalibrationAccess");
+    Visit(a->GetVarCriterionList(), depth + 1);
+  }
+
+  void Body(IfcA2L_AXIS_DESCR* a, uint32_t depth) {
+    int32_t letter = a->GetAxisLetter();
+    Check(letter == 'X' || letter == 'Y' || letter == 'Z' || letter == '4' || letter == '5' || letter == 0,
+          "AXIS_DESCR letter");
+    const char* k = nullptr;
+    TA2LAxisType type;
+    EnumRc(a->GetAttribute(&type, &k), k, "AXIS_DESCR GetAttribute");
+    Visit(a->GetInputQuantity(), depth + 1);
+    Visit(a->GetConversion(), depth + 1);
+    Visit(a->GetAxisPtsRef(), depth + 1);
+    Visit(a->GetRecordLayout(), depth + 1);
+    uint16_t count;
+    double d1, d2;
+    Rc(a->GetMaxAxisPoints(&count), "AXIS_DESCR GetMaxAxisPoints");
+    Rc(a->GetLimits(&d1, &d2), "AXIS_DESCR GetLimits");
+    Rc(a->GetExtendedLimits(&d1, &d2), "AXIS_DESCR GetExtendedLimits");
+    TA2LByteOrder order;
+    EnumRc(a->GetByteOrder(&order, &k), k, "AXIS_DESCR GetByteOrder");
+    TA2LDepositMode deposit;
+    EnumRc(a->GetDeposit(&deposit, &k), k, "AXIS_DESCR GetDeposit");
+    TA2LCalibrationAccess access;
+    EnumRc(a->GetCalibrationAccess(&access, &k), k, "AXIS_DESCR GetCalibrationAccess");
+    TA2LFixAxisPar par;
+    Rc(a->GetFixAxisPar(&par), "AXIS_DESCR GetFixAxisPar");
+    TA2LFixAxisParDist dist;
+    Rc(a->GetFixAxisParDist(&dist), "AXIS_DESCR GetFixAxisParDist");
+    double values[40];
+    for (int16_t n : {int16_t(1), int16_t(3), int16_t(40)}) Rc(a->GetFixAxisParList(values, n), "AXIS_DESCR GetFixAxisParList");
+    Check(a->GetFixAxisParList(nullptr, 1) == A2L_E_INVALID_ARGUMENT, "GetFixAxisParList(null) not invalid");
+    Check(a->GetFixAxisParList(values, 0) == A2L_E_INVALID_ARGUMENT, "GetFixAxisParList(0) not invalid");
+    Check(a->GetFixAxisParList(values, -5) == A2L_E_INVALID_ARGUMENT, "GetFixAxisParList(-5) not invalid");
+  }
+
+  void Body(IfcA2L_RECORD_LAYOUT* r, uint32_t) {
+    Touch(r->GetName());
+    TA2LRecFncValues fnc;
+    Rc(r->GetFncValues(&fnc), "RECORD_LAYOUT GetFncValues");
+    Touch(fnc.DatatypeKeyword), Touch(fnc.IndexModeKeyword), Touch(fnc.AddressingKeyword);
+    for (int32_t letter : kLetters) {
+      TA2LRecAxisPts pts;
+      Rc(r->GetAxisPts(letter, &pts), "RECORD_LAYOUT GetAxisPts");
+      Touch(pts.DatatypeKeyword), Touch(pts.IndexOrderKeyword), Touch(pts.AddressingKeyword);
+      TA2LRecElement e;
+      Rc(r->GetNoAxisPts(letter, &e), "RECORD_LAYOUT GetNoAxisPts");
+      Touch(e.DatatypeKeyword);
+      TA2LRecFixNoAxisPts fix;
+      Rc(r->GetFixNoAxisPts(letter, &fix), "RECORD_LAYOUT GetFixNoAxisPts");
+      Rc(r->GetSrcAddr(letter, &e), "RECORD_LAYOUT GetSrcAddr");
+      Touch(e.DatatypeKeyword);
+      Rc(r->GetRipAddr(letter, &e), "RECORD_LAYOUT GetRipAddr");
+      Touch(e.DatatypeKeyword);
+      TA2LRecAxisRescale rescale;
+      Rc(r->GetAxisRescale(letter, &rescale), "RECORD_LAYOUT GetAxisRescale");
+      Touch(rescale.DatatypeKeyword), Touch(rescale.IndexOrderKeyword), Touch(rescale.AddressingKeyword);
+      Rc(r->GetNoRescale(letter, &e), "RECORD_LAYOUT GetNoRescale");
+      Rc(r->GetShiftOp(letter, &e), "RECORD_LAYOUT GetShiftOp");
+      Rc(r->GetOffset(letter, &e), "RECORD_LAYOUT GetOffset");
+      Rc(r->GetDistOp(letter, &e), "RECORD_LAYOUT GetDistOp");
+      Touch(e.DatatypeKeyword);
+    }
+    TA2LRecElement e;
+    Rc(r->GetIdentification(&e), "RECORD_LAYOUT GetIdentification");
+    uint32_t n = r->GetReservedCount();
+    for (uint32_t i = 0; i <= n && i < 16; ++i) {
+      Rc(r->GetReserved(i, &e), "RECORD_LAYOUT GetReserved");
+      Touch(e.DatatypeKeyword);
+    }
+    Rc(r->GetReserved(UINT32_MAX, &e), "RECORD_LAYOUT GetReserved");
+    uint16_t alignment;
+    for (int32_t type = -1; type <= 10; ++type) Rc(r->GetAlignment(type, &alignment), "RECORD_LAYOUT GetAlignment");
+  }
+
+  void Body(IfcA2L_COMPU_METHOD* c, uint32_t depth) {
+    Touch(c->GetName());
+    Touch(c->GetLongIdentifier());
+    const char* k = nullptr;
+    TA2LConvType type;
+    EnumRc(c->GetConversionType(&type, &k), k, "COMPU_METHOD GetConversionType");
+    TA2LCoeffs coeffs;
+    Rc(c->GetCoeffs(&coeffs), "COMPU_METHOD GetCoeffs");
+    Touch(c->GetFormula());
+    Touch(c->GetFormulaInv());
+    Touch(c->GetUnit());
+    Visit(c->GetCompuTab(), depth + 1);
+    Visit(c->GetCompuVtab(), depth + 1);
+    Visit(c->GetCompuVtabRange(), depth + 1);
+  }
+
+  // Value-pair arrays are sized from the count the object reports.
+  static size_t Entries(int16_t count) { return count > 0 ? static_cast<size_t>(count) : 1; }
+
+  void Body(IfcA2L_COMPU_TAB* t, uint32_t) {
+    Touch(t->GetName());
+    Touch(t->GetLongIdentifier());
+    const char* k = nullptr;
+    TA2LConvType type;
+    EnumRc(t->GetConversionType(&type, &k), k, "COMPU_TAB GetConversionType");
+    int16_t count = 0;
+    Rc(t->GetNumberValuePairs(&count), "COMPU_TAB GetNumberValuePairs");
+    std::vector<double> in(Entries(count)), out(Entries(count));
+    Rc(t->GetValuePairs(in.data(), out.data()), "COMPU_TAB GetValuePairs");
+    Touch(t->GetDefaultValue());
+  }
+
+  void Body(IfcA2L_COMPU_VTAB* t, uint32_t) {
+    Touch(t->GetName());
+    Touch(t->GetLongIdentifier());
+    const char* k = nullptr;
+    TA2LConvType type;
+    EnumRc(t->GetConversionType(&type, &k), k, "COMPU_VTAB GetConversionType");
+    int16_t count = 0;
+    Rc(t->GetNumberValuePairs(&count), "COMPU_VTAB GetNumberValuePairs");
+    std::vector<double> in(Entries(count));
+    std::vector<const char*> texts(Entries(count), nullptr);
+    if (t->GetValuePairs(in.data(), texts.data()) == A2L_OK)
+      for (const char* s : texts) Touch(s);
+    Touch(t->GetDefaultValue());
+  }
+
+  void Body(IfcA2L_COMPU_VTAB_RANGE* t, uint32_t) {
+    Touch(t->GetName());
+    Touch(t->GetLongIdentifier());
+    int16_t count = 0;
+    Rc(t->GetNumberValueTriples(&count), "COMPU_VTAB_RANGE GetNumberValueTriples");
+    size_t n = Entries(count);
+    std::vector<double> lower(n), upper(n);
+    std::vector<uint8_t> li(n), ui(n);
+    std::vector<const char*> texts(n, nullptr);
+    if (t->GetValueTriples(lower.data(), upper.data(), li.data(), ui.data(), texts.data()) == A2L_OK)
+      for (const char* s : texts) Touch(s);
+    Rc(t->GetValueTriples(lower.data(), upper.data(), nullptr, nullptr, texts.data()), "COMPU_VTAB_RANGE GetValueTriples");
+    Touch(t->GetDefaultValue());
+  }
+
+  // Index accessors of groups and functions: signed, each list from -1 past its end.
+  template <class Count, class Name, class Get>
+  void List(Count count, Name name, Get get) {
+    uint32_t n = count();
+    for (int32_t i = -1; i <= static_cast<int32_t>(n < 16 ? n : 16) && Budget(); ++i) {
+      Touch(name(i));
+      get(i);
+    }
+  }
+
+  void Body(IfcA2L_GROUP* g, uint32_t depth) {
+    Touch(g->GetName());
+    Touch(g->GetLongIdentifier());
+    Flag(g->IsRoot(), "GROUP IsRoot");
+    uint32_t d = depth + 1;
+    List([&] { return g->GetRefCharacteristicCount(); }, [&](int32_t i) { return g->GetRefCharacteristicName(i); },
+         [&](int32_t i) {
+           Visit(g->GetRefCharacteristic(i), d);
+           Visit(g->GetRefAxisPts(i), d);
+         });
+    List([&] { return g->GetRefMeasurementCount(); }, [&](int32_t i) { return g->GetRefMeasurementName(i); },
+         [&](int32_t i) { Visit(g->GetRefMeasurement(i), d); });
+    List([&] { return g->GetSubGroupCount(); }, [&](int32_t i) { return g->GetSubGroupName(i); },
+         [&](int32_t i) { Visit(g->GetSubGroup(i), d); });
+    List([&] { return g->GetFunctionListCount(); }, [&](int32_t i) { return g->GetFunctionListName(i); },
+         [&](int32_t i) { Visit(g->GetFunctionListFunction(i), d); });
+  }
+
+  void Body(IfcA2L_FUNCTION* f, uint32_t depth) {
+    Touch(f->GetName());
+    Touch(f->GetLongIdentifier());
+    Touch(f->GetFunctionVersion());
+    uint32_t d = depth + 1;
+    List([&] { return f->GetDefCharacteristicCount(); }, [&](int32_t i) { return f->GetDefCharacteristicName(i); },
+         [&](int32_t i) {
+           Visit(f->GetDefCharacteristic(i), d);
+           Visit(f->GetDefAxisPts(i), d);
+         });
+    List([&] { return f->GetInMeasurementCount(); }, [&](int32_t i) { return f->GetInMeasurementName(i); },
+         [&](int32_t i) { Visit(f->GetInMeasurement(i), d); });
+    List([&] { return f->GetLocMeasurementCount(); }, [&](int32_t i) { return f->GetLocMeasurementName(i); },
+         [&](int32_t i) { Visit(f->GetLocMeasurement(i), d); });
+    List([&] { return f->GetOutMeasurementCount(); }, [&](int32_t i) { return f->GetOutMeasurementName(i); },
+         [&](int32_t i) { Visit(f->GetOutMeasurement(i), d); });
+    List([&] { return f->GetRefCharacteristicCount(); }, [&](int32_t i) { return f->GetRefCharacteristicName(i); },
+         [&](int32_t i) {
+           Visit(f->GetRefCharacteristic(i), d);
+           Visit(f->GetRefAxisPts(i), d);
+         });
+    List([&] { return f->GetSubFunctionCount(); }, [&](int32_t i) { return f->GetSubFunctionName(i); },
+         [&](int32_t i) { Visit(f->GetSubFunction(i), d); });
+  }
+
+  void Body(IfcA2L_MOD_PAR* p, uint32_t depth) {
+    Touch(p->GetComment());
+    Touch(p->GetVersion());
+    Touch(p->GetSupplier());
+    Touch(p->GetCustomer());
+    Touch(p->GetCustomerNo());
+    Touch(p->GetUser());
+    Touch(p->GetPhoneNo());
+    Touch(p->GetEcu());
+    Touch(p->GetCpuType());
+    Touch(p->GetEpk());
+    uint32_t n = p->GetAddrEpkCount();
+    uint32_t address;
+    for (uint32_t i = 0; i <= n && i < 16; ++i) Rc(p->GetAddrEpk(i, &address), "MOD_PAR GetAddrEpk");
+    uint16_t interfaces;
+    Rc(p->GetNoOfInterfaces(&interfaces), "MOD_PAR GetNoOfInterfaces");
+    int32_t offset;
+    Rc(p->GetEcuCalibrationOffset(&offset), "MOD_PAR GetEcuCalibrationOffset");
+    Check(p->GetNameEnumerator(nullptr) == nullptr, "MOD_PAR GetNameEnumerator(null) gave an object");
+    std::vector<const char*> methods;
+    for (const char* kw : {"MEMORY_SEGMENT", "MEMORY_LAYOUT", "CALIBRATION_METHOD", "SYSTEM_CONSTANT", ""}) {
+      std::vector<const char*> names = Names(p->GetNameEnumerator(kw));
+      if (!std::strcmp(kw, "CALIBRATION_METHOD")) methods = names;
+    }
+    uint32_t d = depth + 1;
+    n = p->GetMemorySegmentCount();
+    for (uint32_t i = 0; i <= n && i < 32 && Budget(); ++i) Visit(p->GetMemorySegment(i), d);
+    n = p->GetMemoryLayoutCount();
+    for (uint32_t i = 0; i <= n && i < 32 && Budget(); ++i) Visit(p->GetMemoryLayout(i), d);
+    for (size_t i = 0; i < methods.size() && i < 8; ++i) Visit(p->GetCalibrationMethod(methods[i]), d);
+    Visit(p->GetCalibrationMethod(nullptr), d);
+    Visit(p->GetCalibrationMethod(""), d);
+  }
+
+  void Body(IfcA2L_MEMORY_SEGMENT* s, uint32_t depth) {
+    Touch(s->GetName());
+    Touch(s->GetLongIdentifier());
+    const char* k = nullptr;
+    TA2LMSegPrgType prg;
+    EnumRc(s->GetPrgType(&prg, &k), k, "MEMORY_SEGMENT GetPrgType");
+    TA2LMSegMemType mem;
+    EnumRc(s->GetMemoryType(&mem, &k), k, "MEMORY_SEGMENT GetMemoryType");
+    TA2LMSegAttribute attribute;
+    EnumRc(s->GetAttribute(&attribute, &k), k, "MEMORY_SEGMENT GetAttribute");
+    uint32_t u;
+    Rc(s->GetAddress(&u), "MEMORY_SEGMENT GetAddress");
+    Rc(s->GetSize(&u), "MEMORY_SEGMENT GetSize");
+    int32_t offsets[5];
+    Rc(s->GetOffsets(offsets), "MEMORY_SEGMENT GetOffsets");
+    Visit(s->GetSegment(), depth + 1);
+    uint32_t n = s->GetAddressMappingCount();
+    for (uint32_t i = 0; i <= n && i < 16; ++i) {
+      TA2LAddrMapping mapping;
+      Rc(s->GetAddressMapping(i, &mapping), "MEMORY_SEGMENT GetAddressMapping");
+    }
+  }
+
+  void Body(IfcA2L_MEMORY_LAYOUT* l, uint32_t) {
+    const char* k = nullptr;
+    TA2LPrgType prg;
+    EnumRc(l->GetPrgType(&prg, &k), k, "MEMORY_LAYOUT GetPrgType");
+    uint32_t u;
+    Rc(l->GetAddress(&u), "MEMORY_LAYOUT GetAddress");
+    Rc(l->GetSize(&u), "MEMORY_LAYOUT GetSize");
+    int32_t offsets[5];
+    Rc(l->GetOffsets(offsets), "MEMORY_LAYOUT GetOffsets");
+  }
+
+  void Body(IfcA2L_CALIBRATION_METHOD* m, uint32_t) {
+    Touch(m->GetMethod());
+    uint32_t version;
+    Rc(m->GetVersion(&version), "CALIBRATION_METHOD GetVersion");
+    Check(m->Reserved1() == A2L_OK, "CALIBRATION_METHOD Reserved1");
+    Check(m->Reserved2() == A2L_E_ABSENT, "CALIBRATION_METHOD Reserved2");
+  }
+
+  void Body(IfcA2L_VAR_CRITERION_OBJECT_LIST* l, uint32_t depth) {
+    uint32_t n = l->GetCriterionCount();
+    uint32_t address;
+    Rc(l->GetAddress(&address), "VAR_CRITERION GetAddress");
+    for (uint32_t i = 0; i <= n && i < 8 && Budget(); ++i) {
+      IfcA2L_Base* o = l->GetCriterionObject(i);
+      if (!o) continue;
+      // The list holds a reference of its own on each criterion object.
+      const char* name = o->GetInterfaceName();
+      if (name && !std::strcmp(name, "IA2L_CHARACTERISTIC"))
+        Visit(static_cast<IfcA2L_CHARACTERISTIC*>(o), depth + 1, false);
+      else if (name && !std::strcmp(name, "IA2L_MEASUREMENT"))
+        Visit(static_cast<IfcA2L_MEASUREMENT*>(o), depth + 1, false);
+      else {
+        Problem("criterion object of an unexpected interface");
+        o->Release();
+      }
+    }
+    for (uint32_t i = 0; i <= n && i < 8; ++i)
+      for (double raw : {0.0, 1.0, 2.0, -1.0, 1e300}) {
+        l->SetCriterionValue(i, raw);
+        Rc(l->GetAddress(&address), "VAR_CRITERION GetAddress");
+      }
+    l->SetCriterionValue(UINT32_MAX, 0);
+  }
+
+  // --- protocol objects ------------------------------------------------------
+
+  void Body(IfcA2L_PROTOCOL_LAYER* p, uint32_t) {
+    uint16_t version;
+    Rc(p->GetVersion(&version), "PROTOCOL_LAYER GetVersion");
+    TA2LProtocolLayerInfo info;
+    Rc(p->GetParameters(&info), "PROTOCOL_LAYER GetParameters");
+    Touch(info.ByteOrderKeyword), Touch(info.AddressGranularityKeyword);
+    for (uint32_t i = 0; i < 64; ++i) {
+      int32_t code = 0;
+      const char* text = nullptr;
+      Rc(p->GetOptionalCmd(i, &code, &text), "PROTOCOL_LAYER GetOptionalCmd");
+      Touch(text);
+      if (!text) break;
+    }
+    Touch(p->GetSeedAndKeyExternalFunction());
+    TA2LCommModeInfo mode;
+    Rc(p->GetCommunicationMode(&mode), "PROTOCOL_LAYER GetCommunicationMode");
+  }
+
+  void Body(IfcA2L_DAQ* q, uint32_t depth) {
+    TA2LDaqInfo info;
+    Rc(q->GetParameters(&info), "DAQ GetParameters");
+    Touch(info.ConfigTypeKeyword), Touch(info.OptimisationTypeKeyword), Touch(info.AddressExtensionKeyword);
+    Touch(info.IdentificationFieldTypeKeyword), Touch(info.GranularityOdtEntrySizeDaqKeyword);
+    Touch(info.OverloadIndicationKeyword);
+    Flag(q->IsPrescalerSupported(), "DAQ IsPrescalerSupported");
+    Flag(q->IsResumeSupported(), "DAQ IsResumeSupported");
+    Flag(q->IsPidOffSupported(), "DAQ IsPidOffSupported");
+    TA2LStimInfo stim;
+    Rc(q->GetStimParameters(&stim), "DAQ GetStimParameters");
+    Touch(stim.GranularityOdtEntrySizeStimKeyword);
+    Visit(q->GetTimestampSupported(), depth + 1);
+    uint32_t n = q->GetDaqListCount();
+    for (uint32_t i = 0; i <= n && i < 32 && Budget(); ++i) Visit(q->GetDaqList(i), depth + 1);
+    n = q->GetEventCount();
+    for (uint32_t i = 0; i <= n && i < 32 && Budget(); ++i) Visit(q->GetEvent(i), depth + 1);
+    Visit(q->GetEvent(UINT32_MAX), depth + 1);
+  }
+
+  void Body(IfcA2L_TIMESTAMP_SUPPORTED* t, uint32_t) {
+    TA2LTimestampInfo info;
+    Rc(t->GetParameters(&info), "TIMESTAMP GetParameters");
+    Touch(info.TimestampSizeKeyword), Touch(info.TimestampUnitKeyword);
+    Flag(t->IsTimestampFixed(), "TIMESTAMP IsTimestampFixed");
+  }
+
+  void Body(IfcA2L_EVENT* e, uint32_t) {
+    TA2LEventInfo info;
+    Rc(e->GetParameters(&info), "EVENT GetParameters");
+    Touch(info.Name), Touch(info.ShortName), Touch(info.EventTypeKeyword);
+    TA2LConsistency consistency;
+    const char* k = nullptr;
+    EnumRc(e->GetConsistency(&consistency, &k), k, "EVENT GetConsistency");
+  }
+
+  void Body(IfcA2L_ODT* o, uint32_t) {
+    uint8_t number;
+    Rc(o->GetOdtNumber(&number), "ODT GetOdtNumber");
+    uint32_t n = o->GetOdtEntryCount();
+    for (uint32_t i = 0; i <= n && i < 64; ++i) {
+      TA2LOdtEntryInfo info;
+      Rc(o->GetOdtEntry(i, &info), "ODT GetOdtEntry");
+    }
+  }
+
+  void Body(IfcA2L_DAQ_LIST* l, uint32_t depth) {
+    uint16_t u16;
+    uint8_t u8;
+    int32_t type;
+    const char* k = nullptr;
+    Rc(l->GetDaqListNumber(&u16), "DAQ_LIST GetDaqListNumber");
+    EnumRc(l->GetDaqListType(&type, &k), k, "DAQ_LIST GetDaqListType");
+    Rc(l->GetMaxOdt(&u8), "DAQ_LIST GetMaxOdt");
+    Rc(l->GetMaxOdtEntries(&u8), "DAQ_LIST GetMaxOdtEntries");
+    Rc(l->GetFirstPid(&u8), "DAQ_LIST GetFirstPid");
+    Rc(l->GetEventFixed(&u16), "DAQ_LIST GetEventFixed");
+    Visit(l->GetFixedEvent(), depth + 1);
+    uint32_t n = l->GetOdtCount();
+    for (uint32_t i = 0; i <= n && i < 32 && Budget(); ++i) Visit(l->GetOdt(i), depth + 1);
+  }
+
+  void Body(IfcA2L_PAG* p, uint32_t) {
+    TA2LPagInfo info;
+    Rc(p->GetParameters(&info), "PAG GetParameters");
+    Flag(p->IsFreezeSupported(), "PAG IsFreezeSupported");
+  }
+
+  void Body(IfcA2L_SECTOR* s, uint32_t) {
+    TA2LSectorInfo info;
+    Rc(s->GetParameters(&info), "SECTOR GetParameters");
+    Touch(info.Name);
+  }
+
+  void Body(IfcA2L_PGM* p, uint32_t depth) {
+    TA2LPgmInfo info;
+    Rc(p->GetParameters(&info), "PGM GetParameters");
+    Touch(info.PgmModeKeyword);
+    TA2LCommModeInfo mode;
+    Rc(p->GetCommunicationMode(&mode), "PGM GetCommunicationMode");
+    uint32_t n = p->GetSectorCount();
+    for (uint32_t i = 0; i <= n && i < 32 && Budget(); ++i) Visit(p->GetSector(i), depth + 1);
+  }
+
+  void Body(IfcA2L_PAGE* p, uint32_t) {
+    uint8_t u8;
+    const char* k = nullptr;
+    Rc(p->GetPageNumber(&u8), "PAGE GetPageNumber");
+    TXCP_ECU_ACCESS_MODE ecu;
+    EnumRc(p->GetEcuAccess(&ecu, &k), k, "PAGE GetEcuAccess");
+    TXCP_READ_ACCESS_MODE read;
+    EnumRc(p->GetXcpReadAccess(&read, &k), k, "PAGE GetXcpReadAccess");
+    TXCP_WRITE_ACCESS_MODE write;
+    EnumRc(p->GetXcpWriteAccess(&write, &k), k, "PAGE GetXcpWriteAccess");
+    Rc(p->GetInitSegment(&u8), "PAGE GetInitSegment");
+  }
+
+  void Body(IfcA2L_ADDRESS_MAPPING* m, uint32_t) {
+    uint32_t u;
+    Rc(m->GetSourceAddress(&u), "ADDRESS_MAPPING GetSourceAddress");
+    Rc(m->GetDestinationAddress(&u), "ADDRESS_MAPPING GetDestinationAddress");
+    Rc(m->GetLength(&u), "ADDRESS_MAPPING GetLength");
+  }
+
+  void Body(IfcA2L_SEGMENT* s, uint32_t depth) {
+    TA2LSegmentInfo info;
+    Rc(s->GetParameters(&info), "SEGMENT GetParameters");
+    TXCP_CHECKSUM_ENUM checksum;
+    const char* k = nullptr;
+    EnumRc(s->GetChecksumType(&checksum, &k), k, "SEGMENT GetChecksumType");
+    uint32_t u;
+    Rc(s->GetMaxBlockSize(&u), "SEGMENT GetMaxBlockSize");
+    Touch(s->GetExternalFunction());
+    uint32_t n = s->GetPageCount();
+    for (uint32_t i = 0; i <= n && i < 32 && Budget(); ++i) Visit(s->GetPage(i), depth + 1);
+    n = s->GetAddressMappingCount();
+    for (uint32_t i = 0; i <= n && i < 32 && Budget(); ++i) Visit(s->GetAddressMapping(i), depth + 1);
+    Rc(s->GetPgmVerify(&u), "SEGMENT GetPgmVerify");
+  }
+
+  void Body(IfcA2L_CAN_FD* f, uint32_t) {
+    uint32_t u;
+    uint8_t u8;
+    const char* k = nullptr;
+    Rc(f->GetMaxDlc(&u), "CAN_FD GetMaxDlc");
+    Rc(f->GetDataTransferBaudrate(&u), "CAN_FD GetDataTransferBaudrate");
+    Rc(f->GetSamplePoint(&u8), "CAN_FD GetSamplePoint");
+    Rc(f->GetBtlCycles(&u8), "CAN_FD GetBtlCycles");
+    Rc(f->GetSjw(&u8), "CAN_FD GetSjw");
+    TA2LSyncEdgeXCPonCAN edge;
+    EnumRc(f->GetSyncEdge(&edge, &k), k, "CAN_FD GetSyncEdge");
+    Flag(f->IsMaxDlcRequired(), "CAN_FD IsMaxDlcRequired");
+    Rc(f->GetSecondarySamplePoint(&u8), "CAN_FD GetSecondarySamplePoint");
+    TA2LTransceiverDelayCompensation tdc;
+    EnumRc(f->GetTransceiverDelayCompensation(&tdc, &k), k, "CAN_FD GetTransceiverDelayCompensation");
+  }
+
+  void Body(IfcA2L_DAQ_LIST_CAN_ID* c, uint32_t) {
+    uint16_t number;
+    uint32_t id;
+    Rc(c->GetDaqListNumber(&number), "DAQ_LIST_CAN_ID GetDaqListNumber");
+    Flag(c->IsVariable(), "DAQ_LIST_CAN_ID IsVariable");
+    Rc(c->GetFixedCanId(&id), "DAQ_LIST_CAN_ID GetFixedCanId");
+  }
+
+  void Body(IfcA2L_XCP_ON_CAN* c, uint32_t depth) {
+    uint16_t version;
+    uint32_t u;
+    uint8_t u8;
+    const char* k = nullptr;
+    Rc(c->GetVersion(&version), "XCP_ON_CAN GetVersion");
+    Rc(c->GetCanIdBroadcast(&u), "XCP_ON_CAN GetCanIdBroadcast");
+    Rc(c->GetCanIdMaster(&u), "XCP_ON_CAN GetCanIdMaster");
+    Rc(c->GetCanIdSlave(&u), "XCP_ON_CAN GetCanIdSlave");
+    Rc(c->GetBaudrate(&u), "XCP_ON_CAN GetBaudrate");
+    Rc(c->GetSamplePoint(&u8), "XCP_ON_CAN GetSamplePoint");
+    TXCPonCANSampleRate rate;
+    EnumRc(c->GetSampleRate(&rate, &k), k, "XCP_ON_CAN GetSampleRate");
+    Rc(c->GetBtlCycles(&u8), "XCP_ON_CAN GetBtlCycles");
+    Rc(c->GetSjw(&u8), "XCP_ON_CAN GetSjw");
+    TA2LSyncEdgeXCPonCAN edge;
+    EnumRc(c->GetSyncEdge(&edge, &k), k, "XCP_ON_CAN GetSyncEdge");
+    Flag(c->IsMaxDlcRequired(), "XCP_ON_CAN IsMaxDlcRequired");
+    Rc(c->GetMaxBusLoad(&u), "XCP_ON_CAN GetMaxBusLoad");
+    Flag(c->IsMeasurementSplitAllowed(), "XCP_ON_CAN IsMeasurementSplitAllowed");
+    uint32_t n = c->GetDaqListCanIdCount();
+    for (uint32_t i = 0; i <= n && i < 32 && Budget(); ++i) Visit(c->GetDaqListCanId(i), depth + 1);
+    Visit(c->GetCanFd(), depth + 1);
+  }
+
+  template <class Ip>
+  void IpBody(Ip* t, const char* where) {
+    uint16_t version, port;
+    Rc(t->GetVersion(&version), where);
+    Rc(t->GetPort(&port), where);
+    Touch(t->GetAddress());
+    Touch(t->GetHostName());
+    Touch(t->GetIpv6Address());
+    uint32_t alignment = t->GetPacketAlignment();
+    Check(alignment == 8 || alignment == 16 || alignment == 32, "packet alignment not 8, 16 or 32");
+  }
+  void Body(IfcA2L_XCP_ON_TCP_IP* t, uint32_t) { IpBody(t, "XCP_ON_TCP_IP"); }
+  void Body(IfcA2L_XCP_ON_UDP_IP* t, uint32_t) { IpBody(t, "XCP_ON_UDP_IP"); }
+
+  void Body(IfcA2L_XCP_ON_SxI* s, uint32_t) {
+    uint16_t version;
+    Rc(s->GetVersion(&version), "XCP_ON_SxI GetVersion");
+  }
+
+  void Body(IfcA2L_RASTER* r, uint32_t) {
+    Touch(r->GetName());
+    Touch(r->GetShortName());
+    uint8_t channel;
+    int16_t unit;
+    int32_t rate;
+    Rc(r->GetEventChannel(&channel), "RASTER GetEventChannel");
+    Rc(r->GetScalingUnit(&unit), "RASTER GetScalingUnit");
+    Rc(r->GetRate(&rate), "RASTER GetRate");
+    uint32_t n = r->GetExclusiveCount();
+    for (uint32_t i = 0; i <= n && i < 32; ++i) Rc(r->GetExclusive(i, &channel), "RASTER GetExclusive");
+  }
+
+  void Body(IfcA2L_SOURCE* s, uint32_t depth) {
+    Touch(s->GetName());
+    int16_t unit;
+    int32_t rate;
+    uint16_t u16;
+    uint32_t id;
+    uint8_t pid;
+    Rc(s->GetScalingUnit(&unit), "SOURCE GetScalingUnit");
+    Rc(s->GetRate(&rate), "SOURCE GetRate");
+    Rc(s->GetDaqListNumber(&u16), "SOURCE GetDaqListNumber");
+    Touch(s->GetDisplayIdentifier());
+    Rc(s->GetDaqListLength(&u16), "SOURCE GetDaqListLength");
+    Flag(s->GetCanIdFixed(&id), "SOURCE GetCanIdFixed");
+    Flag(s->IsCanIdVariable(), "SOURCE IsCanIdVariable");
+    Flag(s->IsReductionAllowed(), "SOURCE IsReductionAllowed");
+    Rc(s->GetFirstPid(&pid), "SOURCE GetFirstPid");
+    uint32_t n = s->GetRasterCount();
+    for (uint32_t i = 0; i <= n && i < 16 && Budget(); ++i) Visit(s->GetRaster(i), depth + 1);
+    n = s->GetExclusiveCount();
+    for (uint32_t i = 0; i <= n && i < 16 && Budget(); ++i) Visit(s->GetExclusive(i), depth + 1);
+  }
+
+  Limits limits_;
+  bool keep_;
+  IfcA2L_ECU* module_ = nullptr;
+  std::vector<const char*> instances_;
+  std::vector<std::string> problems_;
+  std::vector<IfcA2L_Base*> kept_;
+  std::vector<std::string> kinds_;
+  uint64_t objects_ = 0;
+  uint64_t touched_ = 0;
+};
+
+}  // namespace walk
