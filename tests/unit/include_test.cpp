@@ -26,6 +26,18 @@ TEST(Include, AtTheVeryStartAndWithBlanksBeforeTheName) {
   EXPECT_EQ(Describe(&root), (Nodes{"I:x", "I:y"}));
 }
 
+TEST(Include, NameAtTheVeryEndOfTheFile) {
+  TempDir dir;
+  dir.Write("a.a2l", "x");
+  for (const char* directive : {"y /include \"a.a2l\"", "y /include a.a2l"}) {
+    SCOPED_TRACE(directive);
+    std::string main = dir.Write("main.a2l", directive);
+    ToA2LTTRoot root;
+    ASSERT_EQ(ReadA2LFile(main.c_str(), &root).status, 0);
+    EXPECT_EQ(Describe(&root), (Nodes{"I:y", "I:x"}));
+  }
+}
+
 TEST(Include, ErrorsNameTheIncludingFileAndLine) {
   TempDir dir;
   dir.Write("empty.a2l", "");
