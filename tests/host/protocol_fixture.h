@@ -1,74 +1,11 @@
-// Test support of the protocol-object host tests: an A2L text loaded from a
-// memory buffer into a database, its module opened, and a holder that
-// releases an object at the end of a scope.
+// The protocol-object tests use the shared module fixture.
 #pragma once
 
-#include <varnel/varnel.h>
-
-#include <gtest/gtest.h>
-
-#include <string>
+#include "module_fixture.h"
 
 namespace protocol_test {
-
-// Releases the object it holds when it goes out of scope.
-template <class T>
-class Ref {
- public:
-  Ref(T* p = nullptr) : p_(p) {}  // NOLINT: implicit from a factory result
-  Ref(const Ref&) = delete;
-  Ref& operator=(const Ref&) = delete;
-  ~Ref() { Reset(); }
-  void Reset(T* p = nullptr) {
-    if (p_) p_->Release();
-    p_ = p;
-  }
-  T* get() const { return p_; }
-  T* operator->() const { return p_; }
-  explicit operator bool() const { return p_ != nullptr; }
-
- private:
-  T* p_;
-};
-
-// A path in the test's temporary directory that names no file: the database
-// then runs with the default reader settings whatever the machine holds.
-inline std::string MissingReaderConfig() { return ::testing::TempDir() + "varnel_protocol_tests_no_reader.cfg"; }
-
-// The A2L text of one PROJECT with one MODULE "M" whose body is given.
-inline std::string ModuleText(const std::string& body) {
-  return "ASAP2_VERSION 1 71\n/begin PROJECT P \"\"\n/begin MODULE M \"\"\n" + body + "\n/end MODULE\n/end PROJECT\n";
-}
-
-// A database loaded from an A2L text in memory, with module "M" open.
-class LoadedModule {
- public:
-  explicit LoadedModule(const std::string& body) : text_(ModuleText(body)) {
-    db_ = A2LQueryDatabase();
-    if (!db_) return;
-    std::string config = MissingReaderConfig();
-    db_->GetConfig()->SetReaderConfigFile(config.c_str());
-    db_->GetConfig()->SetMemoryBuffer(text_.data(), static_cast<uint32_t>(text_.size()));
-    load_ = db_->Load();
-    if (load_ == A2L_OK) ecu_ = db_->OpenModule("M");
-  }
-  LoadedModule(const LoadedModule&) = delete;
-  LoadedModule& operator=(const LoadedModule&) = delete;
-  ~LoadedModule() {
-    if (ecu_) ecu_->Release();
-    if (db_) db_->Release();
-  }
-  // The module, or null (the test then fails through ASSERT_TRUE(module.ok())).
-  IfcA2L_ECU* operator->() const { return ecu_; }
-  IfcA2L_ECU* ecu() const { return ecu_; }
-  bool ok() const { return ecu_ != nullptr; }
-  int32_t loadResult() const { return load_; }
-
- private:
-  std::string text_;  // the buffer is not copied by the database
-  IfcA2L_Database* db_ = nullptr;
-  IfcA2L_ECU* ecu_ = nullptr;
-  int32_t load_ = -1;
-};
-
+using module_test::LoadedModule;
+using module_test::MissingReaderConfig;
+using module_test::ModuleText;
+using module_test::Ref;
 }  // namespace protocol_test
