@@ -11,7 +11,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <chrono>
 #include <string>
+
+#include "varnel/varnel.h"
 
 #ifndef VARNEL_SOURCE_DIR
 #define VARNEL_SOURCE_DIR "."
@@ -69,4 +72,30 @@ double PeakMemoryOf(Work work) {
   close(fds[0]);
   waitpid(pid, nullptr, 0);
   return peak;
+}
+
+// A generated file loaded once per size through the public interface and kept
+// for the whole run, with the time its load took and its first module's name.
+struct LoadedDatabase {
+  IfcA2L_Database* db = nullptr;
+  std::string module;
+  double loadSeconds = 0;
+};
+
+inline LoadedDatabase& LoadedGenerated(int megabytes) {
+  static LoadedDatabase files[2];
+  LoadedDatabase& f = files[megabytes >= 100 ? 1 : 0];
+  if (f.db) return f;
+  std::string path = GeneratedFile(megabytes);
+  f.db = A2LQueryDatabase();
+  f.db->GetConfig()->SetReaderConfigFile("/nonexistent/varnel-bench.cfg");
+  f.db->GetConfig()->SetFileName(path.c_str());
+  auto t0 = std::chrono::steady_clock::now();
+  if (f.db->Load() != A2L_OK) return f;
+  f.loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  IfcA2L_ObjectEnumerator2* e = f.db->CreateModuleEnumerator();
+  const char* name = nullptr;
+  if (e && e->Next(&name) == 1) f.module = name;
+  if (e) e->Release();
+  return f;
 }

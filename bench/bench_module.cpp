@@ -12,33 +12,8 @@
 
 namespace {
 
-// A database loaded once per file size, with the name of its first module.
-struct LoadedFile {
-  IfcA2L_Database* db = nullptr;
-  std::string module;
-  double loadSeconds = 0;
-};
-
-LoadedFile& Loaded(int megabytes) {
-  static LoadedFile files[2];
-  LoadedFile& f = files[megabytes >= 100 ? 1 : 0];
-  if (f.db) return f;
-  std::string path = GeneratedFile(megabytes);
-  f.db = A2LQueryDatabase();
-  f.db->GetConfig()->SetReaderConfigFile("/nonexistent/varnel-bench.cfg");
-  f.db->GetConfig()->SetFileName(path.c_str());
-  auto t0 = std::chrono::steady_clock::now();
-  if (f.db->Load() != A2L_OK) return f;
-  f.loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  IfcA2L_ObjectEnumerator2* e = f.db->CreateModuleEnumerator();
-  const char* name = nullptr;
-  if (e && e->Next(&name) == 1) f.module = name;
-  if (e) e->Release();
-  return f;
-}
-
 void BM_OpenModule(benchmark::State& state) {
-  LoadedFile& f = Loaded(static_cast<int>(state.range(0)));
+  LoadedDatabase& f = LoadedGenerated(static_cast<int>(state.range(0)));
   if (f.module.empty()) {
     state.SkipWithError("load failed");
     return;
@@ -55,7 +30,7 @@ void BM_OpenModule(benchmark::State& state) {
 }
 
 void BM_LookupByName(benchmark::State& state) {
-  LoadedFile& f = Loaded(static_cast<int>(state.range(0)));
+  LoadedDatabase& f = LoadedGenerated(static_cast<int>(state.range(0)));
   IfcA2L_ECU* opened = f.module.empty() ? nullptr : f.db->OpenModule(f.module.c_str());
   if (!opened) {
     state.SkipWithError("load failed");
