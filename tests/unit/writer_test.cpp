@@ -96,7 +96,7 @@ TEST(TreeWriter, EveryCorpusFileRoundTrips) {
     if (!entry.is_regular_file() || path.find("/malformed/") != std::string::npos) continue;
     std::string ext = entry.path().extension().string();
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext != ".a2l") continue;
+    if (ext != ".a2l" && ext != ".aml") continue;
     SCOPED_TRACE(path);
     ++files;
     ToA2LTTRoot root;
@@ -107,7 +107,7 @@ TEST(TreeWriter, EveryCorpusFileRoundTrips) {
     ASSERT_EQ(again.result.status, 0);
     EXPECT_EQ(Describe(again.root.get()), Describe(&root));
   }
-  EXPECT_GT(files, 30);
+  EXPECT_GT(files, 40);
 }
 
 TEST(TreeListing, OneTokenPerLine) {
