@@ -1,0 +1,184 @@
+// varnel ccp FILE: the CCP description of a module (IF_DATA ASAP1B_CCP):
+// station settings of the TP_BLOB, sources (DAQ lists) and rasters.
+#include <iostream>
+
+#include "commands.h"
+#include "describe.h"
+
+namespace varnel_cli {
+
+namespace {
+
+Json PageAttributes(uint32_t bits) {
+  static const char* const kNames[] = {"RAM", "ROM", "FLASH", "EEPROM", "RAM_INIT_BY_ECU", "RAM_INIT_BY_TOOL",
+                                       "AUTO_FLASH_BACK", "FLASH_BACK", "DEFAULT"};
+  Json names = Json::array();
+  for (uint32_t i = 0; i < 9; ++i)
+    if (bits & (1u << i)) names.push_back(kNames[i]);
+  return names;
+}
+
+Json Raster(IfcA2L_RASTER* raster) {
+  Json json = Json::object();
+  json["name"] = Text(raster->GetName());
+  json["short_name"] = Text(raster->GetShortName());
+  uint8_t channel = 0;
+  int32_t result = raster->GetEventChannel(&channel);
+  json["event_channel"] = Value(result, channel);
+  int16_t unit = 0;
+  result = raster->GetScalingUnit(&unit);
+  json["scaling_unit"] = Value(result, unit);
+  int32_t rate = 0;
+  result = raster->GetRate(&rate);
+  json["rate"] = Value(result, rate);
+  Json exclusive = Json::array();
+  for (uint32_t i = 0; i < raster->GetExclusiveCount(); ++i) {
+    uint8_t other = 0;
+    result = raster->GetExclusive(i, &other);
+    exclusive.push_back(Value(result, other));
+  }
+  json["exclusive"] = exclusive;
+  return json;
+}
+
+Json Source(IfcA2L_SOURCE* source) {
+  Json json = Json::object();
+  json["name"] = Text(source->GetName());
+  int16_t unit = 0;
+  int32_t result = source->GetScalingUnit(&unit);
+  json["scaling_unit"] = Value(result, unit);
+  int32_t rate = 0;
+  result = source->GetRate(&rate);
+  json["rate"] = Value(result, rate);
+  uint16_t number = 0;
+  result = source->GetDaqListNumber(&number);
+  json["daq_list"] = Value(result, number);
+  json["display_identifier"] = Text(source->GetDisplayIdentifier());
+  uint16_t length = 0;
+  result = source->GetDaqListLength(&length);
+  json["daq_list_length"] = Value(result, length);
+  uint32_t canId = 0;
+  json["can_id_fixed"] = source->GetCanIdFixed(&canId) ? Json(canId) : Json();
+  json["can_id_variable"] = Flag(source->IsCanIdVariable());
+  json["reduction_allowed"] = Flag(source->IsReductionAllowed());
+  uint8_t pid = 0;
+  result = source->GetFirstPid(&pid);
+  json["first_pid"] = Value(result, pid);
+  Json rasters = Json::array();
+  for (uint32_t i = 0; i < source->GetRasterCount(); ++i) rasters.push_back(NameOf(source->GetRaster(i)));
+  json["rasters"] = rasters;
+  Json exclusive = Json::array();
+  for (uint32_t i = 0; i < source->GetExclusiveCount(); ++i) exclusive.push_back(NameOf(source->GetExclusive(i)));
+  json["exclusive"] = exclusive;
+  return json;
+}
+
+int RunCcp(CommonOptions& options) {
+  Session session;
+  if (int code = session.Open(options); code != kExitOk) return code;
+  IfcA2L_ECU* ecu = session.ecu.get();
+  IfcA2LNode* module = session.ModuleNode();
+  IfcA2LNode* ccp = module ? module->FindNamedBlock("IF_DATA", "ASAP1B_CCP") : nullptr;
+  if (!ccp) {
+    ReportError(options, session.file + ": module " + session.moduleName + " has no IF_DATA ASAP1B_CCP");
+    return kExitFindings;
+  }
+  IfcA2LNode* tpBlob = ccp->FindBlock("TP_BLOB", 0);
+
+  Json document = Json::object();
+  if (options.json) {
+    document["file"] = Utf8(session.file);
+    document["module"] = Utf8(session.moduleName);
+  }
+  int32_t major = 0, minor = 0;
+  int32_t result = ecu->GetCcpVersion(&major, &minor);
+  document["version"] = result == A2L_OK ? Json(std::to_string(major) + "." + std::to_string(minor)) : Json();
+  uint32_t cro = 0, dto = 0;
+  result = ecu->GetCanIds(&cro, &dto);
+  document["cro"] = Value(result, cro);
+  document["dto"] = Value(result, dto);
+  int16_t station = 0;
+  result = ecu->GetStationAddress(&station);
+  document["station_address"] = Value(result, station);
+  TA2LByteOrder order;
+  const char* keyword = nullptr;
+  result = ecu->GetStationByteOrder(&order, &keyword);
+  document["station_byte_order"] = Keyword(result, keyword);
+  uint32_t baudrate = 0;
+  result = ecu->GetBaudrate(&baudrate);
+  document["baudrate"] = Value(result, baudrate);
+  uint8_t value = 0;
+  result = ecu->GetSamplePoint(&value);
+  document["sample_point"] = Value(result, value);
+  result = ecu->GetSampleRate(&value);
+  document["sample_rate"] = Value(result, value);
+  result = ecu->GetBtlCycles(&value);
+  document["btl_cycles"] = Value(result, value);
+  result = ecu->GetSjw(&value);
+  document["sjw"] = Value(result, value);
+  TA2LSyncEdgeCCP edge;
+  result = ecu->GetSyncEdge(&edge, &keyword);
+  document["sync_edge"] = Keyword(result, keyword);
+  document["bytes_only"] = Flag(ecu->IsBytesOnly());
+  document["resume_supported"] = Flag(ecu->IsResumeSupported());
+  document["store_supported"] = Flag(ecu->IsStoreSupported());
+  Json commands = Json::array();
+  const uint32_t commandCount = tpBlob ? tpBlob->CountKeywords("OPTIONAL_CMD") : 0;
+  for (uint32_t i = 0; i < commandCount; ++i) {
+    int16_t command = 0;
+    result = ecu->GetOptionalCommand(i, &command);
+    commands.push_back(Value(result, static_cast<uint16_t>(command)));
+  }
+  document["optional_commands"] = commands;
+  const char* calibration = nullptr;
+  const char* measurement = nullptr;
+  const char* programming = nullptr;
+  if (ecu->GetSeedKey(&calibration, &measurement, &programming) == A2L_OK || calibration || measurement || programming)
+    document["seed_key"] = Json{{"calibration", Text(calibration)},
+                                {"measurement", Text(measurement)},
+                                {"programming", Text(programming)}};
+  else
+    document["seed_key"] = nullptr;
+  const char* checksum = nullptr;
+  result = ecu->GetChecksum(&checksum);
+  document["checksum"] = Keyword(result, checksum);
+
+  Json pages = Json::array();
+  for (uint32_t i = 0; i < ecu->GetDefinedPagesCount(); ++i) {
+    DefinedPageInfo page{};
+    ecu->GetDefinedPage(i, &page);
+    const uint32_t bits = page.presentItems;
+    pages.push_back(Json{{"page", (bits & A2L_DEFINED_PAGE_NUMBER) ? Json(page.pageNumber) : Json()},
+                         {"name", (bits & A2L_DEFINED_PAGE_NAME) ? Text(page.name) : Json()},
+                         {"address_extension", (bits & A2L_DEFINED_PAGE_ADDRESS_EXTENSION) ? Json(page.addressExtension) : Json()},
+                         {"address", (bits & A2L_DEFINED_PAGE_ADDRESS) ? Json(page.address) : Json()},
+                         {"length", (bits & A2L_DEFINED_PAGE_LENGTH) ? Json(page.length) : Json()},
+                         {"memory", PageAttributes(page.memoryAttributes)}});
+  }
+  document["defined_pages"] = pages;
+  Json sources = Json::array();
+  for (uint32_t i = 0; i < ecu->GetSourceCount(); ++i)
+    if (Ref<IfcA2L_SOURCE> source(ecu->GetSource(i)); source) sources.push_back(Source(source.get()));
+  document["sources"] = sources;
+  Json rasters = Json::array();
+  for (uint32_t i = 0; i < ecu->GetRasterCount(); ++i)
+    if (Ref<IfcA2L_RASTER> raster(ecu->GetRaster(i)); raster) rasters.push_back(Raster(raster.get()));
+  document["rasters"] = rasters;
+  Emit(document, options.json, std::cout);
+  return kExitOk;
+}
+
+}  // namespace
+
+void AddCcpCommand(CLI::App& app, Runner& run) {
+  auto options = std::make_shared<CommonOptions>();
+  CLI::App* command = app.add_subcommand("ccp", "The CCP description (IF_DATA ASAP1B_CCP)");
+  command->add_option("FILE", options->file, "A2L file")->required()->type_name("");
+  AddCommonOptions(*command, *options,
+                   "Shows the station settings of the TP_BLOB (version, CAN identifiers, station\n"
+                   "address and byte order, bit timing, optional commands, defined pages), seed and\n"
+                   "key, checksum, and the sources (DAQ lists) and rasters.");
+  command->callback([options, &run] { run = [options] { return RunCcp(*options); }; });
+}
+
+}  // namespace varnel_cli

@@ -1,0 +1,511 @@
+// varnel check FILE: loads the file and checks that every reference of its
+// modules resolves and that no name is defined twice. Each finding is one
+// line "file:line: message" (or "file: message" when the position is not
+// known); the exit status is 0 only when there is none.
+#include <algorithm>
+#include <cstring>
+#include <tuple>
+#include <iostream>
+#include <map>
+#include <set>
+
+#include "commands.h"
+#include "locator.h"
+
+namespace varnel_cli {
+
+namespace {
+
+struct Finding {
+  std::string file;
+  uint32_t line = 0;
+  std::string kind;    // "parse", "load", "reference", "duplicate"
+  std::string object;  // "MEASUREMENT nMot", or ""
+  std::string message;
+};
+
+std::vector<IfcA2LNode*> Items(IfcA2LNode* block) {
+  std::vector<IfcA2LNode*> items;
+  for (uint32_t i = 0; block; ++i) {
+    IfcA2LNode* item = block->GetItem(i);
+    if (!item) break;
+    items.push_back(item);
+  }
+  return items;
+}
+
+const char* Text(IfcA2LNode* node) { return node ? node->GetText() : nullptr; }
+
+bool IsName(IfcA2LNode* node) { return node && node->GetKind() != e_LBlock && node->GetKind() != e_LBlob; }
+
+// Kinds whose objects are referred to by name; a name may be used only once
+// within each group (measurement-like objects share one name space, as do the
+// conversion tables a COMPU_TAB_REF may name).
+const char* const kNamedKinds[] = {"MEASUREMENT", "CHARACTERISTIC", "AXIS_PTS", "BLOB", "INSTANCE",
+                                   "COMPU_METHOD", "COMPU_TAB", "COMPU_VTAB", "COMPU_VTAB_RANGE",
+                                   "RECORD_LAYOUT", "UNIT", "GROUP", "FUNCTION", "FRAME", "TRANSFORMER",
+                                   "TYPEDEF_MEASUREMENT", "TYPEDEF_CHARACTERISTIC", "TYPEDEF_AXIS",
+                                   "TYPEDEF_STRUCTURE", "TYPEDEF_BLOB"};
+
+int NameSpace(const std::string& kind) {
+  static const std::map<std::string, int> spaces = {{"MEASUREMENT", 1}, {"CHARACTERISTIC", 1}, {"AXIS_PTS", 1},
+                                                    {"BLOB", 1},        {"INSTANCE", 1},       {"COMPU_TAB", 2},
+                                                    {"COMPU_VTAB", 2},  {"COMPU_VTAB_RANGE", 2}};
+  auto it = spaces.find(kind);
+  return it == spaces.end() ? 0 : it->second;
+}
+
+class ModuleChecker {
+ public:
+  ModuleChecker(IfcA2L_ECU* ecu, IfcA2LNode* module, const std::string& moduleName, const std::string& file,
+                const SourceLocator* locator, std::vector<Finding>& findings)
+      : ecu_(ecu), module_(module), moduleName_(moduleName), file_(file), locator_(locator), findings_(findings) {}
+
+  void Run() {
+    CollectNames();
+    for (IfcA2LNode* child : Items(module_)) {
+      if (child->GetKind() != e_LBlock) continue;
+      current_ = Current(child);
+      const std::string keyword = child->GetText();
+      if (keyword == "MEASUREMENT") Measurement(child);
+      else if (keyword == "CHARACTERISTIC") Characteristic(child);
+      else if (keyword == "AXIS_PTS") AxisPts(child);
+      else if (keyword == "COMPU_METHOD") CompuMethod(child);
+      else if (keyword == "UNIT") Optional(child, "REF_UNIT", "unit", &ModuleChecker::IsUnit);
+      else if (keyword == "GROUP") Group(child);
+      else if (keyword == "FUNCTION") Function(child);
+      else if (keyword == "VARIANT_CODING") VariantCoding(child);
+      else if (keyword == "MOD_PAR") ModPar(child);
+    }
+  }
+
+  uint32_t objects() const { return objects_; }
+  uint32_t references() const { return references_; }
+
+ private:
+  // The object being checked: keyword, name and occurrence of its block.
+  struct Object {
+    std::string keyword;
+    std::string name;
+    uint32_t occurrence = 0;
+  };
+
+  Object Current(IfcA2LNode* block) {
+    Object object;
+    object.keyword = block->GetText();
+    const char* name = Text(block->GetItem(0));
+    object.name = name ? name : "";
+    object.occurrence = occurrences_[object.keyword + '\0' + object.name]++;
+    return object;
+  }
+
+  void Report(const SourceLocation& location, const std::string& kind, const std::string& object,
+              const std::string& message) {
+    Finding finding;
+    finding.file = location.file ? *location.file : file_;
+    finding.line = location.file ? location.line : 0;
+    finding.kind = kind;
+    finding.object = object;
+    finding.message = object.empty() ? message : object + ": " + message;
+    findings_.push_back(std::move(finding));
+  }
+
+  SourceLocation Locate(const Object& object, const char* token = nullptr) const {
+    if (!locator_) return {};
+    return token ? locator_->Token(moduleName_, object.keyword, object.name, object.occurrence, token)
+                 : locator_->Block(moduleName_, object.keyword, object.name, object.occurrence);
+  }
+
+  // --- existence of referenced objects -----------------------------------
+
+  template <class T>
+  static bool Exists(T* object) {
+    Ref<T> owned(object);
+    return static_cast<bool>(owned);
+  }
+  // "Inst.member" or "Inst[2].member": the base name before the first '.'
+  // or '[' names an instance (or an object of the kind itself).
+  bool Component(const std::string& name, bool (ModuleChecker::*base)(const std::string&)) {
+    const size_t cut = name.find_first_of(".[");
+    if (cut == std::string::npos || cut == 0) return false;
+    const std::string head = name.substr(0, cut);
+    return Has("INSTANCE", head) || (this->*base)(head);
+  }
+  bool Has(const char* kind, const std::string& name) const {
+    auto it = names_.find(kind);
+    return it != names_.end() && it->second.count(name) != 0;
+  }
+  bool IsMeasurement(const std::string& name) {
+    return Exists(ecu_->GetMeasurement(name.c_str())) || Has("INSTANCE", name) ||
+           Component(name, &ModuleChecker::IsMeasurementBase);
+  }
+  bool IsMeasurementBase(const std::string& name) { return Exists(ecu_->GetMeasurement(name.c_str())); }
+  bool IsCharacteristic(const std::string& name) { return Exists(ecu_->GetCharacteristic(name.c_str())); }
+  bool IsCalibrationObject(const std::string& name) {
+    return IsCharacteristicOrAxis(name) || Has("INSTANCE", name) || Has("BLOB", name) ||
+           Component(name, &ModuleChecker::IsCharacteristicOrAxis);
+  }
+  bool IsCharacteristicOrAxis(const std::string& name) {
+    return Exists(ecu_->GetCharacteristic(name.c_str())) || Exists(ecu_->GetAxisPts(name.c_str()));
+  }
+  bool IsAxisPts(const std::string& name) { return Exists(ecu_->GetAxisPts(name.c_str())); }
+  bool IsCompuMethod(const std::string& name) { return Exists(ecu_->GetCompuMethod(name.c_str())); }
+  bool IsRecordLayout(const std::string& name) { return Exists(ecu_->GetRecordLayout(name.c_str())); }
+  bool IsGroup(const std::string& name) { return Exists(ecu_->GetGroup(name.c_str())); }
+  bool IsFunction(const std::string& name) { return Exists(ecu_->GetFunction(name.c_str())); }
+  bool IsUnit(const std::string& name) { return Has("UNIT", name); }
+  bool IsMemorySegment(const std::string& name) { return Has("MEMORY_SEGMENT", name); }
+  bool IsCriterion(const std::string& name) { return criteria_.count(name) != 0; }
+  bool IsConversionTable(const std::string& name) {
+    return Exists(ecu_->GetCompuTab(name.c_str())) || Exists(ecu_->GetCompuVtab(name.c_str())) ||
+           Exists(ecu_->GetCompuVtabRange(name.c_str()));
+  }
+
+  using Test = bool (ModuleChecker::*)(const std::string&);
+
+  // One reference: the name as written must resolve.
+  void Reference(const char* name, const char* role, Test test) {
+    if (!name || !*name) return;
+    ++references_;
+    if ((this->*test)(name)) return;
+    std::string message = std::string(role) + " " + name + " does not exist";
+    // Often the name is there, but as another kind of object.
+    for (const char* kind : kNamedKinds) {
+      if (Has(kind, name)) {
+        message += std::string(" (there is a ") + kind + " of that name)";
+        break;
+      }
+    }
+    Report(Locate(current_, name), "reference", current_.keyword + " " + current_.name, message);
+  }
+  void ReferenceItem(IfcA2LNode* block, uint32_t index, const char* role, Test test, const char* none = nullptr) {
+    IfcA2LNode* item = block ? block->GetItem(index) : nullptr;
+    if (!IsName(item)) return;
+    const char* text = item->GetText();
+    if (none && std::strcmp(text, none) == 0) return;
+    Reference(text, role, test);
+  }
+  // The value of an optional keyword in the block.
+  void Optional(IfcA2LNode* block, const char* keyword, const char* role, Test test) {
+    IfcA2LNode* value = block->GetKeywordItem(keyword, 0, 1);
+    if (IsName(value)) Reference(value->GetText(), role, test);
+  }
+  // Every name in the sub-blocks of that keyword, from item `first` on.
+  void Members(IfcA2LNode* block, const char* keyword, const char* role, Test test, uint32_t first = 0) {
+    const uint32_t count = block->CountBlocks(keyword);
+    for (uint32_t b = 0; b < count; ++b) {
+      std::vector<IfcA2LNode*> items = Items(block->FindBlock(keyword, b));
+      for (size_t i = first; i < items.size(); ++i)
+        if (IsName(items[i])) Reference(items[i]->GetText(), role, test);
+    }
+  }
+
+  // --- the objects ---------------------------------------------------------
+
+  void Measurement(IfcA2LNode* block) {
+    ++objects_;
+    ReferenceItem(block, 3, "conversion method", &ModuleChecker::IsCompuMethod, "NO_COMPU_METHOD");
+    Members(block, "VIRTUAL", "measurement", &ModuleChecker::IsMeasurement);
+    Members(block, "FUNCTION_LIST", "function", &ModuleChecker::IsFunction);
+    Optional(block, "REF_MEMORY_SEGMENT", "memory segment", &ModuleChecker::IsMemorySegment);
+  }
+
+  void Characteristic(IfcA2LNode* block) {
+    ++objects_;
+    ReferenceItem(block, 4, "record layout", &ModuleChecker::IsRecordLayout);
+    ReferenceItem(block, 6, "conversion method", &ModuleChecker::IsCompuMethod, "NO_COMPU_METHOD");
+    const uint32_t axes = block->CountBlocks("AXIS_DESCR");
+    for (uint32_t i = 0; i < axes; ++i) {
+      IfcA2LNode* axis = block->FindBlock("AXIS_DESCR", i);
+      ReferenceItem(axis, 1, "input quantity", &ModuleChecker::IsMeasurement, "NO_INPUT_QUANTITY");
+      ReferenceItem(axis, 2, "conversion method", &ModuleChecker::IsCompuMethod, "NO_COMPU_METHOD");
+      Optional(axis, "AXIS_PTS_REF", "axis points", &ModuleChecker::IsAxisPts);
+      Optional(axis, "CURVE_AXIS_REF", "curve axis", &ModuleChecker::IsCharacteristic);
+    }
+    Optional(block, "COMPARISON_QUANTITY", "comparison quantity", &ModuleChecker::IsMeasurement);
+    Members(block, "VIRTUAL_CHARACTERISTIC", "characteristic", &ModuleChecker::IsCharacteristicOrAxis, 1);
+    Members(block, "DEPENDENT_CHARACTERISTIC", "characteristic", &ModuleChecker::IsCharacteristicOrAxis, 1);
+    Members(block, "MAP_LIST", "characteristic", &ModuleChecker::IsCharacteristic);
+    Members(block, "FUNCTION_LIST", "function", &ModuleChecker::IsFunction);
+    Optional(block, "REF_MEMORY_SEGMENT", "memory segment", &ModuleChecker::IsMemorySegment);
+  }
+
+  void AxisPts(IfcA2LNode* block) {
+    ++objects_;
+    ReferenceItem(block, 3, "input quantity", &ModuleChecker::IsMeasurement, "NO_INPUT_QUANTITY");
+    ReferenceItem(block, 4, "record layout", &ModuleChecker::IsRecordLayout);
+    ReferenceItem(block, 6, "conversion method", &ModuleChecker::IsCompuMethod, "NO_COMPU_METHOD");
+    Members(block, "FUNCTION_LIST", "function", &ModuleChecker::IsFunction);
+    Optional(block, "REF_MEMORY_SEGMENT", "memory segment", &ModuleChecker::IsMemorySegment);
+  }
+
+  void CompuMethod(IfcA2LNode* block) {
+    ++objects_;
+    Optional(block, "COMPU_TAB_REF", "conversion table", &ModuleChecker::IsConversionTable);
+    Optional(block, "STATUS_STRING_REF", "conversion table", &ModuleChecker::IsConversionTable);
+    Optional(block, "REF_UNIT", "unit", &ModuleChecker::IsUnit);
+  }
+
+  void Group(IfcA2LNode* block) {
+    ++objects_;
+    Members(block, "REF_CHARACTERISTIC", "characteristic", &ModuleChecker::IsCalibrationObject);
+    Members(block, "REF_MEASUREMENT", "measurement", &ModuleChecker::IsMeasurement);
+    Members(block, "SUB_GROUP", "group", &ModuleChecker::IsGroup);
+    Members(block, "FUNCTION_LIST", "function", &ModuleChecker::IsFunction);
+  }
+
+  void Function(IfcA2LNode* block) {
+    ++objects_;
+    Members(block, "DEF_CHARACTERISTIC", "characteristic", &ModuleChecker::IsCalibrationObject);
+    Members(block, "REF_CHARACTERISTIC", "characteristic", &ModuleChecker::IsCalibrationObject);
+    Members(block, "IN_MEASUREMENT", "measurement", &ModuleChecker::IsMeasurement);
+    Members(block, "LOC_MEASUREMENT", "measurement", &ModuleChecker::IsMeasurement);
+    Members(block, "OUT_MEASUREMENT", "measurement", &ModuleChecker::IsMeasurement);
+    Members(block, "SUB_FUNCTION", "function", &ModuleChecker::IsFunction);
+  }
+
+  void VariantCoding(IfcA2LNode* coding) {
+    // Criteria first: VAR_CHARACTERISTIC and VAR_FORBIDDEN_COMB name them.
+    std::map<std::string, std::set<std::string>> values;
+    for (IfcA2LNode* child : Items(coding)) {
+      if (child->GetKind() != e_LBlock || std::strcmp(child->GetText(), "VAR_CRITERION") != 0) continue;
+      std::vector<IfcA2LNode*> items = Items(child);
+      if (items.empty() || !IsName(items[0])) continue;
+      std::set<std::string>& names = values[items[0]->GetText()];
+      for (size_t i = 2; i < items.size() && items[i]->GetKind() == e_LIdentifier; ++i) {
+        const char* text = items[i]->GetText();
+        if (!std::strcmp(text, "VAR_MEASUREMENT") || !std::strcmp(text, "VAR_SELECTION_CHARACTERISTIC")) break;
+        names.insert(text);
+      }
+    }
+    for (const auto& [name, unused] : values) criteria_.insert(name);
+    for (IfcA2LNode* child : Items(coding)) {
+      if (child->GetKind() != e_LBlock) continue;
+      current_ = Current(child);
+      const std::string keyword = child->GetText();
+      if (keyword == "VAR_CRITERION") {
+        ++objects_;
+        Optional(child, "VAR_MEASUREMENT", "criterion variable", &ModuleChecker::IsMeasurement);
+        Optional(child, "VAR_SELECTION_CHARACTERISTIC", "criterion variable", &ModuleChecker::IsCharacteristic);
+      } else if (keyword == "VAR_CHARACTERISTIC") {
+        ++objects_;
+        ReferenceItem(child, 0, "variant-coded object", &ModuleChecker::IsCharacteristicOrAxis);
+        std::vector<IfcA2LNode*> items = Items(child);
+        for (size_t i = 1; i < items.size() && items[i]->GetKind() == e_LIdentifier; ++i)
+          Reference(items[i]->GetText(), "criterion", &ModuleChecker::IsCriterion);
+      } else if (keyword == "VAR_FORBIDDEN_COMB") {
+        ++objects_;
+        std::vector<IfcA2LNode*> items = Items(child);
+        for (size_t i = 0; i + 1 < items.size(); i += 2) {
+          const char* criterion = items[i]->GetText();
+          const char* value = items[i + 1]->GetText();
+          ++references_;
+          auto it = values.find(criterion);
+          if (it == values.end()) {
+            Report(Locate(current_, criterion), "reference", "VAR_FORBIDDEN_COMB",
+                   std::string("criterion ") + criterion + " does not exist");
+          } else if (!it->second.count(value)) {
+            Report(Locate(current_, value), "reference", "VAR_FORBIDDEN_COMB",
+                   std::string("criterion ") + criterion + " has no value " + value);
+          }
+        }
+      }
+    }
+  }
+
+  void ModPar(IfcA2LNode* modPar) {
+    for (IfcA2LNode* child : Items(modPar)) {
+      if (child->GetKind() != e_LBlock || std::strcmp(child->GetText(), "MEMORY_SEGMENT") != 0) continue;
+      current_ = Current(child);
+      if (current_.occurrence == 0) continue;
+      const SourceLocation first = locator_ ? locator_->Block(moduleName_, "MEMORY_SEGMENT", current_.name, 0)
+                                            : SourceLocation();
+      Report(Locate(current_), "duplicate", "MEMORY_SEGMENT " + current_.name,
+             "name defined more than once" +
+                 (first.file ? " (first at " + Where(*first.file, first.line) + ")" : std::string()));
+    }
+  }
+
+  // Names of every kind, and the duplicates among them.
+  void CollectNames() {
+    std::map<std::string, std::pair<std::string, SourceLocation>> firstUse[3];  // per name space
+    std::map<std::string, uint32_t> counts;
+    std::map<std::string, SourceLocation> firstOfKind;
+    for (IfcA2LNode* child : Items(module_)) {
+      if (child->GetKind() != e_LBlock) continue;
+      const std::string keyword = child->GetText();
+      const char* name = Text(child->GetItem(0));
+      if (!name) continue;
+      names_[keyword].insert(name);
+      if (keyword == "MOD_PAR") {
+        for (IfcA2LNode* sub : Items(child))
+          if (sub->GetKind() == e_LBlock && std::strcmp(sub->GetText(), "MEMORY_SEGMENT") == 0 && Text(sub->GetItem(0)))
+            names_["MEMORY_SEGMENT"].insert(Text(sub->GetItem(0)));
+      }
+      if (std::none_of(std::begin(kNamedKinds), std::end(kNamedKinds), [&](const char* k) { return keyword == k; }))
+        continue;
+      const std::string key = keyword + '\0' + name;
+      const uint32_t occurrence = counts[key]++;
+      Object object{keyword, name, occurrence};
+      const SourceLocation where = Locate(object);
+      if (occurrence == 0) {
+        firstOfKind[key] = where;
+      } else {
+        const SourceLocation& first = firstOfKind[key];
+        Report(where, "duplicate", keyword + " " + name,
+               "name defined more than once" +
+                   (first.file ? " (first at " + Where(*first.file, first.line) + ")" : std::string()));
+        continue;
+      }
+      const int space = NameSpace(keyword);
+      if (space == 0) continue;
+      auto [it, inserted] = firstUse[space].emplace(name, std::make_pair(keyword, where));
+      if (!inserted && it->second.first != keyword) {
+        const SourceLocation& first = it->second.second;
+        Report(where, "duplicate", keyword + " " + name,
+               "name is also used by " + it->second.first + " " + name +
+                   (first.file ? " (at " + Where(*first.file, first.line) + ")" : std::string()));
+      }
+    }
+  }
+
+  IfcA2L_ECU* ecu_;
+  IfcA2LNode* module_;
+  std::string moduleName_;
+  std::string file_;
+  const SourceLocator* locator_;
+  std::vector<Finding>& findings_;
+  std::map<std::string, std::set<std::string>> names_;
+  std::set<std::string> criteria_;
+  std::map<std::string, uint32_t> occurrences_;
+  Object current_;
+  uint32_t objects_ = 0;
+  uint32_t references_ = 0;
+};
+
+std::string Plural(size_t n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
+
+int Output(const CommonOptions& options, const std::vector<Finding>& findings, const std::vector<std::string>& modules,
+           uint32_t objects, uint32_t references, int32_t loadResult, int exitCode) {
+  if (options.json) {
+    Json document = Json::object();
+    document["file"] = Utf8(options.file);
+    document["result"] = loadResult;
+    document["clean"] = findings.empty();
+    Json names = Json::array();
+    for (const auto& module : modules) names.push_back(Utf8(module));
+    document["modules"] = names;
+    document["objects_checked"] = objects;
+    document["references_checked"] = references;
+    Json list = Json::array();
+    for (const auto& f : findings)
+      list.push_back(Json{{"file", Utf8(f.file)},
+                          {"line", f.line ? Json(f.line) : Json()},
+                          {"kind", f.kind},
+                          {"object", f.object.empty() ? Json() : Json(Utf8(f.object))},
+                          {"message", Utf8(f.message)}});
+    document["findings"] = list;
+    Emit(document, true, std::cout);
+  } else {
+    for (const auto& f : findings) std::cout << Where(f.file, f.line) << ": " << f.message << '\n';
+    if (exitCode != kExitLoad) {
+      if (findings.empty())
+        std::cout << options.file << ": no findings (" << Plural(modules.size(), "module") << ", "
+                  << Plural(objects, "object") << ", " << Plural(references, "reference") << " checked)\n";
+      else
+        std::cout << options.file << ": " << Plural(findings.size(), "finding") << '\n';
+    }
+  }
+  return exitCode;
+}
+
+int RunCheck(CommonOptions& options) {
+  std::vector<Finding> findings;
+  Ref<IfcA2L_Database> db(A2LQueryDatabase());
+  if (!db) return kExitLoad;
+  db->GetConfig()->SetFileName(options.file.c_str());
+  const std::string readerConfig = ReaderConfigPath(options.config);
+  if (!readerConfig.empty()) db->GetConfig()->SetReaderConfigFile(readerConfig.c_str());
+  const int32_t result = db->Load();
+  if (result != A2L_OK) {
+    Finding finding;
+    finding.file = options.file;
+    finding.kind = result == A2L_E_PARSE ? "parse" : "load";
+    if (result == A2L_E_PARSE) {
+      const ParsePosition position = FindParsePosition(options.file);
+      SourceLocator locator;
+      locator.Scan(options.file);
+      if (position.known) {
+        finding.file = position.file;
+        finding.line = position.line;
+      }
+      if (position.known && position.line == 0) {
+        finding.message = "unexpected end of file inside a construct";
+      } else if (locator.faultLocation.file && *locator.faultLocation.file == finding.file &&
+                 locator.faultLocation.line == finding.line) {
+        finding.message = "syntax error: " + locator.faultMessage;
+      } else {
+        finding.message = "syntax error: the A2L text does not parse here";
+      }
+    } else if (result == A2L_E_SOURCE) {
+      finding.message = "cannot read the file (missing, unreadable or empty)";
+    } else if (result == A2L_E_NO_MODULE) {
+      finding.message = "no PROJECT with a MODULE";
+    } else {
+      finding.message = "cannot be loaded (result " + std::to_string(result) + ")";
+    }
+    // A parse error is the finding of the check; a file that cannot be read
+    // or holds no module is an error of the command.
+    if (result != A2L_E_PARSE) std::cerr << "varnel: " << Where(finding.file, finding.line) << ": " << finding.message << '\n';
+    if (result == A2L_E_PARSE || options.json) findings.push_back(finding);
+    return Output(options, findings, {}, 0, 0, result, kExitLoad);
+  }
+
+  SourceLocator locator;
+  const bool located = locator.Scan(options.file);
+  std::vector<std::string> modules = Names(db->CreateModuleEnumerator());
+  if (!options.module.empty()) {
+    if (std::find(modules.begin(), modules.end(), options.module) == modules.end()) {
+      ReportError(options, options.file + ": no MODULE named " + options.module);
+      return kExitFindings;
+    }
+    modules = {options.module};
+  }
+  IfcA2LNode* root = db->GetRootNode();
+  IfcA2LNode* project = root ? root->FindBlock("PROJECT", 0) : nullptr;
+  uint32_t objects = 0, references = 0;
+  for (const auto& name : modules) {
+    Ref<IfcA2L_ECU> ecu(db->OpenModule(name.c_str()));
+    IfcA2LNode* module = project ? project->FindNamedBlock("MODULE", name.c_str()) : nullptr;
+    if (!ecu || !module) continue;
+    ModuleChecker checker(ecu.get(), module, name, options.file, located ? &locator : nullptr, findings);
+    checker.Run();
+    objects += checker.objects();
+    references += checker.references();
+  }
+  // In file order: the named file first, then included files, each by line.
+  std::stable_sort(findings.begin(), findings.end(), [&](const Finding& a, const Finding& b) {
+    const auto key = [&](const Finding& f) { return std::make_tuple(f.file != options.file, f.file, f.line); };
+    return key(a) < key(b);
+  });
+  return Output(options, findings, modules, objects, references, result, findings.empty() ? kExitOk : kExitFindings);
+}
+
+}  // namespace
+
+void AddCheckCommand(CLI::App& app, Runner& run) {
+  auto options = std::make_shared<CommonOptions>();
+  CLI::App* command = app.add_subcommand("check", "Check references and names: file:line: message");
+  command->add_option("FILE", options->file, "A2L file")->required()->type_name("");
+  AddCommonOptions(*command, *options,
+                   "Loads FILE; a syntax error is reported at its file and line (exit status 3).\n"
+                   "Then checks in every module that the conversion methods, record layouts, input\n"
+                   "quantities, AXIS_PTS_REF, CURVE_AXIS_REF, COMPU_TAB_REF, units, group and\n"
+                   "function members and variant-coding criteria named exist, and that no name is\n"
+                   "defined twice (measurements, characteristics, axis points, blobs and instances\n"
+                   "share one name space, as do the conversion tables). One line per finding;\n"
+                   "exit status 0 only when there is none.");
+  command->callback([options, &run] { run = [options] { return RunCheck(*options); }; });
+}
+
+}  // namespace varnel_cli

@@ -1,0 +1,108 @@
+// varnel list FILE KIND: the names of one kind of object, one a line.
+#include <algorithm>
+#include <iostream>
+
+#include "commands.h"
+
+namespace varnel_cli {
+
+namespace {
+
+// Kinds the module lists through its enumerators.
+const char* const kModuleKinds[] = {
+    "MEASUREMENT", "CHARACTERISTIC", "AXIS_PTS", "COMPU_METHOD", "COMPU_TAB", "COMPU_VTAB", "COMPU_VTAB_RANGE",
+    "RECORD_LAYOUT", "UNIT", "GROUP", "FUNCTION", "FRAME", "BLOB", "INSTANCE", "TRANSFORMER",
+    "TYPEDEF_MEASUREMENT", "TYPEDEF_CHARACTERISTIC", "TYPEDEF_AXIS", "TYPEDEF_STRUCTURE", "TYPEDEF_BLOB",
+    "USER_RIGHTS", "IF_DATA", "DEFINED_PAGES", "XCP_ON_CAN", "XCP_ON_UDP_IP", "XCP_ON_TCP_IP", "XCP_ON_SxI"};
+// Kinds read elsewhere: the project, the module parameters, the CCP description.
+const char* const kOtherKinds[] = {"MODULE", "MEMORY_SEGMENT", "CALIBRATION_METHOD", "SYSTEM_CONSTANT", "SOURCE",
+                                   "RASTER"};
+
+bool Known(const std::string& kind) {
+  const auto is = [&](const char* k) { return kind == k; };
+  return std::any_of(std::begin(kModuleKinds), std::end(kModuleKinds), is) ||
+         std::any_of(std::begin(kOtherKinds), std::end(kOtherKinds), is);
+}
+
+struct ListOptions {
+  CommonOptions common;
+  std::string kind;
+};
+
+std::vector<std::string> ListNames(Session& session, const std::string& kind) {
+  IfcA2L_ECU* ecu = session.ecu.get();
+  if (kind == "MODULE") return session.ModuleNames();
+  if (kind == "MEMORY_SEGMENT" || kind == "CALIBRATION_METHOD") {
+    Ref<IfcA2L_MOD_PAR> modPar(ecu->GetModPar());
+    return modPar ? Names(modPar->GetNameEnumerator(kind.c_str())) : std::vector<std::string>();
+  }
+  std::vector<std::string> names;
+  if (kind == "SYSTEM_CONSTANT") {
+    IfcA2LNode* module = session.ModuleNode();
+    IfcA2LNode* modPar = module ? module->FindBlock("MOD_PAR", 0) : nullptr;
+    for (uint32_t i = 0; modPar; ++i) {
+      IfcA2LNode* name = modPar->GetKeywordItem("SYSTEM_CONSTANT", i, 1);
+      if (!name) break;
+      names.emplace_back(name->GetText());
+    }
+  } else if (kind == "SOURCE") {
+    for (uint32_t i = 0; i < ecu->GetSourceCount(); ++i)
+      if (Ref<IfcA2L_SOURCE> source(ecu->GetSource(i)); source && source->GetName()) names.emplace_back(source->GetName());
+  } else if (kind == "RASTER") {
+    for (uint32_t i = 0; i < ecu->GetRasterCount(); ++i)
+      if (Ref<IfcA2L_RASTER> raster(ecu->GetRaster(i)); raster && raster->GetName()) names.emplace_back(raster->GetName());
+  } else {
+    names = Names(ecu->CreateEnumerator(kind.c_str()));
+  }
+  return names;
+}
+
+int RunList(ListOptions& options) {
+  std::string kind = NormalizeKind(options.kind);
+  if (!Known(kind) && kind.size() > 1 && kind.back() == 'S' && Known(kind.substr(0, kind.size() - 1))) kind.pop_back();
+  if (kind == "XCP_ON_SXI") kind = "XCP_ON_SxI";
+  if (!Known(kind)) {
+    std::string kinds;
+    for (const char* k : kModuleKinds) kinds += std::string(kinds.empty() ? "" : " ") + k;
+    for (const char* k : kOtherKinds) kinds += std::string(" ") + k;
+    std::cerr << "varnel: list: unknown KIND " << options.kind << "\nKinds (any case, '-' for '_'): " << kinds << '\n';
+    return kExitUsage;
+  }
+  Session session;
+  if (int code = session.Open(options.common); code != kExitOk) return code;
+  const std::vector<std::string> names = ListNames(session, kind);
+  if (options.common.json) {
+    Json document = Json::object();
+    document["file"] = Utf8(session.file);
+    document["module"] = Utf8(session.moduleName);
+    document["kind"] = kind;
+    document["count"] = names.size();
+    Json list = Json::array();
+    for (const auto& name : names) list.push_back(Utf8(name));
+    document["names"] = list;
+    Emit(document, true, std::cout);
+  } else {
+    for (const auto& name : names) std::cout << name << '\n';
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+void AddListCommand(CLI::App& app, Runner& run) {
+  auto options = std::make_shared<ListOptions>();
+  CLI::App* command = app.add_subcommand("list", "Names of one kind of object, one a line");
+  command->add_option("FILE", options->common.file, "A2L file")->required()->type_name("");
+  command->add_option("KIND", options->kind, "Object kind, e.g. measurement (see below)")->required()->type_name("");
+  AddCommonOptions(*command, options->common,
+                   "KIND is an A2L keyword in any case, '-' for '_', plural accepted: measurement,\n"
+                   "characteristic, axis_pts, compu_method, compu_tab, compu_vtab, compu_vtab_range,\n"
+                   "record_layout, unit, group, function, frame, blob, instance, transformer,\n"
+                   "typedef_*, user_rights, if_data, defined_pages, xcp_on_can, xcp_on_udp_ip,\n"
+                   "xcp_on_tcp_ip, xcp_on_sxi, and module, memory_segment, calibration_method,\n"
+                   "system_constant, source, raster. Measurements are listed with their array\n"
+                   "elements NAME[i] unless the reader configuration sets USE_MEASUREMENT_ARRAYS 0.");
+  command->callback([options, &run] { run = [options] { return RunList(*options); }; });
+}
+
+}  // namespace varnel_cli

@@ -1,0 +1,438 @@
+// varnel xcp FILE: the XCP description of a module as the library selects it
+// for a protocol (XCP, XCP:CAN, XCP:UDP, XCP:TCP) and a transport layer
+// instance of IF_DATA XCPplus.
+#include <iostream>
+
+#include "commands.h"
+#include "describe.h"
+
+namespace varnel_cli {
+
+namespace {
+
+const char* const kTransportLayers[] = {"XCP_ON_CAN", "XCP_ON_UDP_IP", "XCP_ON_TCP_IP", "XCP_ON_SxI"};
+
+struct XcpOptions {
+  CommonOptions common;
+  std::string protocol = "XCP";
+  std::string instance;
+};
+
+// A protocol version word 0x0104 as "1.4".
+Json VersionText(int32_t result, uint16_t version) {
+  if (result != A2L_OK) return nullptr;
+  return std::to_string(version >> 8) + "." + std::to_string(version & 0xFF);
+}
+
+// COMMUNICATION_MODE_SUPPORTED; null when no mode is given (Mode 1).
+Json CommunicationMode(int32_t result, const TA2LCommModeInfo& info) {
+  if (info.Mode != 2 && info.Mode != 3) return nullptr;
+  Json json = Json::object();
+  switch (info.Mode) {
+    case 2:
+      json["mode"] = "BLOCK";
+      json["master"] = info.Master != 0;
+      json["slave"] = info.Slave != 0;
+      if (info.Master) {
+        json["max_bs"] = info.MaxBs;
+        json["min_st"] = info.MinSt;
+      }
+      break;
+    case 3:
+      json["mode"] = "INTERLEAVED";
+      json["queue_size"] = result == A2L_OK ? Json(info.QueueSize) : Json();
+      break;
+  }
+  return json;
+}
+
+Json ProtocolLayer(IfcA2L_PROTOCOL_LAYER* layer) {
+  Json json = Json::object();
+  uint16_t version = 0;
+  int32_t result = layer->GetVersion(&version);
+  json["version"] = VersionText(result, version);
+  TA2LProtocolLayerInfo p{};
+  layer->GetParameters(&p);
+  const uint16_t timeouts[] = {p.T1, p.T2, p.T3, p.T4, p.T5, p.T6, p.T7};
+  Json t = Json::object();
+  for (uint32_t i = 0; i < 7; ++i) t["T" + std::to_string(i + 1)] = Field(p.ValidMask, i, timeouts[i]);
+  json["timeouts_ms"] = t;
+  json["max_cto"] = Field(p.ValidMask, 7, p.MaxCto);
+  json["max_dto"] = Field(p.ValidMask, 8, p.MaxDto);
+  json["byte_order"] = TextField(p.ValidMask, 9, p.ByteOrderKeyword);
+  json["address_granularity"] = TextField(p.ValidMask, 10, p.AddressGranularityKeyword);
+  Json commands = Json::array();
+  for (uint32_t i = 0; i < 1024; ++i) {
+    int32_t code = 0;
+    const char* text = nullptr;
+    result = layer->GetOptionalCmd(i, &code, &text);
+    if (!text) break;
+    commands.push_back(result == A2L_OK ? Text(text) : Json(Utf8(std::string(text) + " (unknown)")));
+  }
+  json["optional_commands"] = commands;
+  json["seed_and_key_external_function"] = Text(layer->GetSeedAndKeyExternalFunction());
+  TA2LCommModeInfo mode{};
+  result = layer->GetCommunicationMode(&mode);
+  json["communication_mode"] = CommunicationMode(result, mode);
+  return json;
+}
+
+Json Event(IfcA2L_EVENT* event) {
+  TA2LEventInfo e{};
+  event->GetParameters(&e);
+  Json json = Json::object();
+  json["name"] = TextField(e.ValidMask, 0, e.Name);
+  json["short_name"] = TextField(e.ValidMask, 1, e.ShortName);
+  json["channel"] = Field(e.ValidMask, 2, e.ChannelNumber);
+  json["type"] = TextField(e.ValidMask, 3, e.EventTypeKeyword);
+  json["max_daq_list"] = Field(e.ValidMask, 4, e.MaxDaqList);
+  json["time_cycle"] = Field(e.ValidMask, 5, e.TimeCycle);
+  json["time_unit"] = Field(e.ValidMask, 6, e.TimeUnit);
+  json["priority"] = Field(e.ValidMask, 7, e.Priority);
+  TA2LConsistency consistency;
+  const char* keyword = nullptr;
+  const int32_t result = event->GetConsistency(&consistency, &keyword);
+  json["consistency"] = Keyword(result, keyword);
+  return json;
+}
+
+Json DaqList(IfcA2L_DAQ_LIST* list) {
+  Json json = Json::object();
+  uint16_t number = 0;
+  int32_t result = list->GetDaqListNumber(&number);
+  json["daq_list"] = Value(result, number);
+  int32_t type = 0;
+  const char* keyword = nullptr;
+  result = list->GetDaqListType(&type, &keyword);
+  json["type"] = Keyword(result, keyword);
+  uint8_t value = 0;
+  result = list->GetMaxOdt(&value);
+  json["max_odt"] = Value(result, value);
+  result = list->GetMaxOdtEntries(&value);
+  json["max_odt_entries"] = Value(result, value);
+  result = list->GetFirstPid(&value);
+  json["first_pid"] = Value(result, value);
+  uint16_t eventFixed = 0;
+  result = list->GetEventFixed(&eventFixed);
+  json["event_fixed"] = Value(result, eventFixed);
+  if (Ref<IfcA2L_EVENT> event(list->GetFixedEvent()); event) {
+    TA2LEventInfo e{};
+    event->GetParameters(&e);
+    json["fixed_event"] = TextField(e.ValidMask, 0, e.Name);
+  }
+  Json odts = Json::array();
+  for (uint32_t i = 0; i < list->GetOdtCount(); ++i) {
+    Ref<IfcA2L_ODT> odt(list->GetOdt(i));
+    if (!odt) continue;
+    Json entry = Json::object();
+    uint8_t odtNumber = 0;
+    result = odt->GetOdtNumber(&odtNumber);
+    entry["odt"] = Value(result, odtNumber);
+    Json entries = Json::array();
+    for (uint32_t k = 0; k < odt->GetOdtEntryCount(); ++k) {
+      TA2LOdtEntryInfo o{};
+      odt->GetOdtEntry(k, &o);
+      entries.push_back(Json{{"entry", Field(o.ValidMask, 0, o.EntryNumber)},
+                             {"address", Field(o.ValidMask, 1, o.Address)},
+                             {"extension", Field(o.ValidMask, 2, o.AddressExtension)},
+                             {"bytes", Field(o.ValidMask, 3, o.Size)},
+                             {"bit_offset", Field(o.ValidMask, 4, o.BitOffset)}});
+    }
+    entry["entries"] = entries;
+    odts.push_back(entry);
+  }
+  json["odts"] = odts;
+  return json;
+}
+
+Json Daq(IfcA2L_DAQ* daq) {
+  Json json = Json::object();
+  TA2LDaqInfo d{};
+  daq->GetParameters(&d);
+  json["config_type"] = TextField(d.ValidMask, 0, d.ConfigTypeKeyword);
+  json["max_daq"] = Field(d.ValidMask, 1, d.MaxDaq);
+  json["max_event_channel"] = Field(d.ValidMask, 2, d.MaxEventChannel);
+  json["min_daq"] = Field(d.ValidMask, 3, d.MinDaq);
+  json["optimisation_type"] = TextField(d.ValidMask, 4, d.OptimisationTypeKeyword);
+  json["address_extension"] = TextField(d.ValidMask, 5, d.AddressExtensionKeyword);
+  json["identification_field"] = TextField(d.ValidMask, 6, d.IdentificationFieldTypeKeyword);
+  json["granularity_odt_entry_size"] = TextField(d.ValidMask, 7, d.GranularityOdtEntrySizeDaqKeyword);
+  json["max_odt_entry_size"] = Field(d.ValidMask, 8, d.MaxOdtEntrySizeDaq);
+  json["overload_indication"] = TextField(d.ValidMask, 9, d.OverloadIndicationKeyword);
+  json["prescaler_supported"] = Flag(daq->IsPrescalerSupported());
+  json["resume_supported"] = Flag(daq->IsResumeSupported());
+  json["pid_off_supported"] = Flag(daq->IsPidOffSupported());
+  TA2LStimInfo s{};
+  const int32_t stimResult = daq->GetStimParameters(&s);
+  if (stimResult == A2L_OK || s.ValidMask)
+    json["stim"] = Json{{"granularity_odt_entry_size", TextField(s.ValidMask, 0, s.GranularityOdtEntrySizeStimKeyword)},
+                        {"max_odt_entry_size", Field(s.ValidMask, 1, s.MaxOdtEntrySizeStim)},
+                        {"bit_stim_supported", s.BitStimSupported != 0}};
+  else
+    json["stim"] = nullptr;
+  if (Ref<IfcA2L_TIMESTAMP_SUPPORTED> timestamp(daq->GetTimestampSupported()); timestamp) {
+    TA2LTimestampInfo t{};
+    timestamp->GetParameters(&t);
+    json["timestamp"] = Json{{"ticks", Field(t.ValidMask, 0, t.TimestampTicks)},
+                             {"size", TextField(t.ValidMask, 1, t.TimestampSizeKeyword)},
+                             {"unit", TextField(t.ValidMask, 2, t.TimestampUnitKeyword)},
+                             {"fixed", Flag(timestamp->IsTimestampFixed())}};
+  } else {
+    json["timestamp"] = nullptr;
+  }
+  Json events = Json::array();
+  for (uint32_t i = 0; i < daq->GetEventCount(); ++i)
+    if (Ref<IfcA2L_EVENT> event(daq->GetEvent(i)); event) events.push_back(Event(event.get()));
+  json["events"] = events;
+  Json lists = Json::array();
+  for (uint32_t i = 0; i < daq->GetDaqListCount(); ++i)
+    if (Ref<IfcA2L_DAQ_LIST> list(daq->GetDaqList(i)); list) lists.push_back(DaqList(list.get()));
+  json["daq_lists"] = lists;
+  return json;
+}
+
+Json Pag(IfcA2L_PAG* pag) {
+  TA2LPagInfo p{};
+  pag->GetParameters(&p);
+  return Json{{"max_segments", Field(p.ValidMask, 0, p.MaxSegments)}, {"freeze_supported", Flag(pag->IsFreezeSupported())}};
+}
+
+Json Pgm(IfcA2L_PGM* pgm) {
+  Json json = Json::object();
+  TA2LPgmInfo p{};
+  pgm->GetParameters(&p);
+  json["mode"] = TextField(p.ValidMask, 0, p.PgmModeKeyword);
+  json["max_sectors"] = Field(p.ValidMask, 1, p.MaxSectors);
+  json["max_cto_pgm"] = Field(p.ValidMask, 2, p.MaxCtoPgm);
+  TA2LCommModeInfo mode{};
+  const int32_t result = pgm->GetCommunicationMode(&mode);
+  json["communication_mode"] = CommunicationMode(result, mode);
+  Json sectors = Json::array();
+  for (uint32_t i = 0; i < pgm->GetSectorCount(); ++i) {
+    Ref<IfcA2L_SECTOR> sector(pgm->GetSector(i));
+    if (!sector) continue;
+    TA2LSectorInfo s{};
+    sector->GetParameters(&s);
+    sectors.push_back(Json{{"name", TextField(s.ValidMask, 0, s.Name)},
+                           {"sector", Field(s.ValidMask, 1, s.SectorNumber)},
+                           {"address", Field(s.ValidMask, 2, s.Address)},
+                           {"length", Field(s.ValidMask, 3, s.Length)},
+                           {"clear_sequence", Field(s.ValidMask, 4, s.ClearSequenceNumber)},
+                           {"program_sequence", Field(s.ValidMask, 5, s.ProgramSequenceNumber)},
+                           {"program_method", Field(s.ValidMask, 6, s.ProgramMethod)}});
+  }
+  json["sectors"] = sectors;
+  return json;
+}
+
+template <class T>
+Json IpLayer(T* layer) {
+  Json json = Json::object();
+  uint16_t value = 0;
+  int32_t result = layer->GetVersion(&value);
+  json["version"] = VersionText(result, value);
+  result = layer->GetPort(&value);
+  json["port"] = Value(result, value);
+  json["address"] = Text(layer->GetAddress());
+  json["host_name"] = Text(layer->GetHostName());
+  json["ipv6"] = Text(layer->GetIpv6Address());
+  json["packet_alignment_bits"] = layer->GetPacketAlignment();
+  return json;
+}
+
+Json CanFd(IfcA2L_CAN_FD* fd) {
+  Json json = Json::object();
+  uint32_t value = 0;
+  int32_t result = fd->GetMaxDlc(&value);
+  json["max_dlc"] = Value(result, value);
+  result = fd->GetDataTransferBaudrate(&value);
+  json["data_transfer_baudrate"] = Value(result, value);
+  uint8_t small = 0;
+  result = fd->GetSamplePoint(&small);
+  json["sample_point"] = Value(result, small);
+  result = fd->GetBtlCycles(&small);
+  json["btl_cycles"] = Value(result, small);
+  result = fd->GetSjw(&small);
+  json["sjw"] = Value(result, small);
+  TA2LSyncEdgeXCPonCAN edge;
+  const char* keyword = nullptr;
+  result = fd->GetSyncEdge(&edge, &keyword);
+  json["sync_edge"] = Keyword(result, keyword);
+  json["max_dlc_required"] = Flag(fd->IsMaxDlcRequired());
+  result = fd->GetSecondarySamplePoint(&small);
+  json["secondary_sample_point"] = Value(result, small);
+  TA2LTransceiverDelayCompensation compensation;
+  result = fd->GetTransceiverDelayCompensation(&compensation, &keyword);
+  json["transceiver_delay_compensation"] = Keyword(result, keyword);
+  return json;
+}
+
+Json Can(IfcA2L_XCP_ON_CAN* can) {
+  Json json = Json::object();
+  uint16_t version = 0;
+  int32_t result = can->GetVersion(&version);
+  json["version"] = VersionText(result, version);
+  uint32_t value = 0;
+  result = can->GetCanIdBroadcast(&value);
+  json["can_id_broadcast"] = Value(result, value);
+  result = can->GetCanIdMaster(&value);
+  json["can_id_master"] = Value(result, value);
+  result = can->GetCanIdSlave(&value);
+  json["can_id_slave"] = Value(result, value);
+  result = can->GetBaudrate(&value);
+  json["baudrate"] = Value(result, value);
+  uint8_t small = 0;
+  result = can->GetSamplePoint(&small);
+  json["sample_point"] = Value(result, small);
+  TXCPonCANSampleRate rate;
+  const char* keyword = nullptr;
+  result = can->GetSampleRate(&rate, &keyword);
+  json["sample_rate"] = Keyword(result, keyword);
+  result = can->GetBtlCycles(&small);
+  json["btl_cycles"] = Value(result, small);
+  result = can->GetSjw(&small);
+  json["sjw"] = Value(result, small);
+  TA2LSyncEdgeXCPonCAN edge;
+  result = can->GetSyncEdge(&edge, &keyword);
+  json["sync_edge"] = Keyword(result, keyword);
+  json["max_dlc_required"] = Flag(can->IsMaxDlcRequired());
+  result = can->GetMaxBusLoad(&value);
+  json["max_bus_load"] = Value(result, value);
+  json["measurement_split_allowed"] = Flag(can->IsMeasurementSplitAllowed());
+  Json ids = Json::array();
+  for (uint32_t i = 0; i < can->GetDaqListCanIdCount(); ++i) {
+    Ref<IfcA2L_DAQ_LIST_CAN_ID> id(can->GetDaqListCanId(i));
+    if (!id) continue;
+    uint16_t list = 0;
+    result = id->GetDaqListNumber(&list);
+    Json entry = Json{{"daq_list", Value(result, list)}, {"variable", Flag(id->IsVariable())}};
+    result = id->GetFixedCanId(&value);
+    entry["can_id"] = Value(result, value);
+    ids.push_back(entry);
+  }
+  json["daq_list_can_ids"] = ids;
+  Ref<IfcA2L_CAN_FD> fd(can->GetCanFd());
+  json["can_fd"] = fd ? CanFd(fd.get()) : Json();
+  return json;
+}
+
+int RunXcp(XcpOptions& options) {
+  Session session;
+  if (int code = session.Open(options.common); code != kExitOk) return code;
+  IfcA2L_ECU* ecu = session.ecu.get();
+  IfcA2LNode* module = session.ModuleNode();
+  if (!module || (!module->FindNamedBlock("IF_DATA", "XCP") && !module->FindNamedBlock("IF_DATA", "XCPplus"))) {
+    ReportError(options.common, session.file + ": module " + session.moduleName + " has no IF_DATA XCP or XCPplus");
+    return kExitFindings;
+  }
+
+  Json instances = Json::object();
+  bool instanceKnown = options.instance.empty();
+  std::string known;
+  for (const char* layer : kTransportLayers) {
+    // With IF_DATA XCPplus, the module lists transport layers by instance name.
+    if (!module->FindNamedBlock("IF_DATA", "XCPplus")) break;
+    std::vector<std::string> names = Names(ecu->CreateEnumerator(layer));
+    if (names.empty()) continue;
+    Json list = Json::array();
+    for (const auto& name : names) {
+      list.push_back(Utf8(name));
+      known += (known.empty() ? "" : ", ") + name;
+      if (name == options.instance) instanceKnown = true;
+    }
+    instances[layer] = list;
+  }
+  if (!instanceKnown) {
+    ReportError(options.common, session.file + ": no transport layer instance " + options.instance +
+                                    (known.empty() ? std::string(" (IF_DATA XCPplus names none)") : " (instances: " + known + ")"));
+    return kExitFindings;
+  }
+
+  ecu->SetProtocol(options.protocol.c_str());
+  ecu->SetTransportLayerInstance(options.instance.c_str());
+
+  Json document = Json::object();
+  if (options.common.json) {
+    document["file"] = Utf8(session.file);
+    document["module"] = Utf8(session.moduleName);
+  }
+  document["protocol"] = options.protocol;
+  document["instance"] = options.instance.empty() ? Json() : Json(Utf8(options.instance));
+  document["instances"] = instances;
+  {
+    Ref<IfcA2L_PROTOCOL_LAYER> layer(ecu->GetProtocolLayer());
+    document["protocol_layer"] = layer ? ProtocolLayer(layer.get()) : Json();
+  }
+  {
+    Ref<IfcA2L_DAQ> daq(ecu->GetDaq());
+    document["daq"] = daq ? Daq(daq.get()) : Json();
+  }
+  {
+    Ref<IfcA2L_PAG> pag(ecu->GetPag());
+    document["pag"] = pag ? Pag(pag.get()) : Json();
+  }
+  {
+    Ref<IfcA2L_PGM> pgm(ecu->GetPgm());
+    document["pgm"] = pgm ? Pgm(pgm.get()) : Json();
+  }
+  Json segments = Json::array();
+  if (Ref<IfcA2L_MOD_PAR> modPar(ecu->GetModPar()); modPar) {
+    for (uint32_t i = 0; i < modPar->GetMemorySegmentCount(); ++i) {
+      Ref<IfcA2L_MEMORY_SEGMENT> memory(modPar->GetMemorySegment(i));
+      Ref<IfcA2L_SEGMENT> segment(memory ? memory->GetSegment() : nullptr);
+      if (!segment) continue;
+      Json entry = Json::object();
+      entry["memory_segment"] = Text(memory->GetName());
+      const Json described = DescribeXcpSegment(segment.get());
+      for (const auto& [key, value] : described.items()) entry[key] = value;
+      segments.push_back(entry);
+    }
+  }
+  document["segments"] = segments;
+  Json transports = Json::object();
+  {
+    Ref<IfcA2L_XCP_ON_CAN> can(ecu->GetXcpOnCan());
+    transports["XCP_ON_CAN"] = can ? Can(can.get()) : Json();
+  }
+  {
+    Ref<IfcA2L_XCP_ON_UDP_IP> udp(ecu->GetXcpOnUdpIp());
+    transports["XCP_ON_UDP_IP"] = udp ? IpLayer(udp.get()) : Json();
+  }
+  {
+    Ref<IfcA2L_XCP_ON_TCP_IP> tcp(ecu->GetXcpOnTcpIp());
+    transports["XCP_ON_TCP_IP"] = tcp ? IpLayer(tcp.get()) : Json();
+  }
+  {
+    Ref<IfcA2L_XCP_ON_SxI> sxi(ecu->GetXcpOnSxI());
+    uint16_t version = 0;
+    const int32_t result = sxi ? sxi->GetVersion(&version) : A2L_E_ABSENT;
+    transports["XCP_ON_SxI"] = sxi ? Json{{"version", VersionText(result, version)}} : Json();
+  }
+  document["transport_layers"] = transports;
+  Emit(document, options.common.json, std::cout);
+  return kExitOk;
+}
+
+}  // namespace
+
+void AddXcpCommand(CLI::App& app, Runner& run) {
+  auto options = std::make_shared<XcpOptions>();
+  CLI::App* command = app.add_subcommand("xcp", "The XCP description (IF_DATA XCP and XCPplus)");
+  command->add_option("FILE", options->common.file, "A2L file")->required()->type_name("");
+  command->add_option("-p,--protocol", options->protocol,
+                      "Protocol and transport whose PROTOCOL_LAYER, DAQ, PAG and PGM are read:\n"
+                      "XCP (CAN), XCP:CAN, XCP:UDP or XCP:TCP")
+      ->transform(CLI::IsMember({"XCP", "XCP:CAN", "XCP:UDP", "XCP:TCP"}, CLI::ignore_case))
+      ->type_name("PROTOCOL");
+  command->add_option("-i,--instance", options->instance,
+                      "TRANSPORT_LAYER_INSTANCE of IF_DATA XCPplus to read (default: IF_DATA XCP)")
+      ->type_name("NAME");
+  AddCommonOptions(*command, options->common,
+                   "Shows the protocol layer, DAQ with events, DAQ lists and ODTs, PAG, PGM with\n"
+                   "sectors, the XCP segments of the memory segments and the transport layers. The\n"
+                   "protocol-level blocks are taken from the transport layer that --protocol selects\n"
+                   "when it has its own, and from IF_DATA XCPplus for an --instance.");
+  command->callback([options, &run] { run = [options] { return RunXcp(*options); }; });
+}
+
+}  // namespace varnel_cli

@@ -1,0 +1,80 @@
+// Descriptions of single objects as JSON values: every accessor of the object
+// with the names of the objects it refers to. Used by "varnel show" (and by
+// "varnel xcp"/"ccp" for the protocol objects).
+#ifndef VARNEL_CLI_DESCRIBE_H
+#define VARNEL_CLI_DESCRIBE_H
+
+#include <string>
+
+#include <varnel/varnel.h>
+
+#include "output.h"
+#include "ref.h"
+#include "session.h"
+
+namespace varnel_cli {
+
+// --- value helpers: an absent or unreadable value becomes null -------------
+
+template <class T>
+Json Value(int32_t result, T value) {
+  return result == A2L_OK ? Json(value) : Json();
+}
+inline Json Keyword(int32_t result, const char* keyword) { return result == A2L_OK ? Text(keyword) : Json(); }
+// The same for an accessor called in the argument list: the out-value is read
+// through the pointer, after the call.
+template <class T>
+Json ValueAt(int32_t result, const T* value) {
+  return result == A2L_OK ? Json(*value) : Json();
+}
+inline Json KeywordAt(int32_t result, const char* const* keyword) {
+  return result == A2L_OK ? Text(*keyword) : Json();
+}
+inline Json Flag(int32_t flag) { return Json(flag != 0); }
+Json Limits(int32_t result, double lower, double upper);
+Json MatrixDim(int32_t result, uint32_t x, uint32_t y, uint32_t z);
+// A field of a record whose ValidMask has the bit.
+template <class T>
+Json Field(uint32_t mask, uint32_t bit, T value) {
+  return (mask & (1u << bit)) ? Json(value) : Json();
+}
+inline Json TextField(uint32_t mask, uint32_t bit, const char* text) {
+  return (mask & (1u << bit)) ? Text(text) : Json();
+}
+
+// The name of an object the accessor handed out (released here), or, when
+// the accessor found nothing, the name as written followed by "(not found)".
+template <class T>
+Json NameOf(T* object, const char* written = nullptr) {
+  Ref<T> owned(object);
+  if (owned) return Text(owned->GetName());
+  if (written) return Utf8(std::string(written) + " (not found)");
+  return nullptr;
+}
+
+// Number of items of a block node.
+uint32_t ItemCount(IfcA2LNode* block);
+
+// --- calibration objects (show_calibration.cpp) ----------------------------
+Json DescribeMeasurement(Session& session, IfcA2L_MEASUREMENT* measurement, const std::string& name);
+Json DescribeCharacteristic(Session& session, IfcA2L_CHARACTERISTIC* characteristic);
+Json DescribeAxisPts(Session& session, IfcA2L_AXIS_PTS* axisPts);
+Json DescribeRecordLayout(IfcA2L_RECORD_LAYOUT* layout);
+
+// --- conversions (show_conversion.cpp) -------------------------------------
+Json DescribeCompuMethod(Session& session, IfcA2L_COMPU_METHOD* method);
+Json DescribeCompuTab(IfcA2L_COMPU_TAB* table);
+Json DescribeCompuVtab(IfcA2L_COMPU_VTAB* table);
+Json DescribeCompuVtabRange(IfcA2L_COMPU_VTAB_RANGE* table);
+
+// --- module-level objects (show_module.cpp) --------------------------------
+Json DescribeGroup(IfcA2L_GROUP* group);
+Json DescribeFunction(IfcA2L_FUNCTION* function);
+Json DescribeModPar(IfcA2L_MOD_PAR* modPar);
+Json DescribeModCommon(Session& session);
+Json DescribeMemorySegment(IfcA2L_MEMORY_SEGMENT* segment, bool withXcpSegment);
+Json DescribeXcpSegment(IfcA2L_SEGMENT* segment);
+
+}  // namespace varnel_cli
+
+#endif

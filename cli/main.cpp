@@ -1,0 +1,71 @@
+// varnel: the command-line host of libvarnel.
+#include <exception>
+#include <iostream>
+
+#include "commands.h"
+
+namespace varnel_cli {
+
+const char* const kHelpFooter =
+    "Exit status:\n"
+    "  0  success\n"
+    "  1  findings: check found problems, or the named object, module or\n"
+    "     protocol description does not exist\n"
+    "  2  usage error (unknown command or option, missing argument)\n"
+    "  3  a file could not be loaded (missing, unreadable, does not parse, no\n"
+    "     MODULE) or an output file could not be written\n"
+    "\n"
+    "Messages go to standard error and name the file. See varnel(1).";
+
+std::string HelpFooter(const char* details) {
+  return details ? std::string(details) + "\n\n" + kHelpFooter : std::string(kHelpFooter);
+}
+
+void AddCommonOptions(CLI::App& command, CommonOptions& options, const char* details) {
+  command.add_flag("--json", options.json, "Write one JSON document instead of text");
+  command.add_option("-c,--config", options.config, "Reader configuration file (default: the installed one)")
+      ->check(CLI::ExistingFile)
+      ->type_name("CFG");
+  command.add_option("-m,--module", options.module, "Module to read (default: the first MODULE)")->type_name("NAME");
+  command.footer(HelpFooter(details));
+}
+
+std::string NormalizeKind(const std::string& kind) {
+  std::string normal;
+  for (char c : kind) normal += (c == '-') ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return normal;
+}
+
+}  // namespace varnel_cli
+
+int main(int argc, char** argv) {
+  using namespace varnel_cli;
+  CLI::App app{"varnel reads A2L files (ASAM MCD-2 MC ECU descriptions) through libvarnel.so.1:\n"
+               "an overview, object listings and details, the XCP and CCP descriptions, a\n"
+               "consistency check, and reduced or scrambled copies.",
+               "varnel"};
+  app.set_version_flag("-V,--version", "varnel " VARNEL_VERSION " (libvarnel.so.1)");
+  app.require_subcommand(1);
+  app.footer(kHelpFooter);
+
+  Runner run;
+  AddInfoCommand(app, run);
+  AddListCommand(app, run);
+  AddShowCommand(app, run);
+  AddXcpCommand(app, run);
+  AddCcpCommand(app, run);
+  AddCheckCommand(app, run);
+  AddFileToolCommands(app, run);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return app.exit(error) == 0 ? kExitOk : kExitUsage;
+  }
+  try {
+    return run ? run() : kExitUsage;
+  } catch (const std::exception& error) {
+    std::cerr << "varnel: " << error.what() << '\n';
+    return kExitLoad;
+  }
+}

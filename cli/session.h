@@ -1,0 +1,89 @@
+// Loading an A2L file the way every subcommand needs it: the database with its
+// reader configuration, the load with its timing, the module, and the errors
+// reported in one form (standard error, plus a JSON document with --json).
+#ifndef VARNEL_CLI_SESSION_H
+#define VARNEL_CLI_SESSION_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <varnel/varnel.h>
+
+#include "output.h"
+#include "ref.h"
+
+namespace varnel_cli {
+
+// Exit codes of the program.
+enum ExitCode : int {
+  kExitOk = 0,
+  kExitFindings = 1,  // findings of check, or the named object does not exist
+  kExitUsage = 2,     // bad command line
+  kExitLoad = 3       // a file could not be read, parsed or written
+};
+
+// Options every file-reading subcommand shares.
+struct CommonOptions {
+  std::string file;
+  std::string config;  // --config: reader configuration file
+  std::string module;  // --module: module name (default: the first one)
+  bool json = false;
+};
+
+// The bundled sample description, or "" when it cannot be found.
+std::string SampleFile();
+
+// The reader configuration to hand to the database: --config, else the one
+// installed with the program, else "" (the library's default applies).
+std::string ReaderConfigPath(const std::string& option);
+
+// Where a parse error stopped the reader, as the library's load log tells it.
+struct ParsePosition {
+  bool known = false;
+  std::string file;
+  uint32_t line = 0;  // 0: the text ended inside a construct
+};
+ParsePosition FindParsePosition(const std::string& file);
+
+// "file:line" or "file" as diagnostics name a position.
+std::string Where(const std::string& file, uint32_t line);
+
+// Writes "varnel: <message>" to standard error and, with --json, a document
+// {"file": ..., "error": ...} (plus the given fields) to standard output.
+void ReportError(const CommonOptions& options, const std::string& message, Json fields = Json::object());
+
+class Session {
+ public:
+  // Loads options.file and opens the module; on failure reports the error and
+  // returns the exit code (kExitLoad, or kExitFindings for an unknown module).
+  int Open(const CommonOptions& options, bool openModule = true);
+
+  std::vector<std::string> ModuleNames();
+  IfcA2LNode* ProjectNode();
+  IfcA2LNode* ModuleNode(const std::string& name);
+  IfcA2LNode* ModuleNode() { return ModuleNode(moduleName); }
+
+  // Declared first: released last, after the module.
+  Ref<IfcA2L_Database> db;
+  Ref<IfcA2L_ECU> ecu;
+  std::string file;
+  std::string moduleName;
+  int32_t loadResult = A2L_OK;
+  double loadSeconds = 0;
+  uint64_t fileBytes = 0;
+};
+
+// The message for a load result of file; parse errors name the position.
+std::string LoadErrorMessage(const std::string& file, int32_t result);
+
+// Names handed out by an enumerator, in its order (none for null); the
+// enumerator is released.
+std::vector<std::string> Names(IfcA2L_ObjectEnumerator2* enumerator);
+
+// Item index of a block node as text, or null.
+const char* ItemText(IfcA2LNode* block, uint32_t index);
+
+}  // namespace varnel_cli
+
+#endif

@@ -1,0 +1,456 @@
+// Descriptions of measurements, characteristics with their axes, axis points
+// and record layouts.
+#include <cstring>
+#include <vector>
+
+#include "describe.h"
+
+namespace varnel_cli {
+
+namespace {
+
+const int32_t kAxisLetters[] = {'X', 'Y', 'Z', '4', '5'};
+
+std::string LetterText(int32_t letter) { return std::string(1, static_cast<char>(letter)); }
+
+// The unit of a conversion method, released here.
+Json UnitOf(IfcA2L_COMPU_METHOD* method) {
+  Ref<IfcA2L_COMPU_METHOD> owned(method);
+  return owned ? Text(owned->GetUnit()) : Json();
+}
+
+const char* Written(IfcA2LNode* block, uint32_t item, const char* none = nullptr) {
+  const char* text = ItemText(block, item);
+  return (text && none && std::strcmp(text, none) == 0) ? nullptr : text;
+}
+
+// The variant-coding view: criteria with their values and the address of
+// every combination.
+Json Variants(Session& session, IfcA2L_VAR_CRITERION_OBJECT_LIST* list, const char* objectName) {
+  Ref<IfcA2L_VAR_CRITERION_OBJECT_LIST> owned(list);
+  if (!owned) return nullptr;
+  IfcA2LNode* module = session.ModuleNode();
+  IfcA2LNode* coding = module ? module->FindBlock("VARIANT_CODING", 0) : nullptr;
+  IfcA2LNode* varCharacteristic = coding && objectName ? coding->FindNamedBlock("VAR_CHARACTERISTIC", objectName) : nullptr;
+
+  struct Criterion {
+    std::string name;
+    std::vector<double> raw;
+    std::vector<std::string> values;
+  };
+  std::vector<Criterion> criteria;
+  Json criteriaJson = Json::array();
+  const uint32_t count = owned->GetCriterionCount();
+  for (uint32_t i = 0; i < count; ++i) {
+    Criterion criterion;
+    const char* name = ItemText(varCharacteristic, i + 1);
+    criterion.name = name ? name : "criterion " + std::to_string(i);
+    Json entry = Json::object();
+    entry["criterion"] = Utf8(criterion.name);
+    Ref<IfcA2L_Base> object(owned->GetCriterionObject(i));
+    Ref<IfcA2L_COMPU_METHOD> conversion;
+    if (object && std::strcmp(object->GetInterfaceName(), "IA2L_CHARACTERISTIC") == 0) {
+      auto* characteristic = static_cast<IfcA2L_CHARACTERISTIC*>(object.get());
+      entry["characteristic"] = Text(characteristic->GetName());
+      conversion.reset(characteristic->GetConversion());
+    } else if (object && std::strcmp(object->GetInterfaceName(), "IA2L_MEASUREMENT") == 0) {
+      auto* measurement = static_cast<IfcA2L_MEASUREMENT*>(object.get());
+      entry["measurement"] = Text(measurement->GetName());
+      conversion.reset(measurement->GetConversion());
+    }
+    Ref<IfcA2L_COMPU_VTAB> table(conversion ? conversion->GetCompuVtab() : nullptr);
+    int16_t pairs = 0;
+    if (table && table->GetNumberValuePairs(&pairs) == A2L_OK && pairs > 0) {
+      std::vector<double> raw(pairs);
+      std::vector<const char*> texts(pairs, nullptr);
+      if (table->GetValuePairs(raw.data(), texts.data()) == A2L_OK) {
+        for (int16_t k = 0; k < pairs; ++k) {
+          criterion.raw.push_back(raw[k]);
+          criterion.values.push_back(texts[k] ? texts[k] : "");
+        }
+      }
+    }
+    Json values = Json::array();
+    for (const auto& value : criterion.values) values.push_back(Utf8(value));
+    entry["values"] = values;
+    criteriaJson.push_back(entry);
+    criteria.push_back(std::move(criterion));
+  }
+
+  Json variants = Json::object();
+  variants["criteria"] = criteriaJson;
+  // Every combination, the first criterion varying fastest.
+  size_t combinations = criteria.empty() ? 0 : 1;
+  for (const auto& criterion : criteria) combinations *= criterion.values.size();
+  constexpr size_t kMaxCombinations = 1024;
+  Json addresses = Json::array();
+  for (size_t number = 0; number < combinations && number < kMaxCombinations; ++number) {
+    Json combination = Json::object();
+    size_t rest = number;
+    for (uint32_t i = 0; i < criteria.size(); ++i) {
+      const size_t index = rest % criteria[i].values.size();
+      rest /= criteria[i].values.size();
+      owned->SetCriterionValue(i, criteria[i].raw[index]);
+      combination[Utf8(criteria[i].name)] = Utf8(criteria[i].values[index]);
+    }
+    uint32_t address = 0;
+    const int32_t result = owned->GetAddress(&address);
+    combination["address"] = Value(result, address);
+    if (result == A2L_E_FORBIDDEN_VARIANT) combination["forbidden"] = true;
+    addresses.push_back(combination);
+  }
+  variants["combinations"] = addresses;
+  return variants;
+}
+
+Json RecordField(uint32_t mask, uint32_t bit, const char* keyword) { return TextField(mask, bit, keyword); }
+
+Json FncValues(const TA2LRecFncValues& r) {
+  return Json{{"position", Field(r.ValidMask, 0, r.Position)},
+              {"datatype", RecordField(r.ValidMask, 1, r.DatatypeKeyword)},
+              {"index_mode", RecordField(r.ValidMask, 2, r.IndexModeKeyword)},
+              {"addressing", RecordField(r.ValidMask, 3, r.AddressingKeyword)}};
+}
+
+Json AxisPtsRecord(const TA2LRecAxisPts& r) {
+  return Json{{"position", Field(r.ValidMask, 0, r.Position)},
+              {"datatype", RecordField(r.ValidMask, 1, r.DatatypeKeyword)},
+              {"index_order", RecordField(r.ValidMask, 2, r.IndexOrderKeyword)},
+              {"addressing", RecordField(r.ValidMask, 3, r.AddressingKeyword)}};
+}
+
+Json AxisRescaleRecord(const TA2LRecAxisRescale& r) {
+  return Json{{"position", Field(r.ValidMask, 0, r.Position)},
+              {"datatype", RecordField(r.ValidMask, 1, r.DatatypeKeyword)},
+              {"max_rescale_pairs", Field(r.ValidMask, 2, r.MaxRescalePairs)},
+              {"index_order", RecordField(r.ValidMask, 3, r.IndexOrderKeyword)},
+              {"addressing", RecordField(r.ValidMask, 4, r.AddressingKeyword)}};
+}
+
+Json ElementRecord(const TA2LRecElement& r) {
+  return Json{{"position", Field(r.ValidMask, 0, r.Position)},
+              {"datatype", RecordField(r.ValidMask, 1, r.DatatypeKeyword)}};
+}
+
+// The elements of a record layout (released here), without its name.
+Json LayoutOf(IfcA2L_RECORD_LAYOUT* layout) {
+  Ref<IfcA2L_RECORD_LAYOUT> owned(layout);
+  if (!owned) return nullptr;
+  Json json = DescribeRecordLayout(owned.get());
+  json.erase("kind");
+  json.erase("name");
+  return json;
+}
+
+Json AxisDescr(Session& session, IfcA2L_AXIS_DESCR* axis, IfcA2LNode* block) {
+  Json json = Json::object();
+  json["axis"] = LetterText(axis->GetAxisLetter());
+  TA2LAxisType attribute;
+  const char* keyword = nullptr;
+  int32_t result = axis->GetAttribute(&attribute, &keyword);
+  json["attribute"] = Keyword(result, keyword);
+  json["input_quantity"] = NameOf(axis->GetInputQuantity(), Written(block, 1, "NO_INPUT_QUANTITY"));
+  json["conversion"] = NameOf(axis->GetConversion(), Written(block, 2));
+  IfcA2LNode* axisPtsRef = block ? block->GetKeywordItem("AXIS_PTS_REF", 0, 1) : nullptr;
+  json["axis_pts_ref"] = NameOf(axis->GetAxisPtsRef(), axisPtsRef ? axisPtsRef->GetText() : nullptr);
+  if (IfcA2LNode* curveAxis = block ? block->GetKeywordItem("CURVE_AXIS_REF", 0, 1) : nullptr) {
+    json["curve_axis_ref"] = NameOf(session.ecu->GetCharacteristic(curveAxis->GetText()), curveAxis->GetText());
+  }
+  json["record_layout"] = NameOf(axis->GetRecordLayout());
+  uint16_t points = 0;
+  result = axis->GetMaxAxisPoints(&points);
+  json["max_axis_points"] = Value(result, points);
+  double lower = 0, upper = 0;
+  result = axis->GetLimits(&lower, &upper);
+  json["limits"] = Limits(result, lower, upper);
+  result = axis->GetExtendedLimits(&lower, &upper);
+  json["extended_limits"] = Limits(result, lower, upper);
+  TA2LByteOrder order;
+  result = axis->GetByteOrder(&order, &keyword);
+  json["byte_order"] = Keyword(result, keyword);
+  TA2LDepositMode deposit;
+  result = axis->GetDeposit(&deposit, &keyword);
+  json["deposit"] = Keyword(result, keyword);
+  TA2LCalibrationAccess access;
+  result = axis->GetCalibrationAccess(&access, &keyword);
+  json["calibration_access"] = Keyword(result, keyword);
+
+  TA2LFixAxisPar par{};
+  if (axis->GetFixAxisPar(&par) == A2L_OK)
+    json["fix_axis_par"] = Json{{"offset", par.Offset}, {"shift", par.Shift}, {"points", par.NumberOfAxisPoints}};
+  TA2LFixAxisParDist dist{};
+  if (axis->GetFixAxisParDist(&dist) == A2L_OK)
+    json["fix_axis_par_dist"] =
+        Json{{"offset", dist.Offset}, {"distance", dist.Distance}, {"points", dist.NumberOfAxisPoints}};
+  IfcA2LNode* list = block ? block->FindBlock("FIX_AXIS_PAR_LIST", 0) : nullptr;
+  const uint32_t listCount = list ? ItemCount(list) : 0;
+  if (listCount > 0 && listCount <= 0x7FFF) {
+    std::vector<double> values(listCount);
+    if (axis->GetFixAxisParList(values.data(), static_cast<int16_t>(listCount)) == A2L_OK)
+      json["fix_axis_par_list"] = values;
+  }
+  return json;
+}
+
+}  // namespace
+
+Json Limits(int32_t result, double lower, double upper) {
+  return result == A2L_OK ? Json{{"lower", lower}, {"upper", upper}} : Json();
+}
+
+Json MatrixDim(int32_t result, uint32_t x, uint32_t y, uint32_t z) {
+  return result == A2L_OK ? Json::array({x, y, z}) : Json();
+}
+
+uint32_t ItemCount(IfcA2LNode* block) {
+  uint32_t count = 0;
+  while (block && block->GetItem(count)) ++count;
+  return count;
+}
+
+Json DescribeMeasurement(Session& session, IfcA2L_MEASUREMENT* m, const std::string& name) {
+  IfcA2LNode* module = session.ModuleNode();
+  const char* baseName = m->GetName();
+  IfcA2LNode* block = module && baseName ? module->FindNamedBlock("MEASUREMENT", baseName) : nullptr;
+  Json json = Json::object();
+  json["kind"] = "MEASUREMENT";
+  json["name"] = Utf8(name);
+  if (baseName && name != baseName) json["element_of"] = Text(baseName);
+  json["long_identifier"] = Text(m->GetLongIdentifier());
+  TA2LDatatype datatype;
+  const char* keyword = nullptr;
+  int32_t result = m->GetDatatype(&datatype, &keyword);
+  json["datatype"] = Keyword(result, keyword);
+  json["conversion"] = NameOf(m->GetConversion(), Written(block, 3));
+  json["unit"] = UnitOf(m->GetConversion());
+  uint32_t resolution = 0;
+  result = m->GetResolution(&resolution);
+  json["resolution"] = Value(result, resolution);
+  double accuracy = 0;
+  result = m->GetAccuracy(&accuracy);
+  json["accuracy"] = Value(result, accuracy);
+  double lower = 0, upper = 0;
+  result = m->GetLimits(&lower, &upper);
+  json["limits"] = Limits(result, lower, upper);
+  TA2LByteOrder order;
+  result = m->GetByteOrder(&order, &keyword);
+  json["byte_order"] = Keyword(result, keyword);
+  uint32_t address = 0;
+  result = m->GetEcuAddress(&address);
+  json["ecu_address"] = Value(result, address);
+  int16_t extension = 0;
+  result = m->GetEcuAddressExtension(&extension);
+  json["ecu_address_extension"] = Value(result, extension);
+  uint32_t kpBlobSize = 0;
+  result = m->GetKpBlobSize(&kpBlobSize);
+  json["kp_blob_size"] = Value(result, kpBlobSize);
+  json["read_only"] = Flag(m->IsReadOnly());
+  json["virtual"] = Flag(m->IsVirtual());
+  if (m->IsVirtual()) {
+    Json members = Json::array();
+    IfcA2LNode* virtualBlock = block ? block->FindBlock("VIRTUAL", 0) : nullptr;
+    for (uint32_t i = 0; i < m->GetVirtualCount(); ++i)
+      members.push_back(NameOf(m->GetVirtualMeasurement(i), ItemText(virtualBlock, i)));
+    json["virtual_measurements"] = members;
+  }
+  int32_t mask = 0;
+  result = m->GetBitMask(&mask);
+  json["bit_mask"] = Value(result, static_cast<uint32_t>(mask));
+  uint32_t x = 1, y = 1, z = 1;
+  result = m->GetMatrixDim(&x, &y, &z);
+  json["matrix_dim"] = MatrixDim(result, x, y, z);
+  uint16_t arraySize = 0;
+  result = m->GetArraySize(&arraySize);
+  json["array_size"] = Value(result, arraySize);
+  return json;
+}
+
+Json DescribeCharacteristic(Session& session, IfcA2L_CHARACTERISTIC* c) {
+  IfcA2LNode* module = session.ModuleNode();
+  const char* name = c->GetName();
+  IfcA2LNode* block = module && name ? module->FindNamedBlock("CHARACTERISTIC", name) : nullptr;
+  Json json = Json::object();
+  json["kind"] = "CHARACTERISTIC";
+  json["name"] = Text(name);
+  json["long_identifier"] = Text(c->GetLongIdentifier());
+  TA2LCharacType type;
+  const char* keyword = nullptr;
+  int32_t result = c->GetType(&type, &keyword);
+  json["type"] = Keyword(result, keyword);
+  uint32_t address = 0;
+  result = c->GetAddress(&address);
+  json["address"] = Value(result, address);
+  int16_t extension = 0;
+  result = c->GetEcuAddressExtension(&extension);
+  json["ecu_address_extension"] = Value(result, extension);
+  json["record_layout"] = NameOf(c->GetRecordLayout(), Written(block, 4));
+  json["layout"] = LayoutOf(c->GetRecordLayout());
+  double maxDiff = 0;
+  result = c->GetMaxDiff(&maxDiff);
+  json["max_diff"] = Value(result, maxDiff);
+  json["conversion"] = NameOf(c->GetConversion(), Written(block, 6));
+  json["unit"] = UnitOf(c->GetConversion());
+  double lower = 0, upper = 0;
+  result = c->GetLimits(&lower, &upper);
+  json["limits"] = Limits(result, lower, upper);
+  result = c->GetExtendedLimits(&lower, &upper);
+  json["extended_limits"] = Limits(result, lower, upper);
+  int32_t mask = -1;
+  result = c->GetBitMask(&mask);
+  json["bit_mask"] = Value(result, static_cast<uint32_t>(mask));
+  json["format"] = Text(c->GetFormat());
+  uint32_t dpBlobSize = 0;
+  result = c->GetDpBlobSize(&dpBlobSize);
+  json["dp_blob_size"] = Value(result, dpBlobSize);
+  uint16_t number = 0;
+  result = c->GetNumber(&number);
+  json["number"] = Value(result, number);
+  TA2LByteOrder order;
+  result = c->GetByteOrder(&order, &keyword);
+  json["byte_order"] = Keyword(result, keyword);
+  TA2LCharacEncoding encoding;
+  result = c->GetEncoding(&encoding, &keyword);
+  json["encoding"] = Keyword(result, keyword);
+  TA2LCalibrationAccess access;
+  result = c->GetCalibrationAccess(&access, &keyword);
+  json["calibration_access"] = Keyword(result, keyword);
+  uint32_t x = 1, y = 1, z = 1;
+  result = c->GetMatrixDim(&x, &y, &z);
+  json["matrix_dim"] = MatrixDim(result, x, y, z);
+
+  json["virtual"] = Flag(c->IsVirtualCharacteristic());
+  if (c->IsVirtualCharacteristic()) {
+    json["virtual_formula"] = Text(c->GetVirtualCharacteristicFormula());
+    IfcA2LNode* sub = block ? block->FindBlock("VIRTUAL_CHARACTERISTIC", 0) : nullptr;
+    Json members = Json::array();
+    for (uint32_t i = 0; i < c->GetVirtualCharacteristicCount(); ++i)
+      members.push_back(NameOf(c->GetVirtualCharacteristic(i), ItemText(sub, i + 1)));
+    json["virtual_characteristics"] = members;
+  }
+  json["dependent"] = Flag(c->IsDependentCharacteristic());
+  if (c->IsDependentCharacteristic()) {
+    json["dependent_formula"] = Text(c->GetDependentCharacteristicFormula());
+    IfcA2LNode* sub = block ? block->FindBlock("DEPENDENT_CHARACTERISTIC", 0) : nullptr;
+    Json members = Json::array();
+    for (uint32_t i = 0; i < c->GetDependentCharacteristicCount(); ++i)
+      members.push_back(NameOf(c->GetDependentCharacteristic(i), ItemText(sub, i + 1)));
+    json["dependent_characteristics"] = members;
+  }
+
+  Json axes = Json::array();
+  uint32_t axisIndex = 0;
+  for (int32_t letter : kAxisLetters) {
+    Ref<IfcA2L_AXIS_DESCR> axis(c->GetAxisDescr(letter));
+    if (!axis) break;
+    axes.push_back(AxisDescr(session, axis.get(), block ? block->FindBlock("AXIS_DESCR", axisIndex) : nullptr));
+    ++axisIndex;
+  }
+  json["axes"] = axes;
+  json["variant_coding"] = Variants(session, c->GetVarCriterionList(), name);
+  return json;
+}
+
+Json DescribeAxisPts(Session& session, IfcA2L_AXIS_PTS* a) {
+  IfcA2LNode* module = session.ModuleNode();
+  const char* name = a->GetName();
+  IfcA2LNode* block = module && name ? module->FindNamedBlock("AXIS_PTS", name) : nullptr;
+  Json json = Json::object();
+  json["kind"] = "AXIS_PTS";
+  json["name"] = Text(name);
+  json["long_identifier"] = Text(a->GetLongIdentifier());
+  uint32_t address = 0;
+  int32_t result = a->GetAddress(&address);
+  json["address"] = Value(result, address);
+  int16_t extension = 0;
+  result = a->GetEcuAddressExtension(&extension);
+  json["ecu_address_extension"] = Value(result, extension);
+  const char* input = Written(block, 3, "NO_INPUT_QUANTITY");
+  json["input_quantity"] = input ? NameOf(session.ecu->GetMeasurement(input), input) : Json();
+  json["record_layout"] = NameOf(a->GetRecordLayout(), Written(block, 4));
+  json["layout"] = LayoutOf(a->GetRecordLayout());
+  double maxDiff = 0;
+  result = a->GetMaxDiff(&maxDiff);
+  json["max_diff"] = Value(result, maxDiff);
+  json["conversion"] = NameOf(a->GetConversion(), Written(block, 6));
+  json["unit"] = UnitOf(a->GetConversion());
+  uint16_t points = 0;
+  result = a->GetMaxAxisPoints(&points);
+  json["max_axis_points"] = Value(result, points);
+  double lower = 0, upper = 0;
+  result = a->GetLimits(&lower, &upper);
+  json["limits"] = Limits(result, lower, upper);
+  result = a->GetExtendedLimits(&lower, &upper);
+  json["extended_limits"] = Limits(result, lower, upper);
+  uint32_t dpBlobSize = 0;
+  result = a->GetDpBlobSize(&dpBlobSize);
+  json["dp_blob_size"] = Value(result, dpBlobSize);
+  const char* keyword = nullptr;
+  TA2LByteOrder order;
+  result = a->GetByteOrder(&order, &keyword);
+  json["byte_order"] = Keyword(result, keyword);
+  TA2LDepositMode deposit;
+  result = a->GetDeposit(&deposit, &keyword);
+  json["deposit"] = Keyword(result, keyword);
+  TA2LCalibrationAccess access;
+  result = a->GetCalibrationAccess(&access, &keyword);
+  json["calibration_access"] = Keyword(result, keyword);
+  json["variant_coding"] = Variants(session, a->GetVarCriterionList(), name);
+  return json;
+}
+
+Json DescribeRecordLayout(IfcA2L_RECORD_LAYOUT* layout) {
+  Json json = Json::object();
+  json["kind"] = "RECORD_LAYOUT";
+  json["name"] = Text(layout->GetName());
+  TA2LRecFncValues fnc{};
+  layout->GetFncValues(&fnc);
+  if (fnc.ValidMask) json["fnc_values"] = FncValues(fnc);
+
+  Json axes = Json::object();
+  for (int32_t letter : kAxisLetters) {
+    Json axis = Json::object();
+    TA2LRecAxisPts pts{};
+    layout->GetAxisPts(letter, &pts);
+    if (pts.ValidMask) axis["axis_pts"] = AxisPtsRecord(pts);
+    TA2LRecFixNoAxisPts fixNo{};
+    if (layout->GetFixNoAxisPts(letter, &fixNo) == A2L_OK) axis["fix_no_axis_pts"] = fixNo.Number;
+    TA2LRecAxisRescale rescale{};
+    layout->GetAxisRescale(letter, &rescale);
+    if (rescale.ValidMask) axis["axis_rescale"] = AxisRescaleRecord(rescale);
+    using ElementGetter = int32_t (IfcA2L_RECORD_LAYOUT::*)(int32_t, TA2LRecElement*);
+    const std::pair<const char*, ElementGetter> elements[] = {
+        {"no_axis_pts", &IfcA2L_RECORD_LAYOUT::GetNoAxisPts}, {"src_addr", &IfcA2L_RECORD_LAYOUT::GetSrcAddr},
+        {"rip_addr", &IfcA2L_RECORD_LAYOUT::GetRipAddr},       {"no_rescale", &IfcA2L_RECORD_LAYOUT::GetNoRescale},
+        {"shift_op", &IfcA2L_RECORD_LAYOUT::GetShiftOp},       {"offset", &IfcA2L_RECORD_LAYOUT::GetOffset},
+        {"dist_op", &IfcA2L_RECORD_LAYOUT::GetDistOp}};
+    for (const auto& [key, getter] : elements) {
+      TA2LRecElement element{};
+      (layout->*getter)(letter, &element);
+      if (element.ValidMask) axis[key] = ElementRecord(element);
+    }
+    if (!axis.empty()) axes[LetterText(letter)] = axis;
+  }
+  json["axes"] = axes;
+  TA2LRecElement identification{};
+  layout->GetIdentification(&identification);
+  if (identification.ValidMask) json["identification"] = ElementRecord(identification);
+  Json reserved = Json::array();
+  for (uint32_t i = 0; i < layout->GetReservedCount(); ++i) {
+    TA2LRecElement element{};
+    layout->GetReserved(i, &element);
+    reserved.push_back(ElementRecord(element));
+  }
+  json["reserved"] = reserved;
+  Json alignment = Json::object();
+  const std::pair<const char*, int32_t> types[] = {{"BYTE", TA2LDatatype_UBYTE},         {"WORD", TA2LDatatype_UWORD},
+                                                   {"LONG", TA2LDatatype_ULONG},         {"FLOAT32_IEEE", TA2LDatatype_FLOAT32_IEEE},
+                                                   {"FLOAT64_IEEE", TA2LDatatype_FLOAT64_IEEE}, {"INT64", TA2LDatatype_A_UINT64}};
+  for (const auto& [key, type] : types) {
+    uint16_t value = 0;
+    alignment[key] = ValueAt(layout->GetAlignment(type, &value), &value);
+  }
+  json["alignment"] = alignment;
+  return json;
+}
+
+}  // namespace varnel_cli

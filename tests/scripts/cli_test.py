@@ -1,0 +1,402 @@
+"""Tests of the varnel program: every subcommand run as a user runs it.
+
+Usage: cli_test.py BUILD_DIR SOURCE_DIR [unittest arguments]
+The expected names come from the sample's text itself, read here with a
+regular expression, so that the program is compared with the file and not
+with itself.
+"""
+
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+
+BUILD = os.path.abspath(sys.argv[1])
+SOURCE = os.path.abspath(sys.argv[2])
+VARNEL = os.path.join(BUILD, "cli", "varnel")
+SAMPLE = os.path.join(SOURCE, "examples", "demo.a2l")
+SAMPLE_PART = os.path.join(SOURCE, "examples", "demo_measurements.a2l")
+DATA = os.path.join(SOURCE, "tests", "data", "cli")
+
+
+def run(*args, cwd=None):
+    """Runs varnel; returns (exit status, stdout bytes, stderr text)."""
+    result = subprocess.run([VARNEL, *args], capture_output=True, cwd=cwd, timeout=120)
+    return result.returncode, result.stdout, result.stderr.decode("utf-8", "replace")
+
+
+def run_json(*args):
+    code, out, err = run(*args, "--json")
+    return code, json.loads(out), err
+
+
+def block_names(keyword, *paths):
+    """Names of the /begin KEYWORD blocks of the files, comments removed."""
+    names = []
+    for path in paths:
+        with open(path, encoding="latin-1") as f:
+            text = f.read()
+        text = re.sub(r"/\*.*?\*/", " ", text, flags=re.S)
+        text = re.sub(r"//[^\n]*", " ", text)
+        names += re.findall(r"/begin\s+" + keyword + r"\s+(\S+)", text)
+    return names
+
+
+def sorted_bytes(names):
+    return sorted(names, key=lambda n: n.encode("latin-1"))
+
+
+class Usage(unittest.TestCase):
+    def test_usage_errors_exit_2(self):
+        cases = [
+            [],
+            ["frobnicate"],
+            ["info", "--no-such-option"],
+            ["list", SAMPLE],
+            ["list", SAMPLE, "no_such_kind"],
+            ["show", SAMPLE, "measurement"],
+            ["show", SAMPLE, "bogus_kind", "nMot"],
+            ["xcp", SAMPLE, "--protocol", "FLEXRAY"],
+            ["info", SAMPLE, "--config", os.path.join(DATA, "no_such.cfg")],
+            ["reduce", SAMPLE],
+            ["reduce", SAMPLE, os.path.join(tempfile.gettempdir(), "varnel_unused.a2l")],
+        ]
+        for args in cases:
+            with self.subTest(args=args):
+                code, out, err = run(*args)
+                self.assertEqual(code, 2, err)
+                self.assertTrue(err.strip(), "a usage error explains itself on stderr")
+
+    def test_help_and_version(self):
+        code, out, _ = run("--help")
+        self.assertEqual(code, 0)
+        text = out.decode()
+        for word in ["info", "list", "show", "xcp", "ccp", "check", "reduce", "scramble", "Exit status"]:
+            self.assertIn(word, text)
+        for command in ["info", "list", "show", "xcp", "ccp", "check", "reduce", "scramble"]:
+            with self.subTest(command=command):
+                code, out, _ = run(command, "--help")
+                self.assertEqual(code, 0)
+                self.assertIn("Exit status", out.decode())
+                self.assertIn("3  a file could not be loaded", out.decode())
+        code, out, _ = run("--version")
+        self.assertEqual(code, 0)
+        self.assertRegex(out.decode(), r"^varnel \d+\.\d+\.\d+")
+
+    def test_load_errors_exit_3_and_name_the_file(self):
+        missing = os.path.join(DATA, "no_such_file.a2l")
+        for command in [["info"], ["list"], ["check"], ["xcp"], ["ccp"]]:
+            args = command + [missing] + (["measurement"] if command == ["list"] else [])
+            with self.subTest(command=command):
+                code, out, err = run(*args)
+                self.assertEqual(code, 3)
+                self.assertIn(missing, err)
+                code, out, err = run(*args, "--json")
+                self.assertEqual(code, 3)
+                self.assertIn("no_such_file.a2l", json.dumps(json.loads(out)))
+
+
+class Info(unittest.TestCase):
+    def test_without_file_describes_the_sample(self):
+        code, out, err = run("info")
+        self.assertEqual(code, 0, err)
+        text = out.decode()
+        self.assertIn("EDriveDemo", text)
+        self.assertIn("EDRV_INV", text)
+        self.assertIn("demo.a2l", text)
+
+    def test_counts_and_interfaces(self):
+        code, doc, err = run_json("info", SAMPLE)
+        self.assertEqual(code, 0, err)
+        self.assertEqual(doc["asap2_version"], "1.71")
+        self.assertEqual(doc["project"]["name"], "EDriveDemo")
+        self.assertEqual([m["name"] for m in doc["modules"]], ["EDRV_INV"])
+        module = doc["modules"][0]
+        for kind in ["MEASUREMENT", "CHARACTERISTIC", "AXIS_PTS", "COMPU_METHOD", "RECORD_LAYOUT", "GROUP",
+                     "FUNCTION", "COMPU_VTAB", "UNIT"]:
+            with self.subTest(kind=kind):
+                self.assertEqual(module["objects"][kind], len(block_names(kind, SAMPLE, SAMPLE_PART)))
+        self.assertEqual(module["objects"]["MEMORY_SEGMENT"], len(block_names("MEMORY_SEGMENT", SAMPLE)))
+        interfaces = module["interfaces"]
+        self.assertEqual(set(interfaces), {"XCP", "XCPplus", "ASAP1B_CCP"})
+        self.assertEqual(interfaces["XCPplus"], ["XCP_ON_UDP_IP ETH_A", "XCP_ON_UDP_IP ETH_B"])
+        self.assertIn("XCP_ON_CAN", interfaces["XCP"])
+        self.assertIn("CCP 2.1", interfaces["ASAP1B_CCP"])
+        self.assertGreater(doc["load"]["milliseconds"], 0)
+
+    def test_non_utf8_texts_become_valid_json(self):
+        code, out, err = run("info", os.path.join(DATA, "latin1.a2l"), "--json")
+        self.assertEqual(code, 0, err)
+        doc = json.loads(out.decode("utf-8"))  # strict: the document is UTF-8
+        self.assertEqual(doc["project"]["long_identifier"], "Pr\u00fcfstand")
+        self.assertEqual(doc["modules"][0]["long_identifier"], "Motorsteuerger\u00e4t")
+        code, out, err = run("show", os.path.join(DATA, "latin1.a2l"), "measurement", b"tK\xfchl", "--json")
+        self.assertEqual(code, 0, err)
+        doc = json.loads(out.decode("utf-8"))
+        self.assertEqual(doc["name"], "tK\u00fchl")
+        self.assertEqual(doc["long_identifier"], 'K\u00fchlmittel\ttemperatur "Eingang"')
+        self.assertEqual(doc["unit"], "\u00b0C")
+        # list writes names as the file's bytes, so that show takes them back.
+        code, out, err = run("list", os.path.join(DATA, "latin1.a2l"), "measurement")
+        self.assertEqual(out, b"tK\xfchl\n")
+        self.assertEqual(run("show", os.path.join(DATA, "latin1.a2l"), "measurement", out.strip())[0], 0)
+
+
+class List(unittest.TestCase):
+    def test_kinds_list_the_names_of_the_file(self):
+        cases = [("characteristic", "CHARACTERISTIC"), ("compu_method", "COMPU_METHOD"),
+                 ("record-layout", "RECORD_LAYOUT"), ("GROUPS", "GROUP"), ("function", "FUNCTION"),
+                 ("axis_pts", "AXIS_PTS"), ("unit", "UNIT")]
+        for kind, keyword in cases:
+            with self.subTest(kind=kind):
+                code, out, err = run("list", SAMPLE, kind)
+                self.assertEqual(code, 0, err)
+                self.assertEqual(out.decode().splitlines(),
+                                 sorted_bytes(block_names(keyword, SAMPLE, SAMPLE_PART)))
+
+    def test_measurements_with_and_without_array_elements(self):
+        expected = []
+        for name in block_names("MEASUREMENT", SAMPLE, SAMPLE_PART):
+            expected += [f"{name}[{i}]" for i in range(3)] if name == "iPhase" else [name]
+        code, doc, err = run_json("list", SAMPLE, "measurement")
+        self.assertEqual(code, 0, err)
+        self.assertEqual(doc["names"], sorted_bytes(expected))
+        self.assertEqual(doc["count"], len(expected))
+        with tempfile.TemporaryDirectory() as tmp:
+            config = os.path.join(tmp, "reader.cfg")
+            with open(config, "w") as f:
+                f.write("/begin READERCFG /begin A2LPARSERCFG USE_MEASUREMENT_ARRAYS 0 /end A2LPARSERCFG /end READERCFG\n")
+            code, out, err = run("list", SAMPLE, "measurements", "--config", config)
+            self.assertEqual(code, 0, err)
+            self.assertEqual(out.decode().splitlines(), sorted_bytes(block_names("MEASUREMENT", SAMPLE, SAMPLE_PART)))
+
+    def test_other_sources_of_names(self):
+        cases = [("module", ["EDRV_INV"]),
+                 ("memory_segment", ["Boot", "Code", "CalData", "Nvm", "Ram"]),
+                 ("xcp_on_udp_ip", ["ETH_A", "ETH_B"]),
+                 ("source", ["Task 1 ms", "Task 10 ms", "Task 100 ms"])]
+        for kind, names in cases:
+            with self.subTest(kind=kind):
+                code, out, err = run("list", SAMPLE, kind)
+                self.assertEqual(code, 0, err)
+                self.assertEqual(out.decode().splitlines(), names)
+
+
+class Show(unittest.TestCase):
+    def show(self, *args):
+        code, doc, err = run_json("show", SAMPLE, *args)
+        self.assertEqual(code, 0, err)
+        return doc
+
+    def test_measurements(self):
+        cases = [
+            ("iPhase[1]", {"element_of": "iPhase", "ecu_address": 0x70001012, "datatype": "SWORD", "array_size": 3}),
+            ("bFault", {"bit_mask": 4}),
+            ("nWheelCan", {"byte_order": "MSB_FIRST"}),
+            ("trqSetp", {"read_only": False}),
+            ("pMech", {"virtual": True, "virtual_measurements": ["nMot", "trqAct"], "conversion": "CM_MechPower"}),
+            ("tStator", {"matrix_dim": [3, 2, 1]}),
+        ]
+        for name, expected in cases:
+            with self.subTest(name=name):
+                doc = self.show("measurement", name)
+                self.assertEqual(doc["kind"], "MEASUREMENT")
+                self.assertEqual(doc["name"], name)
+                for key, value in expected.items():
+                    self.assertEqual(doc[key], value, key)
+
+    def test_characteristics_with_axes_and_variants(self):
+        doc = self.show("characteristic", "TrqLimMap")
+        self.assertEqual(doc["type"], "MAP")
+        self.assertEqual([(a["axis"], a["attribute"], a["input_quantity"], a["axis_pts_ref"]) for a in doc["axes"]],
+                         [("X", "COM_AXIS", "nMot", "NAx_nMot"), ("Y", "COM_AXIS", "uDcLnk", "NAx_uDc")])
+        doc = self.show("LossCurve")  # kind looked for
+        self.assertEqual(doc["kind"], "CHARACTERISTIC")
+        self.assertEqual(doc["axes"][0]["curve_axis_ref"], "NormNMot")
+        doc = self.show("characteristic", "TrqMax")
+        combinations = doc["variant_coding"]["combinations"]
+        self.assertEqual(len(combinations), 6)
+        forbidden = [c for c in combinations if c.get("forbidden")]
+        self.assertEqual([(c["Vehicle"], c["Motor"], c["address"]) for c in forbidden], [("Van", "Boost", None)])
+        self.assertEqual(len({c["address"] for c in combinations if not c.get("forbidden")}), 5)
+
+    def test_other_kinds(self):
+        doc = self.show("compu_method", "CM_NtcCoolant")
+        self.assertEqual(doc["compu_tab"]["name"], "CT_NtcCoolant")
+        self.assertGreater(len(doc["compu_tab"]["pairs"]), 1)
+        doc = self.show("group", "EDRV")
+        self.assertEqual(doc["sub_groups"], ["Torque", "Thermal", "Diagnostics"])
+        doc = self.show("function", "EDrive")
+        self.assertEqual(doc["sub_functions"], ["TrqCtl", "CurCtl", "ThermProt", "DrvStm"])
+        doc = self.show("record_layout", "RL_MAP_SW_UB")
+        self.assertEqual(set(doc["axes"]), {"X", "Y"})
+        doc = self.show("memory_segment", "CalData")
+        self.assertEqual(doc["xcp_segment"]["pages"], 2)
+        self.assertEqual(len(doc["xcp_segment"]["page_list"]), 2)
+        doc = self.show("axis_pts", "NAx_nMot")
+        self.assertEqual(doc["max_axis_points"], 9)
+        doc = self.show("mod_common")
+        self.assertEqual(doc["byte_order"], "MSB_LAST")
+
+    def test_text_form_and_not_found(self):
+        code, out, err = run("show", SAMPLE, "measurement", "iPhase[1]")
+        self.assertEqual(code, 0, err)
+        self.assertRegex(out.decode(), r"ecu address:\s+0x70001012")
+        for args in [("measurement", "noSuchThing"), ("measurement", "iPhase[3]"), ("noSuchThing",)]:
+            with self.subTest(args=args):
+                code, out, err = run("show", SAMPLE, *args)
+                self.assertEqual(code, 1)
+                self.assertIn(SAMPLE, err)
+
+
+class Protocols(unittest.TestCase):
+    def test_xcp_default_and_instances(self):
+        code, doc, err = run_json("xcp", SAMPLE)
+        self.assertEqual(code, 0, err)
+        self.assertEqual(doc["instances"], {"XCP_ON_UDP_IP": ["ETH_A", "ETH_B"]})
+        layers = doc["transport_layers"]
+        self.assertEqual((layers["XCP_ON_CAN"]["can_id_master"], layers["XCP_ON_CAN"]["can_id_slave"]),
+                         (0x6B1, 0x6B2))
+        self.assertIsNotNone(layers["XCP_ON_CAN"]["can_fd"])
+        self.assertEqual(layers["XCP_ON_UDP_IP"]["port"], 5555)
+        self.assertEqual(layers["XCP_ON_TCP_IP"]["port"], 5556)
+        self.assertEqual(len(doc["pgm"]["sectors"]), 2)
+        self.assertGreater(len(doc["daq"]["daq_lists"][0]["odts"]), 0)
+        code, doc, err = run_json("xcp", SAMPLE, "--protocol", "xcp:udp", "--instance", "ETH_B")
+        self.assertEqual(code, 0, err)
+        self.assertEqual(doc["protocol"], "XCP:UDP")
+        self.assertEqual(doc["transport_layers"]["XCP_ON_UDP_IP"]["ipv6"], "2001:db8::10")
+        self.assertEqual(doc["protocol_layer"]["max_dto"], 512)
+        code, out, err = run("xcp", SAMPLE, "--instance", "ETH_Z")
+        self.assertEqual(code, 1)
+        self.assertIn("ETH_A", err)
+
+    def test_ccp(self):
+        code, doc, err = run_json("ccp", SAMPLE)
+        self.assertEqual(code, 0, err)
+        self.assertEqual((doc["version"], doc["cro"], doc["dto"], doc["station_address"]), ("2.1", 0x6C0, 0x6C1, 0x39))
+        self.assertEqual(doc["baudrate"], 500000)
+        self.assertEqual(len(doc["optional_commands"]), 8)
+        self.assertEqual([s["name"] for s in doc["sources"]], ["Task 1 ms", "Task 10 ms", "Task 100 ms"])
+        self.assertEqual(len(doc["rasters"]), 3)
+        self.assertEqual(len(doc["defined_pages"]), 2)
+        code, out, err = run("ccp", os.path.join(DATA, "latin1.a2l"))
+        self.assertEqual(code, 1)
+        self.assertIn("ASAP1B_CCP", err)
+
+
+class Check(unittest.TestCase):
+    FAULTS = os.path.join(DATA, "check_faults.a2l")
+    PART = os.path.join(DATA, "check_faults_part.a2l")
+
+    # (file, line, text the message holds): every seeded fault, in order.
+    EXPECTED = [
+        (FAULTS, 10, "conversion table VT_Missing does not exist"),
+        (FAULTS, 18, "MEASUREMENT temp: conversion method CM_Missing does not exist"),
+        (FAULTS, 21, "MEASUREMENT speed: name defined more than once"),
+        (FAULTS, 24, "record layout RL_Missing does not exist"),
+        (FAULTS, 27, "input quantity ghostInput does not exist"),
+        (FAULTS, 28, "axis points AX_Missing does not exist"),
+        (FAULTS, 31, "CHARACTERISTIC temp: name is also used by MEASUREMENT temp"),
+        (FAULTS, 34, "measurement ghostMeasurement does not exist"),
+        (FAULTS, 36, "group ghostGroup does not exist"),
+        (FAULTS, 40, "characteristic ghostCharacteristic does not exist"),
+        (FAULTS, 47, "criterion Trim does not exist"),
+        (PART, 2, "MEASUREMENT volt: conversion method CM_Volt does not exist"),
+    ]
+
+    def test_sample_is_clean(self):
+        code, out, err = run("check", SAMPLE)
+        self.assertEqual(code, 0, out.decode() + err)
+        self.assertIn("no findings", out.decode())
+        code, doc, err = run_json("check", SAMPLE)
+        self.assertEqual((code, doc["clean"], doc["findings"]), (0, True, []))
+
+    def test_seeded_faults_at_their_lines(self):
+        code, out, err = run("check", self.FAULTS)
+        self.assertEqual(code, 1, err)
+        lines = out.decode().splitlines()
+        self.assertEqual(len(lines), len(self.EXPECTED) + 1, out.decode())  # plus the summary
+        for line, (path, number, text) in zip(lines, self.EXPECTED):
+            with self.subTest(line=line):
+                self.assertTrue(line.startswith(f"{path}:{number}: "), line)
+                self.assertIn(text, line)
+        code, doc, err = run_json("check", self.FAULTS)
+        self.assertEqual(code, 1)
+        self.assertFalse(doc["clean"])
+        self.assertEqual([(f["file"], f["line"]) for f in doc["findings"]], [(p, n) for p, n, _ in self.EXPECTED])
+
+    def test_syntax_errors_at_their_lines(self):
+        cases = [("check_parse.a2l", 6, "/end CHARACTERISTIC does not close /begin MEASUREMENT"),
+                 ("check_include.a2l", 4, "no_such_file.a2l")]
+        for name, number, text in cases:
+            path = os.path.join(DATA, name)
+            with self.subTest(file=name):
+                code, out, err = run("check", path)
+                self.assertEqual(code, 3)
+                self.assertTrue(out.decode().startswith(f"{path}:{number}: "), out.decode())
+                self.assertIn(text, out.decode())
+                code, doc, err = run_json("check", path)
+                self.assertEqual((code, doc["findings"][0]["line"], doc["findings"][0]["kind"]), (3, number, "parse"))
+                # The other commands name the position as well.
+                code, out, err = run("info", path)
+                self.assertEqual(code, 3)
+                self.assertIn(f"{path}:{number}:", err)
+
+
+class Modules(unittest.TestCase):
+    TWO = os.path.join(DATA, "two_modules.a2l")
+
+    def test_every_module_and_the_chosen_one(self):
+        code, doc, err = run_json("info", self.TWO)
+        self.assertEqual([m["name"] for m in doc["modules"]], ["First", "Second"])
+        # The finding is located in the module it belongs to, not at the first m.
+        code, out, err = run("check", self.TWO)
+        self.assertEqual(code, 1)
+        self.assertEqual(out.decode().splitlines()[0],
+                         f"{self.TWO}:11: MEASUREMENT m: conversion method CM does not exist")
+        self.assertEqual(run("check", self.TWO, "--module", "First")[0], 0)
+        code, doc, err = run_json("show", self.TWO, "--module", "Second", "measurement", "m")
+        self.assertEqual((code, doc["module"], doc["conversion"]), (0, "Second", "CM (not found)"))
+        code, out, err = run("list", self.TWO, "measurement", "--module", "Third")
+        self.assertEqual(code, 1)
+        self.assertIn("First, Second", err)
+
+
+class FileTools(unittest.TestCase):
+    def test_reduce(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            out_path = os.path.join(tmp, "reduced.a2l")
+            code, out, err = run("reduce", SAMPLE, out_path, "-M", "nMot,trqAct", "--characteristics", "TrqLimN")
+            self.assertEqual(code, 0, err)
+            code, out, err = run("list", out_path, "characteristic")
+            self.assertEqual((code, out.decode().splitlines()), (0, ["TrqLimN"]))
+            code, out, err = run("list", out_path, "measurement")
+            self.assertTrue({"nMot", "trqAct"} <= set(out.decode().splitlines()))
+            self.assertIn(run("check", out_path)[0], (0, 1))
+            missing = os.path.join(tmp, "not_written.a2l")
+            code, out, err = run("reduce", SAMPLE, missing, "-M", "nMot,noSuchMeasurement")
+            self.assertEqual(code, 1)
+            self.assertIn("noSuchMeasurement", err)
+            self.assertFalse(os.path.exists(missing))
+            code, out, err = run("reduce", SAMPLE, os.path.join(tmp, "no_dir", "x.a2l"), "-M", "nMot")
+            self.assertEqual(code, 3)
+            self.assertIn("no_dir", err)
+
+    def test_scramble(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            out_path = os.path.join(tmp, "scrambled.a2l")
+            code, out, err = run("scramble", SAMPLE, out_path)
+            self.assertEqual(code, 0, err)
+            code, out, err = run("list", out_path, "measurement")
+            names = out.decode().splitlines()
+            self.assertEqual(len(names), len(run("list", SAMPLE, "measurement")[1].decode().splitlines()))
+            self.assertTrue(all(n.startswith("meas_") for n in names), names)
+            self.assertEqual(run("scramble", os.path.join(DATA, "check_parse.a2l"), out_path)[0], 3)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=1)

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Installation and packaging: cmake --install into a temporary prefix, the
+# installed varnel with its installed sample and reader configuration, the
+# minimal host built against the installed package (CMake and pkg-config),
+# and cpack -G DEB.
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build_dir=$(cd "$1" && pwd)
+source_dir=$(cd "$2" && pwd)
+if grep -q -- '-fsanitize' "$build_dir/CMakeCache.txt"; then
+  echo "sanitizer build: installation is tested in the release build; skipped"
+  exit 0
+fi
+if [ ! -x "$build_dir/cli/varnel" ]; then
+  echo "varnel not built (VARNEL_BUILD_CLI=OFF): skipped"
+  exit 0
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
+fail() { echo "install test: $*" >&2; exit 1; }
+
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+
+# Libraries with their sonames and symlinks.
+libdir=$(dirname "$(find "$prefix" -name 'libvarnel.so.1' -print -quit)")
+[ -d "$libdir" ] || fail "libvarnel.so.1 not installed"
+for lib in varnel varnelmem; do
+  [ -L "$libdir/lib$lib.so" ] && [ -L "$libdir/lib$lib.so.1" ] || fail "lib$lib.so symlinks missing"
+  soname=$(readelf -d "$libdir/lib$lib.so" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+  [ "$soname" = "lib$lib.so.1" ] || fail "lib$lib soname is '$soname'"
+done
+for file in include/varnel/varnel.h include/varnel/varnelmem.h bin/varnel share/varnel/A2LReaderConfig.cfg \
+            share/varnel/examples/demo.a2l share/varnel/examples/demo_measurements.a2l share/man/man1/varnel.1; do
+  [ -e "$prefix/$file" ] || fail "$file not installed"
+done
+
+# The installed program describes the installed sample and reads the
+# installed reader configuration (here changed to list arrays as one name).
+varnel="$prefix/bin/varnel"
+"$varnel" info --json | python3 -c '
+import json, sys
+doc = json.load(sys.stdin)
+assert doc["file"].startswith(sys.argv[1]), doc["file"]
+assert doc["project"]["name"] == "EDriveDemo", doc["project"]
+' "$prefix/share/varnel/examples/demo.a2l"
+"$varnel" list "$prefix/share/varnel/examples/demo.a2l" measurement | grep -qx 'iPhase\[0\]' || fail "array elements not listed"
+sed -i 's/USE_MEASUREMENT_ARRAYS 1/USE_MEASUREMENT_ARRAYS 0/' "$prefix/share/varnel/A2LReaderConfig.cfg"
+"$varnel" list "$prefix/share/varnel/examples/demo.a2l" measurement | grep -qx 'iPhase' ||
+  fail "the installed reader configuration is not used"
+
+# The example host as a separate project against the installed package.
+cmake -S "$prefix/share/varnel/examples" -B "$work/host" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/host" >/dev/null
+out=$("$work/host/example_host" "$source_dir/examples/demo.a2l")
+grep -q '^module EDRV_INV$' <<<"$out" || fail "example host: no module line"
+grep -Eq '^  nMot +SWORD +0x[0-9A-F]{8}$' <<<"$out" || fail "example host: no nMot line"
+
+# And with pkg-config.
+export PKG_CONFIG_PATH="$libdir/pkgconfig"
+# shellcheck disable=SC2046
+c++ -std=c++11 -o "$work/host_pc" "$source_dir/examples/host.cpp" $(pkg-config --cflags --libs varnel) \
+  -Wl,-rpath,"$libdir"
+[ "$("$work/host_pc" "$source_dir/examples/demo.a2l")" = "$out" ] || fail "pkg-config build differs"
+
+# The Debian package.
+(cd "$build_dir" && cpack -G DEB -B "$work/deb" >/dev/null)
+deb=$(find "$work/deb" -maxdepth 1 -name 'varnel_*.deb' -print -quit)
+[ -n "$deb" ] || fail "no .deb built"
+contents=$(dpkg-deb -c "$deb")
+for file in ./usr/bin/varnel ./usr/share/varnel/A2LReaderConfig.cfg ./usr/include/varnel/varnel.h; do
+  grep -q " $file\$" <<<"$contents" || fail "$file not in the package"
+done
+grep -Eq ' \./usr/lib/(.*/)?libvarnel\.so\.1 -> ' <<<"$contents" || fail "libvarnel.so.1 not in the package"
+[ "$(dpkg-deb -f "$deb" Package)" = "varnel" ] || fail "package name"
+echo "installed, built against and packaged: $(basename "$deb")"
