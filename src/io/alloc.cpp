@@ -5,6 +5,20 @@
 #include <cstdint>
 #include <cstdlib>
 
+// Under the address sanitizer, pages taken straight from the system are
+// announced to the leak checker: it does not look into them otherwise, and
+// blocks referenced only from such a page would be reported as leaked.
+#if defined(__SANITIZE_ADDRESS__)
+#define VARNEL_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VARNEL_LEAK_CHECKER 1
+#endif
+#endif
+#ifdef VARNEL_LEAK_CHECKER
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 thread_local long g_budget = -1;  // per thread: databases in other threads are unaffected
 thread_local long g_count = 0;
@@ -47,9 +61,16 @@ void* varnel_alloc_pages(size_t size) {
   // No MADV_HUGEPAGE: where the system compacts memory on demand for it, the
   // first large load stalls; aligned blocks still get huge pages where they
   // are always on.
+#ifdef VARNEL_LEAK_CHECKER
+  __lsan_register_root_region(reinterpret_cast<void*>(aligned), size);
+#endif
   return reinterpret_cast<void*>(aligned);
 }
 
 void varnel_free_pages(void* p, size_t size) {
-  if (p) munmap(p, size);
+  if (!p) return;
+#ifdef VARNEL_LEAK_CHECKER
+  __lsan_unregister_root_region(p, size);
+#endif
+  munmap(p, size);
 }

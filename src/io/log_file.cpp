@@ -32,7 +32,13 @@ bool ToLogFile::OpenFile(const char* path) {
   if (!buffer_ || !path) return false;
   file_ = std::fopen(path, "w+b");
   if (!file_) return false;
-  path_ = path;
+  try {
+    path_ = path;
+  } catch (...) {  // out of memory: nothing may leave here (the constructor calls this)
+    std::fclose(file_);
+    file_ = nullptr;
+    return false;
+  }
   return true;
 }
 

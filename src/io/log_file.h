@@ -38,6 +38,9 @@ class ToLogFile {
   // True once any output was lost (a short write to the file, or a flush
   // without an open file while in file mode): the file is incomplete.
   bool WriteFailed() const { return writeFailed_; }
+  // For writers that could not produce part of their text (memory ran out):
+  // the output counts as incomplete.
+  void MarkWriteFailed() { writeFailed_ = true; }
 
   // Formatting space for callers, 2048 bytes.
   char lineBuffer[2048];

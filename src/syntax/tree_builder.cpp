@@ -53,6 +53,14 @@ bool ToA2LParserTT::Parse() {
     errorReason_ = "out of memory";
     ok = false;
   }
+  // A "0x" that ends the input is kept: no digits follow it.
+  if (ok && state_ == 3) {
+    state_ = 0;
+    if (!AddLeaf(e_LData, "0x", 2)) {
+      errorReason_ = "out of memory";
+      ok = false;
+    }
+  }
   CloseAll();
   return ok;
 }

@@ -57,6 +57,17 @@ void WriteBlockName(ToLogFile* out, const ToA2LNode* block) {
     WriteBare(out, block->Text(), block->TextLength());
 }
 
+// Raw bytes. The log drops a range that starts with a NUL byte, so leading
+// NUL bytes go out one by one.
+void WriteRaw(ToLogFile* out, const char* data, size_t size) {
+  while (size && *data == 0) {
+    out->FillChars('\0', 1);
+    ++data;
+    --size;
+  }
+  out->WriteBytes(data, size);
+}
+
 // Contents of a quoted string: quotes, backslashes, line breaks and NUL bytes
 // escaped (the reader would otherwise decode, drop or cut them).
 void WriteQuotedContent(ToLogFile* out, const char* text, size_t len) {
@@ -83,7 +94,10 @@ void WriteQuotedContent(ToLogFile* out, const char* text, size_t len) {
 ToA2L_XFormat_BaseClass::ToA2L_XFormat_BaseClass(ToLogFile* out) : out_(out) {}
 
 void ToA2L_XFormat_BaseClass::SetScratch(const char* text, size_t len) {
-  if (len + 1 > UINT32_MAX || !scratch_.Reserve(static_cast<uint32_t>(len + 1))) return;
+  if (len + 1 > UINT32_MAX || !scratch_.Reserve(static_cast<uint32_t>(len + 1))) {
+    out_->MarkWriteFailed();  // the identifier cannot be written as it should
+    return;
+  }
   std::memcpy(scratch_.Data(), text, len);
   scratch_.Data()[len] = 0;
   scratchLength_ = len;
@@ -130,10 +144,12 @@ void ToA2L_XFormat_BaseClass::WriteBlockContent(ToA2LNode* block) {
       case e_LIdentifier:
         if (!AcceptIdentifier(item)) break;
         MapIdentifier(item);
-        if (scratch_.Data())
+        if (scratch_.Data()) {
           WriteToken(scratch_.Data(), scratchLength_, false);
-        else
+        } else {
+          out_->MarkWriteFailed();
           WriteToken("", 0, false);
+        }
         LineRule(item);
         break;
       case e_LData:
@@ -169,7 +185,7 @@ void ToA2L_XFormat_BaseClass::WriteBlockContent(ToA2LNode* block) {
         if (itemsOnLine_ != 0) out_->WriteLine("");
         out_->WriteIndented("/begin ");
         out_->WriteText(blob->Text());
-        out_->WriteBytes(blob->Data(), blob->Size());
+        WriteRaw(out_, blob->Data(), blob->Size());
         out_->WriteText("/end ");
         out_->WriteLine(blob->Text());
         itemsOnLine_ = 0;

@@ -24,7 +24,8 @@ class ToA2L_XFormat_BaseClass {
 
  protected:
   ScratchBuffer& Scratch() { return scratch_; }
-  // Sets the scratch text (keeps the previous text when memory runs out).
+  // Sets the scratch text (keeps the previous text when memory runs out, and
+  // then marks the output as incomplete).
   void SetScratch(const char* text, size_t len);
 
  private:

@@ -137,7 +137,8 @@ class Walker {
           n->CountKeywords(ct);
           if (c->GetKind() == e_LBlock) {
             uint32_t blocks = n->CountBlocks(ct);
-            Check(blocks >= 1, "CountBlocks misses a child block");
+            // (A name with a NUL byte cannot be looked up through a C text.)
+            if (n->FindBlock(ct, 0)) Check(blocks >= 1, "CountBlocks misses a block that FindBlock finds");
             n->FindBlock(ct, 0);
             n->FindBlock(ct, blocks);
             IfcA2LNode* item0 = c->GetItem(0);
@@ -150,6 +151,39 @@ class Walker {
         if (stack.size() < limits_.maxNodes) stack.push_back(c);
       }
     }
+  }
+
+  // Calls the accessors of one object the walker handed out (in keep mode),
+  // by its interface name; child objects are created and released at once.
+  void Poke(IfcA2L_Base* obj) {
+    const char* name = obj->GetInterfaceName();
+    if (!name) {
+      Problem("interface name is null");
+      return;
+    }
+    const uint32_t d = limits_.maxDepth;
+    std::string n = name;
+    if (n == "IA2L_ECU") {
+      Touch(static_cast<IfcA2L_ECU*>(obj)->GetName());
+      WalkModCommon(static_cast<IfcA2L_ECU*>(obj));
+    } else if (n == "IA2L_ObjectEnumerator2") {
+      CheckEnumerator(static_cast<IfcA2L_ObjectEnumerator2*>(obj));
+    }
+#define VARNEL_POKE(Ifc) else if (n == NameOf(static_cast<Ifc*>(nullptr))) Body(static_cast<Ifc*>(obj), d);
+    VARNEL_POKE(IfcA2L_MEASUREMENT) VARNEL_POKE(IfcA2L_CHARACTERISTIC) VARNEL_POKE(IfcA2L_AXIS_PTS)
+    VARNEL_POKE(IfcA2L_AXIS_DESCR) VARNEL_POKE(IfcA2L_RECORD_LAYOUT) VARNEL_POKE(IfcA2L_COMPU_METHOD)
+    VARNEL_POKE(IfcA2L_COMPU_TAB) VARNEL_POKE(IfcA2L_COMPU_VTAB) VARNEL_POKE(IfcA2L_COMPU_VTAB_RANGE)
+    VARNEL_POKE(IfcA2L_GROUP) VARNEL_POKE(IfcA2L_FUNCTION) VARNEL_POKE(IfcA2L_MOD_PAR)
+    VARNEL_POKE(IfcA2L_MEMORY_SEGMENT) VARNEL_POKE(IfcA2L_MEMORY_LAYOUT) VARNEL_POKE(IfcA2L_CALIBRATION_METHOD)
+    VARNEL_POKE(IfcA2L_VAR_CRITERION_OBJECT_LIST) VARNEL_POKE(IfcA2L_PROTOCOL_LAYER) VARNEL_POKE(IfcA2L_DAQ)
+    VARNEL_POKE(IfcA2L_DAQ_LIST) VARNEL_POKE(IfcA2L_EVENT) VARNEL_POKE(IfcA2L_ODT)
+    VARNEL_POKE(IfcA2L_TIMESTAMP_SUPPORTED) VARNEL_POKE(IfcA2L_PAG) VARNEL_POKE(IfcA2L_PGM)
+    VARNEL_POKE(IfcA2L_SECTOR) VARNEL_POKE(IfcA2L_SEGMENT) VARNEL_POKE(IfcA2L_PAGE)
+    VARNEL_POKE(IfcA2L_ADDRESS_MAPPING) VARNEL_POKE(IfcA2L_XCP_ON_CAN) VARNEL_POKE(IfcA2L_CAN_FD)
+    VARNEL_POKE(IfcA2L_DAQ_LIST_CAN_ID) VARNEL_POKE(IfcA2L_XCP_ON_TCP_IP) VARNEL_POKE(IfcA2L_XCP_ON_UDP_IP)
+    VARNEL_POKE(IfcA2L_XCP_ON_SxI) VARNEL_POKE(IfcA2L_RASTER) VARNEL_POKE(IfcA2L_SOURCE)
+#undef VARNEL_POKE
+    else Problem("Poke: unexpected interface " + n);
   }
 
   const std::vector<std::string>& problems() const { return problems_; }

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets and runs each for SECONDS (default 60). Fails when a
+# target finds a crash, a leak, undefined behaviour, a timeout or a broken
+# invariant; the input is kept under build/fuzz/findings/.
+#   bash fuzz/run.sh 60      # CI
+#   bash fuzz/run.sh 3600    # a longer run; the corpus in build/fuzz/corpus grows
+set -uo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+root="$PWD"
+bash fuzz/build.sh >/dev/null || { echo "fuzz/run.sh: build failed" >&2; bash fuzz/build.sh; exit 1; }
+
+out="$root/build/fuzz"
+mkdir -p "$out/findings" "$out/work"
+# A small file for relative /include directives of buffer inputs.
+printf '/begin MEASUREMENT inc_meas "" UBYTE NO_COMPU_METHOD 0 0 0 255 /end MEASUREMENT\n' >"$out/work/inc.a2l"
+
+seeds=("$root/tests/data")
+[ -d "$root/../shared/corpus" ] && seeds+=("$root/../shared/corpus")
+
+status=0
+for target in fuzz_load fuzz_roundtrip fuzz_tools; do
+  corpus="$out/corpus/$target"
+  mkdir -p "$corpus"
+  log="$out/$target.log"
+  (cd "$out/work" && "$out/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 -max_len="${FUZZ_MAX_LEN:-16384}" \
+    -dict="$root/fuzz/a2l.dict" -close_fd_mask=1 -print_final_stats=1 \
+    -artifact_prefix="$out/findings/$target-" "$corpus" "${seeds[@]}") >"$log" 2>&1
+  rc=$?
+  runs=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | tail -1)
+  cov=$(grep -E '^#[0-9]+' "$log" | tail -1 | grep -o 'cov: [0-9]* ft: [0-9]*')
+  if [ $rc -eq 0 ]; then
+    echo "$target: ok, ${runs:-no summary}, ${cov:-}, corpus $(ls "$corpus" | wc -l) inputs"
+  else
+    status=1
+    echo "$target: FINDING (exit $rc), log $log"
+    grep -E 'ERROR|finding|SUMMARY|Test unit written|artifact' "$log" | head -20
+  fi
+done
+[ $status -eq 0 ] || echo "Reproduce with build/fuzz/<target> <file>; once fixed, add the input under tests/data/regress/."
+exit $status
