@@ -35,40 +35,31 @@ Json Describe(Session& session, const std::string& kind, const std::string& name
     return m ? DescribeMeasurement(session, m.get(), name) : Json();
   }
   if (kind == "CHARACTERISTIC") {
-    Ref<IfcA2L_CHARACTERISTIC> c(ecu->GetCharacteristic(n));
-    return c ? DescribeCharacteristic(session, c.get()) : Json();
+    return DescribeOwned(ecu->GetCharacteristic(n), [&](IfcA2L_CHARACTERISTIC* o) { return DescribeCharacteristic(session, o); });
   }
   if (kind == "AXIS_PTS") {
-    Ref<IfcA2L_AXIS_PTS> a(ecu->GetAxisPts(n));
-    return a ? DescribeAxisPts(session, a.get()) : Json();
+    return DescribeOwned(ecu->GetAxisPts(n), [&](IfcA2L_AXIS_PTS* o) { return DescribeAxisPts(session, o); });
   }
   if (kind == "COMPU_METHOD") {
-    Ref<IfcA2L_COMPU_METHOD> m(ecu->GetCompuMethod(n));
-    return m ? DescribeCompuMethod(session, m.get()) : Json();
+    return DescribeOwned(ecu->GetCompuMethod(n), [&](IfcA2L_COMPU_METHOD* o) { return DescribeCompuMethod(session, o); });
   }
   if (kind == "COMPU_TAB") {
-    Ref<IfcA2L_COMPU_TAB> t(ecu->GetCompuTab(n));
-    return t ? DescribeCompuTab(t.get()) : Json();
+    return DescribeOwned(ecu->GetCompuTab(n), DescribeCompuTab);
   }
   if (kind == "COMPU_VTAB") {
-    Ref<IfcA2L_COMPU_VTAB> t(ecu->GetCompuVtab(n));
-    return t ? DescribeCompuVtab(t.get()) : Json();
+    return DescribeOwned(ecu->GetCompuVtab(n), DescribeCompuVtab);
   }
   if (kind == "COMPU_VTAB_RANGE") {
-    Ref<IfcA2L_COMPU_VTAB_RANGE> t(ecu->GetCompuVtabRange(n));
-    return t ? DescribeCompuVtabRange(t.get()) : Json();
+    return DescribeOwned(ecu->GetCompuVtabRange(n), DescribeCompuVtabRange);
   }
   if (kind == "RECORD_LAYOUT") {
-    Ref<IfcA2L_RECORD_LAYOUT> r(ecu->GetRecordLayout(n));
-    return r ? DescribeRecordLayout(r.get()) : Json();
+    return DescribeOwned(ecu->GetRecordLayout(n), DescribeRecordLayout);
   }
   if (kind == "GROUP") {
-    Ref<IfcA2L_GROUP> g(ecu->GetGroup(n));
-    return g ? DescribeGroup(g.get()) : Json();
+    return DescribeOwned(ecu->GetGroup(n), DescribeGroup);
   }
   if (kind == "FUNCTION") {
-    Ref<IfcA2L_FUNCTION> f(ecu->GetFunction(n));
-    return f ? DescribeFunction(f.get()) : Json();
+    return DescribeOwned(ecu->GetFunction(n), DescribeFunction);
   }
   if (kind == "MEMORY_SEGMENT") {
     Ref<IfcA2L_MOD_PAR> modPar(ecu->GetModPar());
@@ -80,8 +71,7 @@ Json Describe(Session& session, const std::string& kind, const std::string& name
     return nullptr;
   }
   if (kind == "MOD_PAR") {
-    Ref<IfcA2L_MOD_PAR> modPar(ecu->GetModPar());
-    return modPar ? DescribeModPar(modPar.get()) : Json();
+    return DescribeOwned(ecu->GetModPar(), DescribeModPar);
   }
   if (kind == "MOD_COMMON") {
     IfcA2LNode* module = session.ModuleNode();

@@ -359,22 +359,10 @@ int RunXcp(XcpOptions& options) {
   document["protocol"] = options.protocol;
   document["instance"] = options.instance.empty() ? Json() : Json(Utf8(options.instance));
   document["instances"] = instances;
-  {
-    Ref<IfcA2L_PROTOCOL_LAYER> layer(ecu->GetProtocolLayer());
-    document["protocol_layer"] = layer ? ProtocolLayer(layer.get()) : Json();
-  }
-  {
-    Ref<IfcA2L_DAQ> daq(ecu->GetDaq());
-    document["daq"] = daq ? Daq(daq.get()) : Json();
-  }
-  {
-    Ref<IfcA2L_PAG> pag(ecu->GetPag());
-    document["pag"] = pag ? Pag(pag.get()) : Json();
-  }
-  {
-    Ref<IfcA2L_PGM> pgm(ecu->GetPgm());
-    document["pgm"] = pgm ? Pgm(pgm.get()) : Json();
-  }
+  document["protocol_layer"] = DescribeOwned(ecu->GetProtocolLayer(), ProtocolLayer);
+  document["daq"] = DescribeOwned(ecu->GetDaq(), Daq);
+  document["pag"] = DescribeOwned(ecu->GetPag(), Pag);
+  document["pgm"] = DescribeOwned(ecu->GetPgm(), Pgm);
   Json segments = Json::array();
   if (Ref<IfcA2L_MOD_PAR> modPar(ecu->GetModPar()); modPar) {
     for (uint32_t i = 0; i < modPar->GetMemorySegmentCount(); ++i) {
@@ -390,18 +378,9 @@ int RunXcp(XcpOptions& options) {
   }
   document["segments"] = segments;
   Json transports = Json::object();
-  {
-    Ref<IfcA2L_XCP_ON_CAN> can(ecu->GetXcpOnCan());
-    transports["XCP_ON_CAN"] = can ? Can(can.get()) : Json();
-  }
-  {
-    Ref<IfcA2L_XCP_ON_UDP_IP> udp(ecu->GetXcpOnUdpIp());
-    transports["XCP_ON_UDP_IP"] = udp ? IpLayer(udp.get()) : Json();
-  }
-  {
-    Ref<IfcA2L_XCP_ON_TCP_IP> tcp(ecu->GetXcpOnTcpIp());
-    transports["XCP_ON_TCP_IP"] = tcp ? IpLayer(tcp.get()) : Json();
-  }
+  transports["XCP_ON_CAN"] = DescribeOwned(ecu->GetXcpOnCan(), Can);
+  transports["XCP_ON_UDP_IP"] = DescribeOwned(ecu->GetXcpOnUdpIp(), [](IfcA2L_XCP_ON_UDP_IP* l) { return IpLayer(l); });
+  transports["XCP_ON_TCP_IP"] = DescribeOwned(ecu->GetXcpOnTcpIp(), [](IfcA2L_XCP_ON_TCP_IP* l) { return IpLayer(l); });
   {
     Ref<IfcA2L_XCP_ON_SxI> sxi(ecu->GetXcpOnSxI());
     uint16_t version = 0;

@@ -45,6 +45,14 @@ Ref<T> Own(T* object) {
   return Ref<T>(object);
 }
 
+// describe(object) for an object a factory handed out (which is released
+// afterwards), or empty() when the factory gave none.
+template <class T, class Describe, class Result = decltype(std::declval<Describe>()(static_cast<T*>(nullptr)))>
+Result DescribeOwned(T* object, Describe describe, Result empty = Result()) {
+  Ref<T> owned(object);
+  return owned ? describe(owned.get()) : empty;
+}
+
 }  // namespace varnel_cli
 
 #endif
