@@ -7,18 +7,16 @@
 #include "module/enumerators.h"
 #include "module/factories.h"
 #include "objects/enum_names.h"
+#include "syntax/block_access.h"
 #include "varnel/ccp.h"
 
 namespace {
 
 // --- shapes of the accessors -------------------------------------------------
 
-// The item after the first identifier `keyword` of block (its value), or null.
-const ToA2LNodeBase* ValueOf(const ToA2LNode* block, const char* keyword) {
-  return block ? block->KeywordItem(keyword, 0, 1) : nullptr;
-}
-const ToA2LNodeBase* ItemOf(const ToA2LNode* block, uint32_t index) { return block ? block->Item(index) : nullptr; }
-const char* TextOf(const ToA2LNodeBase* node) { return node ? node->Text() : nullptr; }
+using block::Item;
+using block::Text;
+using block::Value;
 
 template <typename T>
 void Put(T* out, T value) {
@@ -38,7 +36,6 @@ int32_t UnsignedCut(const ToA2LNodeBase* node, T* out) {
 // 1 when block has the identifier item keyword.
 int32_t Flag(const ToA2LNode* block, const char* keyword) { return block && block->HasKeyword(keyword) ? 1 : 0; }
 
-uint32_t CountOf(const ToA2LNode* block, const char* keyword) { return block ? block->BlockCount(keyword) : 0; }
 
 // The factory of the index-th child block of a kind.
 template <typename R>
@@ -137,8 +134,8 @@ const char* ToA2LECU2::SetTransportLayerInstance(const char* text) {
 
 // --- names and factories -------------------------------------------------------
 
-const char* ToA2LECU2::GetName() { return TextOf(ItemOf(Block(), 0)); }
-const char* ToA2LECU2::GetLongIdentifier() { return TextOf(ItemOf(Block(), 1)); }
+const char* ToA2LECU2::GetName() { return Text(Item(Block(), 0)); }
+const char* ToA2LECU2::GetLongIdentifier() { return Text(Item(Block(), 1)); }
 
 IfcA2L_ObjectEnumerator2* ToA2LECU2::CreateEnumerator(const char* keyword) {
   if (!keyword) return nullptr;
@@ -186,9 +183,9 @@ IfcA2L_PGM* ToA2LECU2::GetPgm() { return ForBlock(this, FindProtocolBlock("PGM")
 
 // --- MOD_COMMON -----------------------------------------------------------------
 
-int32_t ToA2LECU2::GetByteOrder(TA2LByteOrder* v, const char** t) { return HandOutAsWritten(EnumKind::ByteOrder, TextOf(ValueOf(ModCommon(), "BYTE_ORDER")), v, t); }
-int32_t ToA2LECU2::GetDeposit(TA2LDepositMode* v, const char** t) { return HandOutAsWritten(EnumKind::DepositMode, TextOf(ValueOf(ModCommon(), "DEPOSIT")), v, t); }
-const char* ToA2LECU2::GetModCommonComment() { return TextOf(ItemOf(ModCommon(), 0)); }
+int32_t ToA2LECU2::GetByteOrder(TA2LByteOrder* v, const char** t) { return HandOutAsWritten(EnumKind::ByteOrder, Text(Value(ModCommon(), "BYTE_ORDER")), v, t); }
+int32_t ToA2LECU2::GetDeposit(TA2LDepositMode* v, const char** t) { return HandOutAsWritten(EnumKind::DepositMode, Text(Value(ModCommon(), "DEPOSIT")), v, t); }
+const char* ToA2LECU2::GetModCommonComment() { return Text(Item(ModCommon(), 0)); }
 // clang-format on
 
 int32_t ToA2LECU2::GetAlignment(uint32_t datatype, int16_t* alignment) {
@@ -205,7 +202,7 @@ int32_t ToA2LECU2::GetAlignment(uint32_t datatype, int16_t* alignment) {
   Put(alignment, int16_t(1));
   if (datatype > 9) return A2L_E_INVALID_ARGUMENT;
   uint32_t v = 0;
-  const ToA2LNodeBase* value = ValueOf(ModCommon(), kRules[datatype].keyword);
+  const ToA2LNodeBase* value = Value(ModCommon(), kRules[datatype].keyword);
   Put(alignment, value && value->ReadUInt(&v) ? static_cast<int16_t>(v) : kRules[datatype].fallback);
   return A2L_OK;
 }
@@ -218,9 +215,9 @@ int32_t ToA2LECU2::GetSeedKey(const char** calibration, const char** measurement
   Put(programming, "");
   const ToA2LNode* seedKey = ccpIfData_ ? ccpIfData_->Block("SEED_KEY") : nullptr;
   if (!seedKey) return A2L_E_ABSENT;
-  const char* a = TextOf(seedKey->Item(0));
-  const char* b = TextOf(seedKey->Item(1));
-  const char* c = TextOf(seedKey->Item(2));
+  const char* a = Text(seedKey->Item(0));
+  const char* b = Text(seedKey->Item(1));
+  const char* c = Text(seedKey->Item(2));
   Put(calibration, a);
   Put(measurement, b);
   Put(programming, c);
@@ -229,8 +226,8 @@ int32_t ToA2LECU2::GetSeedKey(const char** calibration, const char** measurement
 
 int32_t ToA2LECU2::GetChecksum(const char** text) {
   if (!ccpIfData_) return A2L_E_ABSENT;
-  const char* found = TextOf(ItemOf(ccpIfData_->Block("CHECKSUM"), 0));
-  if (!found) found = TextOf(ValueOf(ccpIfData_, "CHECKSUM"));
+  const char* found = Text(Item(ccpIfData_->Block("CHECKSUM"), 0));
+  if (!found) found = Text(Value(ccpIfData_, "CHECKSUM"));
   Put(text, found ? found : "");
   return found ? A2L_OK : A2L_E_ABSENT;
 }
@@ -239,7 +236,7 @@ int32_t ToA2LECU2::GetCcpVersion(int32_t* major, int32_t* minor) {
   Put(major, 0);
   Put(minor, 0);
   uint32_t v = 0;
-  const ToA2LNodeBase* item = ItemOf(tpBlob_, 0);
+  const ToA2LNodeBase* item = Item(tpBlob_, 0);
   if (!item || !item->ReadUInt(&v)) return A2L_E_ABSENT;
   Put(major, static_cast<int32_t>((v >> 8) & 0xFF));
   Put(minor, static_cast<int32_t>(v & 0xFF));
@@ -250,14 +247,14 @@ int32_t ToA2LECU2::GetBaudrate(uint32_t* baudrate) {
   Put(baudrate, 0u);
   if (!tpBlob_) return A2L_E_ABSENT;
   uint32_t v = 0;
-  const ToA2LNodeBase* value = ValueOf(tpBlob_, "BAUDRATE");
+  const ToA2LNodeBase* value = Value(tpBlob_, "BAUDRATE");
   if (value && value->ReadUInt(&v)) {
     Put(baudrate, v);
     return A2L_OK;
   }
   const ToA2LNode* canParam = tpBlob_->Block("CAN_PARAM");
   uint32_t a = 0, b = 0, c = 0;
-  const ToA2LNodeBase* first = ItemOf(canParam, 0);
+  const ToA2LNodeBase* first = Item(canParam, 0);
   if (!first || !first->ReadUInt(&a)) return A2L_E_ABSENT;
   const ToA2LDatabase2* db = Database();
   if (db && db->CanParamFirstIsBaudrate()) {
@@ -275,32 +272,32 @@ int32_t ToA2LECU2::GetBaudrate(uint32_t* baudrate) {
 }
 
 // clang-format off
-int32_t ToA2LECU2::GetSamplePoint(uint8_t* v) { return UnsignedCut(ValueOf(tpBlob_, "SAMPLE_POINT"), v); }
-int32_t ToA2LECU2::GetSampleRate(uint8_t* v) { return UnsignedCut(ValueOf(tpBlob_, "SAMPLE_RATE"), v); }
-int32_t ToA2LECU2::GetBtlCycles(uint8_t* v) { return UnsignedCut(ValueOf(tpBlob_, "BTL_CYCLES"), v); }
-int32_t ToA2LECU2::GetSjw(uint8_t* v) { return UnsignedCut(ValueOf(tpBlob_, "SJW"), v); }
-int32_t ToA2LECU2::GetSyncEdge(TA2LSyncEdgeCCP* v, const char** t) { return HandOutAsWritten(EnumKind::SyncEdgeCCP, TextOf(ValueOf(tpBlob_, "SYNC_EDGE")), v, t); }
+int32_t ToA2LECU2::GetSamplePoint(uint8_t* v) { return UnsignedCut(Value(tpBlob_, "SAMPLE_POINT"), v); }
+int32_t ToA2LECU2::GetSampleRate(uint8_t* v) { return UnsignedCut(Value(tpBlob_, "SAMPLE_RATE"), v); }
+int32_t ToA2LECU2::GetBtlCycles(uint8_t* v) { return UnsignedCut(Value(tpBlob_, "BTL_CYCLES"), v); }
+int32_t ToA2LECU2::GetSjw(uint8_t* v) { return UnsignedCut(Value(tpBlob_, "SJW"), v); }
+int32_t ToA2LECU2::GetSyncEdge(TA2LSyncEdgeCCP* v, const char** t) { return HandOutAsWritten(EnumKind::SyncEdgeCCP, Text(Value(tpBlob_, "SYNC_EDGE")), v, t); }
 int32_t ToA2LECU2::IsBytesOnly() { return Flag(tpBlob_, "BYTES_ONLY"); }
 int32_t ToA2LECU2::IsResumeSupported() { return Flag(tpBlob_, "RESUME_SUPPORTED"); }
 int32_t ToA2LECU2::IsStoreSupported() { return Flag(tpBlob_, "STORE_SUPPORTED"); }
-int32_t ToA2LECU2::GetStationAddress(int16_t* v) { return UnsignedCut(ItemOf(tpBlob_, 4), v); }
+int32_t ToA2LECU2::GetStationAddress(int16_t* v) { return UnsignedCut(Item(tpBlob_, 4), v); }
 int32_t ToA2LECU2::GetOptionalCommand(uint32_t occ, int16_t* v) { return UnsignedCut(tpBlob_ ? tpBlob_->KeywordItem("OPTIONAL_CMD", occ, 1) : nullptr, v); }
-uint32_t ToA2LECU2::GetRasterCount() { return CountOf(ccpIfData_, "RASTER"); }
+uint32_t ToA2LECU2::GetRasterCount() { return block::CountBlocks(ccpIfData_, "RASTER"); }
 IfcA2L_RASTER* ToA2LECU2::GetRaster(uint32_t i) { return ByIndex(this, ccpIfData_, "RASTER", i, CreateRaster); }
-uint32_t ToA2LECU2::GetSourceCount() { return CountOf(ccpIfData_, "SOURCE"); }
+uint32_t ToA2LECU2::GetSourceCount() { return block::CountBlocks(ccpIfData_, "SOURCE"); }
 IfcA2L_SOURCE* ToA2LECU2::GetSource(uint32_t i) { return ByIndex(this, ccpIfData_, "SOURCE", i, CreateSource); }
-uint32_t ToA2LECU2::GetDefinedPagesCount() { return CountOf(tpBlob_, "DEFINED_PAGES"); }
+uint32_t ToA2LECU2::GetDefinedPagesCount() { return block::CountBlocks(tpBlob_, "DEFINED_PAGES"); }
 // clang-format on
 
 int32_t ToA2LECU2::GetCanIds(uint32_t* cro, uint32_t* dto) {
-  int32_t a = UnsignedCut(ItemOf(tpBlob_, 2), cro);
-  int32_t b = UnsignedCut(ItemOf(tpBlob_, 3), dto);
+  int32_t a = UnsignedCut(Item(tpBlob_, 2), cro);
+  int32_t b = UnsignedCut(Item(tpBlob_, 3), dto);
   return a == A2L_OK && b == A2L_OK ? A2L_OK : A2L_E_ABSENT;
 }
 
 int32_t ToA2LECU2::GetStationByteOrder(TA2LByteOrder* value, const char** text) {
   uint32_t v = 0;
-  const ToA2LNodeBase* item = ItemOf(tpBlob_, 5);
+  const ToA2LNodeBase* item = Item(tpBlob_, 5);
   int32_t order = -1;
   if (item && item->ReadUInt(&v)) order = v == 1 ? TA2LByteOrder_MSB_FIRST : v == 2 ? TA2LByteOrder_MSB_LAST : -1;
   Put(value, static_cast<TA2LByteOrder>(order));
@@ -332,7 +329,7 @@ int32_t ToA2LECU2::GetDefinedPage(uint32_t index, DefinedPageInfo* info) {
   if (!page) return A2L_E_ABSENT;
   // A field counts as present when its item is there and, for a number, reads.
   if (UnsignedCut(page->Item(0), &info->pageNumber) == A2L_OK) info->presentItems |= A2L_DEFINED_PAGE_NUMBER;
-  if ((info->name = TextOf(page->Item(1))) != nullptr) info->presentItems |= A2L_DEFINED_PAGE_NAME;
+  if ((info->name = Text(page->Item(1))) != nullptr) info->presentItems |= A2L_DEFINED_PAGE_NAME;
   if (UnsignedCut(page->Item(2), &info->addressExtension) == A2L_OK)
     info->presentItems |= A2L_DEFINED_PAGE_ADDRESS_EXTENSION;
   if (UnsignedCut(page->Item(3), &info->address) == A2L_OK) info->presentItems |= A2L_DEFINED_PAGE_ADDRESS;

@@ -24,6 +24,7 @@
 #include <type_traits>
 
 #include "objects/enum_names.h"
+#include "syntax/block_access.h"
 #include "syntax/node.h"
 #include "varnel/base.h"
 
@@ -31,33 +32,25 @@ namespace acc {
 
 // ---- nodes -----------------------------------------------------------------
 
-inline ToA2LNodeBase* Item(const ToA2LNode* block, uint32_t index) { return block ? block->Item(index) : nullptr; }
-
-inline ToA2LNodeBase* Value(const ToA2LNode* block, const char* keyword, uint32_t offset = 1, uint32_t occurrence = 0) {
-  return block ? block->KeywordItem(keyword, occurrence, offset) : nullptr;
-}
-
-inline ToA2LNode* Sub(const ToA2LNode* block, const char* name, uint32_t occurrence = 0) {
-  return block ? block->Block(name, occurrence) : nullptr;
-}
+using block::CountBlocks;
+using block::CountKeywords;
+using block::HasKeyword;
+using block::Item;
+using block::Sub;
+using block::Text;
+using block::Value;
 
 // The first IF_DATA child whose item 0 is `protocol` (ASAP1B_CCP, XCP, ...).
 inline ToA2LNode* IfData(const ToA2LNode* block, const char* protocol) {
   return block ? block->NamedBlock("IF_DATA", protocol) : nullptr;
 }
 
-inline const char* Text(const ToA2LNodeBase* node) { return node ? node->Text() : nullptr; }
 inline const char* ItemText(const ToA2LNode* block, uint32_t index) { return Text(Item(block, index)); }
 inline const char* ValueText(const ToA2LNode* block, const char* keyword) { return Text(Value(block, keyword)); }
 // The text only when the node is a quoted string.
 inline const char* LiteralText(const ToA2LNodeBase* node) { return node && node->IsLiteral() ? node->Text() : nullptr; }
 
-inline bool HasKeyword(const ToA2LNode* block, const char* keyword) { return block && block->HasKeyword(keyword); }
 inline int32_t Flag(bool on) { return on ? 1 : 0; }
-inline uint32_t CountKeywords(const ToA2LNode* block, const char* keyword) {
-  return block ? block->KeywordCount(keyword) : 0;
-}
-inline uint32_t CountBlocks(const ToA2LNode* block, const char* name) { return block ? block->BlockCount(name) : 0; }
 
 // ---- numbers ---------------------------------------------------------------
 

@@ -16,11 +16,11 @@ class ToA2L_RASTER2 final : public ToA2LObject<ToA2L_RASTER2, IfcA2L_RASTER> {
   static constexpr const char* kInterfaceName = "IA2L_RASTER";
   using ToA2LObject::ToA2LObject;
 
-  const char* GetName() override { return TextOf(ItemAt(Block(), 0)); }
-  const char* GetShortName() override { return TextOf(ItemAt(Block(), 1)); }
-  int32_t GetEventChannel(uint8_t* channel) override { return UnsignedOnSuccess(ItemAt(Block(), 2), channel); }
-  int32_t GetScalingUnit(int16_t* unit) override { return SignedOnSuccess(ItemAt(Block(), 3), unit); }
-  int32_t GetRate(int32_t* rate) override { return SignedZeroed(ItemAt(Block(), 4), rate); }
+  const char* GetName() override { return Text(Item(Block(), 0)); }
+  const char* GetShortName() override { return Text(Item(Block(), 1)); }
+  int32_t GetEventChannel(uint8_t* channel) override { return UnsignedOnSuccess(Item(Block(), 2), channel); }
+  int32_t GetScalingUnit(int16_t* unit) override { return SignedOnSuccess(Item(Block(), 3), unit); }
+  int32_t GetRate(int32_t* rate) override { return SignedZeroed(Item(Block(), 4), rate); }
   uint32_t GetExclusiveCount() override { return CountKeywords(Block(), "EXCLUSIVE"); }
   int32_t GetExclusive(uint32_t index, uint8_t* channel) override {
     return UnsignedOnSuccess(AfterKeyword(Block(), "EXCLUSIVE", index), channel);
@@ -133,11 +133,11 @@ class ToA2L_SOURCE2 final : public ToA2LObject<ToA2L_SOURCE2, IfcA2L_SOURCE> {
   ToA2L_SOURCE2(ToA2LNode* block, QpBlobReader* reader) : ToA2LObject(block), reader_(reader) {}
   ~ToA2L_SOURCE2() override { delete reader_; }
 
-  const char* GetName() override { return TextOf(ItemAt(Block(), 0)); }
-  int32_t GetScalingUnit(int16_t* unit) override { return SignedOnSuccess(ItemAt(Block(), 1), unit); }
-  int32_t GetRate(int32_t* rate) override { return SignedZeroed(ItemAt(Block(), 2), rate); }
+  const char* GetName() override { return Text(Item(Block(), 0)); }
+  int32_t GetScalingUnit(int16_t* unit) override { return SignedOnSuccess(Item(Block(), 1), unit); }
+  int32_t GetRate(int32_t* rate) override { return SignedZeroed(Item(Block(), 2), rate); }
   int32_t GetDaqListNumber(uint16_t* number) override { return Forward(number, &QpBlobReader::GetDaqListNumber); }
-  const char* GetDisplayIdentifier() override { return TextOf(AfterKeyword(Block(), "DISPLAY_IDENTIFIER")); }
+  const char* GetDisplayIdentifier() override { return Text(AfterKeyword(Block(), "DISPLAY_IDENTIFIER")); }
   int32_t GetDaqListLength(uint16_t* length) override { return Forward(length, &QpBlobReader::GetDaqListLength); }
   int32_t GetCanIdFixed(uint32_t* canId) override {
     return Forward(canId, &QpBlobReader::GetCanIdFixed) == A2L_OK ? 1 : 0;

@@ -19,9 +19,9 @@ class ToA2L_TIMESTAMP_SUPPORTED2 final
     ToA2LNode* b = Block();
     if (!b) return A2L_E_ABSENT;
     RecordFill f(info->ValidMask);
-    f.Number(ItemAt(b, 0), info->TimestampTicks, 0);
-    f.Keyword(ItemAt(b, 1), kTimestampSizeKeywords, info->TimestampSize, info->TimestampSizeKeyword, 1);
-    f.Keyword(ItemAt(b, 2), kTimestampUnitKeywords, info->TimestampUnit, info->TimestampUnitKeyword, 2);
+    f.Number(Item(b, 0), info->TimestampTicks, 0);
+    f.Keyword(Item(b, 1), kTimestampSizeKeywords, info->TimestampSize, info->TimestampSizeKeyword, 1);
+    f.Keyword(Item(b, 2), kTimestampUnitKeywords, info->TimestampUnit, info->TimestampUnitKeyword, 2);
     return f.Result(0x7);
   }
   int32_t IsTimestampFixed() override { return Flag(Block(), "TIMESTAMP_FIXED"); }
@@ -37,14 +37,14 @@ class ToA2L_EVENT2 final : public ToA2LObject<ToA2L_EVENT2, IfcA2L_EVENT> {
     ToA2LNode* b = Block();
     if (!b) return A2L_E_ABSENT;
     RecordFill f(info->ValidMask);
-    f.Text(ItemAt(b, 0), info->Name, 0);
-    f.Text(ItemAt(b, 1), info->ShortName, 1);
-    f.Number(ItemAt(b, 2), info->ChannelNumber, 2);
-    f.Keyword(ItemAt(b, 3), kDaqListTypeKeywords, info->EventType, info->EventTypeKeyword, 3);
-    f.Number(ItemAt(b, 4), info->MaxDaqList, 4);
-    f.Number(ItemAt(b, 5), info->TimeCycle, 5);
-    f.Number(ItemAt(b, 6), info->TimeUnit, 6);
-    f.Number(ItemAt(b, 7), info->Priority, 7);
+    f.Text(Item(b, 0), info->Name, 0);
+    f.Text(Item(b, 1), info->ShortName, 1);
+    f.Number(Item(b, 2), info->ChannelNumber, 2);
+    f.Keyword(Item(b, 3), kDaqListTypeKeywords, info->EventType, info->EventTypeKeyword, 3);
+    f.Number(Item(b, 4), info->MaxDaqList, 4);
+    f.Number(Item(b, 5), info->TimeCycle, 5);
+    f.Number(Item(b, 6), info->TimeUnit, 6);
+    f.Number(Item(b, 7), info->Priority, 7);
     return f.Result(0xFF);
   }
   int32_t GetConsistency(TA2LConsistency* value, const char** keyword) override {
@@ -57,7 +57,7 @@ class ToA2L_ODT2 final : public ToA2LObject<ToA2L_ODT2, IfcA2L_ODT> {
   static constexpr const char* kInterfaceName = "IA2L_ODT";
   using ToA2LObject::ToA2LObject;
 
-  int32_t GetOdtNumber(uint8_t* number) override { return UnsignedOnSuccess(ItemAt(Block(), 0), number); }
+  int32_t GetOdtNumber(uint8_t* number) override { return UnsignedOnSuccess(Item(Block(), 0), number); }
   uint32_t GetOdtEntryCount() override { return CountKeywords(Block(), "ODT_ENTRY"); }
   int32_t GetOdtEntry(uint32_t index, TA2LOdtEntryInfo* info) override {
     if (!ClearRecord(info)) return A2L_E_INVALID_ARGUMENT;
@@ -78,7 +78,7 @@ class ToA2L_DAQ_LIST2 final : public ToA2LObject<ToA2L_DAQ_LIST2, IfcA2L_DAQ_LIS
   static constexpr const char* kInterfaceName = "IA2L_DAQ_LIST";
   using ToA2LObject::ToA2LObject;
 
-  int32_t GetDaqListNumber(uint16_t* number) override { return UnsignedOnSuccess(ItemAt(Block(), 0), number); }
+  int32_t GetDaqListNumber(uint16_t* number) override { return UnsignedOnSuccess(Item(Block(), 0), number); }
   int32_t GetDaqListType(int32_t* value, const char** keyword) override {
     return KeywordOutput(kDaqListTypeKeywords, AfterKeyword(Block(), "DAQ_LIST_TYPE"), value, keyword);
   }
@@ -114,34 +114,34 @@ class ToA2L_DAQ_LIST2 final : public ToA2LObject<ToA2L_DAQ_LIST2, IfcA2L_DAQ_LIS
   }
 
   uint32_t GetOdtCount() override { return CountBlocks(Predefined(), "ODT"); }
-  IfcA2L_ODT* GetOdt(uint32_t index) override { return NewOn<ToA2L_ODT2>(ChildBlock(Predefined(), "ODT", index)); }
+  IfcA2L_ODT* GetOdt(uint32_t index) override { return NewOn<ToA2L_ODT2>(Sub(Predefined(), "ODT", index)); }
 
  private:
-  ToA2LNode* Predefined() const { return ChildBlock(Block(), "PREDEFINED"); }
+  ToA2LNode* Predefined() const { return Sub(Block(), "PREDEFINED"); }
 };
 
 class ToA2L_DAQ2 final : public ToA2LObject<ToA2L_DAQ2, IfcA2L_DAQ> {
  public:
   static constexpr const char* kInterfaceName = "IA2L_DAQ";
-  explicit ToA2L_DAQ2(ToA2LNode* block) : ToA2LObject(block), stim_(ChildBlock(block, "STIM")) {}
+  explicit ToA2L_DAQ2(ToA2LNode* block) : ToA2LObject(block), stim_(Sub(block, "STIM")) {}
 
   int32_t GetParameters(TA2LDaqInfo* info) override {
     if (!ClearRecord(info)) return A2L_E_INVALID_ARGUMENT;
     ToA2LNode* b = Block();
     if (!b) return A2L_E_ABSENT;
     RecordFill f(info->ValidMask);
-    f.Keyword(ItemAt(b, 0), kDaqConfigTypeKeywords, info->ConfigType, info->ConfigTypeKeyword, 0);
-    f.Number(ItemAt(b, 1), info->MaxDaq, 1);
-    f.Number(ItemAt(b, 2), info->MaxEventChannel, 2);
-    f.Number(ItemAt(b, 3), info->MinDaq, 3);
-    f.Keyword(ItemAt(b, 4), kOptimisationTypeKeywords, info->OptimisationType, info->OptimisationTypeKeyword, 4);
-    f.Keyword(ItemAt(b, 5), kDaqAddressExtensionKeywords, info->AddressExtension, info->AddressExtensionKeyword, 5);
-    f.Keyword(ItemAt(b, 6), kIdentificationFieldTypeKeywords, info->IdentificationFieldType,
+    f.Keyword(Item(b, 0), kDaqConfigTypeKeywords, info->ConfigType, info->ConfigTypeKeyword, 0);
+    f.Number(Item(b, 1), info->MaxDaq, 1);
+    f.Number(Item(b, 2), info->MaxEventChannel, 2);
+    f.Number(Item(b, 3), info->MinDaq, 3);
+    f.Keyword(Item(b, 4), kOptimisationTypeKeywords, info->OptimisationType, info->OptimisationTypeKeyword, 4);
+    f.Keyword(Item(b, 5), kDaqAddressExtensionKeywords, info->AddressExtension, info->AddressExtensionKeyword, 5);
+    f.Keyword(Item(b, 6), kIdentificationFieldTypeKeywords, info->IdentificationFieldType,
               info->IdentificationFieldTypeKeyword, 6);
-    f.Keyword(ItemAt(b, 7), kDaqGranularityKeywords, info->GranularityOdtEntrySizeDaq,
+    f.Keyword(Item(b, 7), kDaqGranularityKeywords, info->GranularityOdtEntrySizeDaq,
               info->GranularityOdtEntrySizeDaqKeyword, 7);
-    f.Number(ItemAt(b, 8), info->MaxOdtEntrySizeDaq, 8);
-    f.Keyword(ItemAt(b, 9), kOverloadIndicationKeywords, info->OverloadIndication, info->OverloadIndicationKeyword, 9);
+    f.Number(Item(b, 8), info->MaxOdtEntrySizeDaq, 8);
+    f.Keyword(Item(b, 9), kOverloadIndicationKeywords, info->OverloadIndication, info->OverloadIndicationKeyword, 9);
     return f.Result(0x3FF);
   }
 
@@ -154,22 +154,22 @@ class ToA2L_DAQ2 final : public ToA2LObject<ToA2L_DAQ2, IfcA2L_DAQ> {
     if (!ClearRecord(info)) return A2L_E_INVALID_ARGUMENT;
     if (!Block()) return A2L_E_ABSENT;
     RecordFill f(info->ValidMask);
-    f.Keyword(ItemAt(stim_, 0), kStimGranularityKeywords, info->GranularityOdtEntrySizeStim,
+    f.Keyword(Item(stim_, 0), kStimGranularityKeywords, info->GranularityOdtEntrySizeStim,
               info->GranularityOdtEntrySizeStimKeyword, 0);
-    f.Number(ItemAt(stim_, 1), info->MaxOdtEntrySizeStim, 1);
+    f.Number(Item(stim_, 1), info->MaxOdtEntrySizeStim, 1);
     info->BitStimSupported = static_cast<uint32_t>(Flag(stim_, "BIT_STIM_SUPPORTED"));
     return f.Result(0x3);
   }
 
   IfcA2L_TIMESTAMP_SUPPORTED* GetTimestampSupported() override {
-    return NewOn<ToA2L_TIMESTAMP_SUPPORTED2>(ChildBlock(Block(), "TIMESTAMP_SUPPORTED"));
+    return NewOn<ToA2L_TIMESTAMP_SUPPORTED2>(Sub(Block(), "TIMESTAMP_SUPPORTED"));
   }
   uint32_t GetDaqListCount() override { return CountBlocks(Block(), "DAQ_LIST"); }
   IfcA2L_DAQ_LIST* GetDaqList(uint32_t index) override {
-    return NewOn<ToA2L_DAQ_LIST2>(ChildBlock(Block(), "DAQ_LIST", index));
+    return NewOn<ToA2L_DAQ_LIST2>(Sub(Block(), "DAQ_LIST", index));
   }
   uint32_t GetEventCount() override { return CountBlocks(Block(), "EVENT"); }
-  IfcA2L_EVENT* GetEvent(uint32_t index) override { return NewOn<ToA2L_EVENT2>(ChildBlock(Block(), "EVENT", index)); }
+  IfcA2L_EVENT* GetEvent(uint32_t index) override { return NewOn<ToA2L_EVENT2>(Sub(Block(), "EVENT", index)); }
 
  private:
   ToA2LNode* stim_;  // first STIM child block, found at creation

@@ -19,7 +19,7 @@ class ToA2L_PAG2 final : public ToA2LObject<ToA2L_PAG2, IfcA2L_PAG> {
     ToA2LNode* b = Block();
     if (!b) return A2L_E_ABSENT;
     RecordFill f(info->ValidMask);
-    f.Number(ItemAt(b, 0), info->MaxSegments, 0);
+    f.Number(Item(b, 0), info->MaxSegments, 0);
     return f.Result(0x1);
   }
   int32_t IsFreezeSupported() override { return Flag(Block(), "FREEZE_SUPPORTED"); }
@@ -35,13 +35,13 @@ class ToA2L_SECTOR2 final : public ToA2LObject<ToA2L_SECTOR2, IfcA2L_SECTOR> {
     ToA2LNode* b = Block();
     if (!b) return A2L_E_ABSENT;
     RecordFill f(info->ValidMask);
-    f.Text(ItemAt(b, 0), info->Name, 0);
-    f.Number(ItemAt(b, 1), info->SectorNumber, 1);
-    f.Number(ItemAt(b, 2), info->Address, 2);
-    f.Number(ItemAt(b, 3), info->Length, 3);
-    f.Number(ItemAt(b, 4), info->ClearSequenceNumber, 4);
-    f.Number(ItemAt(b, 5), info->ProgramSequenceNumber, 5);
-    f.Number(ItemAt(b, 6), info->ProgramMethod, 6);
+    f.Text(Item(b, 0), info->Name, 0);
+    f.Number(Item(b, 1), info->SectorNumber, 1);
+    f.Number(Item(b, 2), info->Address, 2);
+    f.Number(Item(b, 3), info->Length, 3);
+    f.Number(Item(b, 4), info->ClearSequenceNumber, 4);
+    f.Number(Item(b, 5), info->ProgramSequenceNumber, 5);
+    f.Number(Item(b, 6), info->ProgramMethod, 6);
     return f.Result(0x7F);
   }
 };
@@ -56,15 +56,15 @@ class ToA2L_PGM2 final : public ToA2LObject<ToA2L_PGM2, IfcA2L_PGM> {
     ToA2LNode* b = Block();
     if (!b) return A2L_E_ABSENT;
     RecordFill f(info->ValidMask);
-    f.Keyword(ItemAt(b, 0), kPgmModeKeywords, info->PgmMode, info->PgmModeKeyword, 0);
-    f.Number(ItemAt(b, 1), info->MaxSectors, 1);
-    f.Number(ItemAt(b, 2), info->MaxCtoPgm, 2);
+    f.Keyword(Item(b, 0), kPgmModeKeywords, info->PgmMode, info->PgmModeKeyword, 0);
+    f.Number(Item(b, 1), info->MaxSectors, 1);
+    f.Number(Item(b, 2), info->MaxCtoPgm, 2);
     return f.Result(0x7);
   }
   int32_t GetCommunicationMode(TA2LCommModeInfo* info) override { return ReadCommunicationMode(Block(), info); }
   uint32_t GetSectorCount() override { return CountBlocks(Block(), "SECTOR"); }
   IfcA2L_SECTOR* GetSector(uint32_t index) override {
-    return NewOn<ToA2L_SECTOR2>(ChildBlock(Block(), "SECTOR", index));
+    return NewOn<ToA2L_SECTOR2>(Sub(Block(), "SECTOR", index));
   }
 };
 

@@ -25,7 +25,7 @@ class ToA2L_PROTOCOL_LAYER2 final : public ToA2LObject<ToA2L_PROTOCOL_LAYER2, If
   static constexpr const char* kInterfaceName = "IA2L_PROTOCOL_LAYER";
   using ToA2LObject::ToA2LObject;
 
-  int32_t GetVersion(uint16_t* version) override { return UnsignedOnSuccess(ItemAt(Block(), 0), version); }
+  int32_t GetVersion(uint16_t* version) override { return UnsignedOnSuccess(Item(Block(), 0), version); }
 
   int32_t GetParameters(TA2LProtocolLayerInfo* info) override {
     if (!ClearRecord(info)) return A2L_E_INVALID_ARGUMENT;
@@ -33,18 +33,18 @@ class ToA2L_PROTOCOL_LAYER2 final : public ToA2LObject<ToA2L_PROTOCOL_LAYER2, If
     if (!b) return A2L_E_ABSENT;
     RecordFill f(info->ValidMask);
     uint16_t* timeouts[] = {&info->T1, &info->T2, &info->T3, &info->T4, &info->T5, &info->T6, &info->T7};
-    for (uint32_t i = 0; i < 7; ++i) f.Number(ItemAt(b, i + 1), *timeouts[i], i);
-    FillAtLeast8(ItemAt(b, 8), info->MaxCto, info->ValidMask, 7);
-    FillAtLeast8(ItemAt(b, 9), info->MaxDto, info->ValidMask, 8);
-    f.Keyword(ItemAt(b, 10), kByteOrderKeywords, info->ByteOrder, info->ByteOrderKeyword, 9);
-    f.Keyword(ItemAt(b, 11), kAddressGranularityKeywords, info->AddressGranularity, info->AddressGranularityKeyword,
+    for (uint32_t i = 0; i < 7; ++i) f.Number(Item(b, i + 1), *timeouts[i], i);
+    FillAtLeast8(Item(b, 8), info->MaxCto, info->ValidMask, 7);
+    FillAtLeast8(Item(b, 9), info->MaxDto, info->ValidMask, 8);
+    f.Keyword(Item(b, 10), kByteOrderKeywords, info->ByteOrder, info->ByteOrderKeyword, 9);
+    f.Keyword(Item(b, 11), kAddressGranularityKeywords, info->AddressGranularity, info->AddressGranularityKeyword,
               10);
     return f.Result(kAllProtocolLayerBits);
   }
 
   int32_t GetOptionalCmd(uint32_t index, int32_t* code, const char** text) override {
     ToA2LNodeBase* item = AfterKeyword(Block(), "OPTIONAL_CMD", index);
-    if (text) *text = TextOf(item);
+    if (text) *text = Text(item);
     int32_t found;
     if (!item || !LookupOptionalCommand(item->Text(), &found)) return A2L_E_ABSENT;
     if (code) *code = found;
@@ -52,7 +52,7 @@ class ToA2L_PROTOCOL_LAYER2 final : public ToA2LObject<ToA2L_PROTOCOL_LAYER2, If
   }
 
   const char* GetSeedAndKeyExternalFunction() override {
-    return TextOf(AfterKeyword(Block(), "SEED_AND_KEY_EXTERNAL_FUNCTION"));
+    return Text(AfterKeyword(Block(), "SEED_AND_KEY_EXTERNAL_FUNCTION"));
   }
 
   int32_t GetCommunicationMode(TA2LCommModeInfo* info) override { return ReadCommunicationMode(Block(), info); }
@@ -108,7 +108,7 @@ int32_t ReadCommunicationMode(const ToA2LNode* block, TA2LCommModeInfo* info) {
   if (!ClearRecord(info)) return A2L_E_INVALID_ARGUMENT;
   info->Mode = 1;
   if (ToA2LNodeBase* m = AfterKeyword(block, "COMMUNICATION_MODE_SUPPORTED")) return ReadFlatCommunicationMode(m, info);
-  if (ToA2LNode* c = ChildBlock(block, "COMMUNICATION_MODE_SUPPORTED")) return ReadBlockCommunicationMode(c, info);
+  if (ToA2LNode* c = Sub(block, "COMMUNICATION_MODE_SUPPORTED")) return ReadBlockCommunicationMode(c, info);
   return A2L_OK;
 }
 

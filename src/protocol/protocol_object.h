@@ -13,6 +13,7 @@
 #include "api/object_base.h"
 #include "objects/enum_names.h"
 #include "protocol/keyword_tables.h"
+#include "syntax/block_access.h"
 #include "syntax/node.h"
 #include "varnel/base.h"
 
@@ -20,15 +21,15 @@ namespace proto {
 
 // --- Items ------------------------------------------------------------------
 
-inline ToA2LNodeBase* ItemAt(const ToA2LNode* block, uint32_t index) { return block ? block->Item(index) : nullptr; }
+using block::CountBlocks;
+using block::CountKeywords;
+using block::Item;
+using block::Sub;
+using block::Text;
 // The item `offset` places after the occurrence-th identifier `keyword`.
-inline ToA2LNodeBase* AfterKeyword(const ToA2LNode* block, const char* keyword, uint32_t occurrence = 0,
+inline ToA2LNodeBase* AfterKeyword(const ToA2LNode* b, const char* keyword, uint32_t occurrence = 0,
                                    uint32_t offset = 1) {
-  return block ? block->KeywordItem(keyword, occurrence, offset) : nullptr;
-}
-inline const char* TextOf(const ToA2LNodeBase* item) { return item ? item->Text() : nullptr; }
-inline ToA2LNode* ChildBlock(const ToA2LNode* block, const char* name, uint32_t occurrence = 0) {
-  return block ? block->Block(name, occurrence) : nullptr;
+  return block::Value(b, keyword, offset, occurrence);
 }
 
 // --- Accessor shapes ----------------------------------------------------------
@@ -36,10 +37,6 @@ inline ToA2LNode* ChildBlock(const ToA2LNode* block, const char* name, uint32_t 
 // Flag: 1 when the identifier item is present among the block's items.
 inline int32_t Flag(const ToA2LNode* block, const char* keyword) {
   return AfterKeyword(block, keyword, 0, 0) ? 1 : 0;
-}
-inline uint32_t CountBlocks(const ToA2LNode* block, const char* name) { return block ? block->BlockCount(name) : 0; }
-inline uint32_t CountKeywords(const ToA2LNode* block, const char* keyword) {
-  return block ? block->KeywordCount(keyword) : 0;
 }
 
 // The item as an unsigned (GetUInt) or signed (GetInt) number cut to T;
@@ -86,14 +83,14 @@ int32_t SignedZeroed(const ToA2LNodeBase* item, T* out) {
 // Enumeration output of a type of the public interface, text as written.
 template <class Value>
 int32_t EnumAsWritten(EnumKind kind, const ToA2LNodeBase* item, Value* value, const char** keyword) {
-  return HandOutAsWritten(kind, TextOf(item), value, keyword);
+  return HandOutAsWritten(kind, Text(item), value, keyword);
 }
 
 // Keyword output of a protocol keyword table: A2L_OK with the value and the
 // text as written, or the table's default and A2L_E_ABSENT.
 inline int32_t KeywordOutput(const ProtocolKeywordTable& table, const ToA2LNodeBase* item, int32_t* value,
                              const char** keyword) {
-  ProtocolKeywordReading r = ReadProtocolKeyword(table, TextOf(item));
+  ProtocolKeywordReading r = ReadProtocolKeyword(table, Text(item));
   if (value) *value = r.value;
   if (keyword) *keyword = r.keyword;
   return r.found ? A2L_OK : A2L_E_ABSENT;
@@ -109,7 +106,7 @@ Obj* NewOn(ToA2LNode* block, Extra... extra) {
 
 // Fills the fields of one record and collects their ValidMask bits:
 //   RecordFill f(mask);
-//   f.Number(ItemAt(b, 1), info->MaxDaq, 1);
+//   f.Number(Item(b, 1), info->MaxDaq, 1);
 //   return f.Result(0x3FF);
 class RecordFill {
  public:
@@ -121,14 +118,14 @@ class RecordFill {
   }
   // Text field: the item's text (null when missing); the bit is always set.
   void Text(const ToA2LNodeBase* item, const char*& field, uint32_t bit) {
-    field = TextOf(item);
+    field = block::Text(item);
     mask_ |= 1u << bit;
   }
   // Keyword field: value and text as written, or the table's default with
   // the bit clear.
   void Keyword(const ToA2LNodeBase* item, const ProtocolKeywordTable& table, int32_t& value, const char*& keyword,
                uint32_t bit) {
-    ProtocolKeywordReading r = ReadProtocolKeyword(table, TextOf(item));
+    ProtocolKeywordReading r = ReadProtocolKeyword(table, block::Text(item));
     value = r.value;
     keyword = r.keyword;
     if (r.found) mask_ |= 1u << bit;

@@ -39,7 +39,7 @@ class ToA2L_DAQ_LIST_CAN_ID2 final : public ToA2LObject<ToA2L_DAQ_LIST_CAN_ID2, 
   static constexpr const char* kInterfaceName = "IA2L_DAQ_LIST_CAN_ID";
   using ToA2LObject::ToA2LObject;
 
-  int32_t GetDaqListNumber(uint16_t* number) override { return UnsignedOnSuccess(ItemAt(Block(), 0), number); }
+  int32_t GetDaqListNumber(uint16_t* number) override { return UnsignedOnSuccess(Item(Block(), 0), number); }
   int32_t IsVariable() override { return Flag(Block(), "VARIABLE"); }
   int32_t GetFixedCanId(uint32_t* canId) override { return UnsignedZeroed(AfterKeyword(Block(), "FIXED"), canId); }
 };
@@ -49,7 +49,7 @@ class ToA2L_XCP_ON_CAN2 final : public ToA2LObject<ToA2L_XCP_ON_CAN2, IfcA2L_XCP
   static constexpr const char* kInterfaceName = "IA2L_XCP_ON_CAN";
   using ToA2LObject::ToA2LObject;
 
-  int32_t GetVersion(uint16_t* version) override { return UnsignedOnSuccess(ItemAt(Block(), 0), version); }
+  int32_t GetVersion(uint16_t* version) override { return UnsignedOnSuccess(Item(Block(), 0), version); }
   int32_t GetCanIdBroadcast(uint32_t* canId) override { return Zeroed("CAN_ID_BROADCAST", canId); }
   int32_t GetCanIdMaster(uint32_t* canId) override { return Zeroed("CAN_ID_MASTER", canId); }
   int32_t GetCanIdSlave(uint32_t* canId) override { return Zeroed("CAN_ID_SLAVE", canId); }
@@ -68,9 +68,9 @@ class ToA2L_XCP_ON_CAN2 final : public ToA2LObject<ToA2L_XCP_ON_CAN2, IfcA2L_XCP
   int32_t IsMeasurementSplitAllowed() override { return Flag(Block(), "MEASUREMENT_SPLIT_ALLOWED"); }
   uint32_t GetDaqListCanIdCount() override { return CountBlocks(Block(), "DAQ_LIST_CAN_ID"); }
   IfcA2L_DAQ_LIST_CAN_ID* GetDaqListCanId(uint32_t index) override {
-    return NewOn<ToA2L_DAQ_LIST_CAN_ID2>(ChildBlock(Block(), "DAQ_LIST_CAN_ID", index));
+    return NewOn<ToA2L_DAQ_LIST_CAN_ID2>(Sub(Block(), "DAQ_LIST_CAN_ID", index));
   }
-  IfcA2L_CAN_FD* GetCanFd() override { return NewOn<ToA2L_CAN_FD>(ChildBlock(Block(), "CAN_FD")); }
+  IfcA2L_CAN_FD* GetCanFd() override { return NewOn<ToA2L_CAN_FD>(Sub(Block(), "CAN_FD")); }
 
  private:
   template <class T>

@@ -13,15 +13,15 @@ class ToA2L_XCP_ON_IP : public ToA2LObject<Impl, Ifc> {
  public:
   using ToA2LObject<Impl, Ifc>::ToA2LObject;
 
-  int32_t GetVersion(uint16_t* version) override { return UnsignedOnSuccess(ItemAt(this->Block(), 0), version); }
-  int32_t GetPort(uint16_t* port) override { return UnsignedOnSuccess(ItemAt(this->Block(), 1), port); }
+  int32_t GetVersion(uint16_t* version) override { return UnsignedOnSuccess(Item(this->Block(), 0), version); }
+  int32_t GetPort(uint16_t* port) override { return UnsignedOnSuccess(Item(this->Block(), 1), port); }
   // Quoted-string values only; the library keeps no default address.
   const char* GetAddress() override { return this->GetKeywordString("ADDRESS", 0); }
   const char* GetHostName() override { return this->GetKeywordString("HOST_NAME", 0); }
   const char* GetIpv6Address() override { return this->GetKeywordString("IPV6", 0); }
   // In bits: 8, 16 or 32; 8 when absent or not one of the three keywords.
   uint32_t GetPacketAlignment() override {
-    int32_t bits = EnumValueOf(EnumKind::PacketAlignment, TextOf(AfterKeyword(this->Block(), "PACKET_ALIGNMENT")));
+    int32_t bits = EnumValueOf(EnumKind::PacketAlignment, Text(AfterKeyword(this->Block(), "PACKET_ALIGNMENT")));
     return bits == kNoEnumValue ? 8u : static_cast<uint32_t>(bits);
   }
 };

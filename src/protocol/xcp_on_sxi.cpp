@@ -12,7 +12,7 @@ class ToA2L_XCP_ON_SxI2 final : public ToA2LObject<ToA2L_XCP_ON_SxI2, IfcA2L_XCP
   static constexpr const char* kInterfaceName = "IA2L_XCP_ON_SxI";
   using ToA2LObject::ToA2LObject;
 
-  int32_t GetVersion(uint16_t* version) override { return UnsignedOnSuccess(ItemAt(Block(), 0), version); }
+  int32_t GetVersion(uint16_t* version) override { return UnsignedOnSuccess(Item(Block(), 0), version); }
 };
 
 }  // namespace
