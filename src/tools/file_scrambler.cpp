@@ -1,7 +1,6 @@
 #include "tools/file_scrambler.h"
 
-#include <cinttypes>
-#include <cstdio>
+#include <cstring>
 
 #include "io/log_file.h"
 #include "syntax/reader.h"
@@ -34,8 +33,19 @@ void ToA2L_ScrambleNames::Build(ToA2LNode* module) {
 size_t ToA2L_ScrambleNames::NeutralName(int kind, std::string_view name, char* buffer) const {
   const ToNameTable<uint64_t>::Slot* s = tables_[kind].Find(name);
   if (!s) return 0;
-  int n = std::snprintf(buffer, 64, "%s_%" PRIu64, kPrefixes[kind], s->value);
-  return n > 0 && n < 64 ? static_cast<size_t>(n) : 0;
+  // prefix, '_' and the decimal number (written directly: this runs for every
+  // renamed identifier of the file).
+  size_t n = std::strlen(kPrefixes[kind]);
+  std::memcpy(buffer, kPrefixes[kind], n);
+  buffer[n++] = '_';
+  char digits[20];
+  size_t d = 0;
+  uint64_t v = s->value;
+  do digits[d++] = static_cast<char>('0' + v % 10);
+  while ((v /= 10) != 0);
+  while (d) buffer[n++] = digits[--d];
+  buffer[n] = 0;
+  return n;
 }
 
 void ToA2L_XFormat_FileScrambler::SelectBlock(const ToA2LNode* block) {
