@@ -89,7 +89,7 @@ Json Event(IfcA2L_EVENT* event) {
   json["time_cycle"] = Field(e.ValidMask, 5, e.TimeCycle);
   json["time_unit"] = Field(e.ValidMask, 6, e.TimeUnit);
   json["priority"] = Field(e.ValidMask, 7, e.Priority);
-  TA2LConsistency consistency;
+  int32_t consistency;
   const char* keyword = nullptr;
   const int32_t result = event->GetConsistency(&consistency, &keyword);
   json["consistency"] = Keyword(result, keyword);

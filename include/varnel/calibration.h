@@ -164,7 +164,8 @@ class IfcA2L_VAR_CRITERION_OBJECT_LIST : public IfcA2L_Base {
   virtual IfcA2L_Base* GetCriterionObject(uint32_t index) = 0;        // slot 4
   virtual uint32_t GetCriterionCount() = 0;                           // slot 5
   /* Selects the criterion value whose conversion-table raw value equals
-   * rawValue (both rounded to the nearest integer); no match: unchanged. */
+   * rawValue, both compared as (value + 0.5) truncated toward zero (so -1.2
+   * and -0.7 both count as 0); no match: unchanged. */
   virtual void SetCriterionValue(uint32_t index, double rawValue) = 0;  // slot 6
   /* A2L_E_ABSENT until every criterion is set; A2L_E_FORBIDDEN_VARIANT for a
    * combination of VAR_FORBIDDEN_COMB. */

@@ -206,7 +206,7 @@ class IfcA2L_EVENT : public IfcA2L_Base {
  public:
   virtual int32_t GetParameters(TA2LEventInfo* info) = 0;                        // slot 4
   /* CONSISTENCY, text as written; -1, "Unknown", A2L_E_ABSENT otherwise. */
-  virtual int32_t GetConsistency(TA2LConsistency* value, const char** keyword) = 0;  // slot 5
+  virtual int32_t GetConsistency(int32_t* value, const char** keyword) = 0;  // slot 5
 
  protected:
   ~IfcA2L_EVENT() {}

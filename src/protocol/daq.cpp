@@ -47,7 +47,7 @@ class ToA2L_EVENT2 final : public ToA2LObject<ToA2L_EVENT2, IfcA2L_EVENT> {
     f.Number(Item(b, 7), info->Priority, 7);
     return f.Result(0xFF);
   }
-  int32_t GetConsistency(TA2LConsistency* value, const char** keyword) override {
+  int32_t GetConsistency(int32_t* value, const char** keyword) override {
     return EnumAsWritten(EnumKind::Consistency, AfterKeyword(Block(), "CONSISTENCY"), value, keyword);
   }
 };

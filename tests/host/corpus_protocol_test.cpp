@@ -76,7 +76,7 @@ void Exercise(IfcA2L_EVENT* e) {
   Touch(info.Name);
   Touch(info.ShortName);
   Touch(info.EventTypeKeyword);
-  TA2LConsistency consistency;
+  int32_t consistency;
   const char* keyword = nullptr;
   e->GetConsistency(&consistency, &keyword);
   Touch(keyword);

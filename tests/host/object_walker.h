@@ -959,7 +959,7 @@ class Walker {
     TA2LEventInfo info;
     Rc(e->GetParameters(&info), "EVENT GetParameters");
     Touch(info.Name), Touch(info.ShortName), Touch(info.EventTypeKeyword);
-    TA2LConsistency consistency;
+    int32_t consistency;
     const char* k = nullptr;
     EnumRc(e->GetConsistency(&consistency, &k), k, "EVENT GetConsistency");
   }

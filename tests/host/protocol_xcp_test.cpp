@@ -378,7 +378,7 @@ TEST(XcpDaq, EventsAndConsistency) {
     SCOPED_TRACE(c.index);
     Ref<IfcA2L_EVENT> ev(daq->GetEvent(c.index));
     ASSERT_TRUE(ev);
-    TA2LConsistency value = TA2LConsistency_NONE;
+    int32_t value = TA2LConsistency_NONE;
     const char* keyword = nullptr;
     EXPECT_EQ(ev->GetConsistency(&value, &keyword), c.result);
     EXPECT_EQ(value, c.value);
