@@ -98,23 +98,12 @@ Json Event(IfcA2L_EVENT* event) {
 
 Json DaqList(IfcA2L_DAQ_LIST* list) {
   Json json = Json::object();
-  uint16_t number = 0;
-  int32_t result = list->GetDaqListNumber(&number);
-  json["daq_list"] = Value(result, number);
-  int32_t type = 0;
-  const char* keyword = nullptr;
-  result = list->GetDaqListType(&type, &keyword);
-  json["type"] = Keyword(result, keyword);
-  uint8_t value = 0;
-  result = list->GetMaxOdt(&value);
-  json["max_odt"] = Value(result, value);
-  result = list->GetMaxOdtEntries(&value);
-  json["max_odt_entries"] = Value(result, value);
-  result = list->GetFirstPid(&value);
-  json["first_pid"] = Value(result, value);
-  uint16_t eventFixed = 0;
-  result = list->GetEventFixed(&eventFixed);
-  json["event_fixed"] = Value(result, eventFixed);
+  json["daq_list"] = ValueOf(list, &IfcA2L_DAQ_LIST::GetDaqListNumber);
+  json["type"] = KeywordOf(list, &IfcA2L_DAQ_LIST::GetDaqListType);
+  json["max_odt"] = ValueOf(list, &IfcA2L_DAQ_LIST::GetMaxOdt);
+  json["max_odt_entries"] = ValueOf(list, &IfcA2L_DAQ_LIST::GetMaxOdtEntries);
+  json["first_pid"] = ValueOf(list, &IfcA2L_DAQ_LIST::GetFirstPid);
+  json["event_fixed"] = ValueOf(list, &IfcA2L_DAQ_LIST::GetEventFixed);
   if (Ref<IfcA2L_EVENT> event(list->GetFixedEvent()); event) {
     TA2LEventInfo e{};
     event->GetParameters(&e);
@@ -125,9 +114,7 @@ Json DaqList(IfcA2L_DAQ_LIST* list) {
     Ref<IfcA2L_ODT> odt(list->GetOdt(i));
     if (!odt) continue;
     Json entry = Json::object();
-    uint8_t odtNumber = 0;
-    result = odt->GetOdtNumber(&odtNumber);
-    entry["odt"] = Value(result, odtNumber);
+    entry["odt"] = ValueOf(odt, &IfcA2L_ODT::GetOdtNumber);
     Json entries = Json::array();
     for (uint32_t k = 0; k < odt->GetOdtEntryCount(); ++k) {
       TA2LOdtEntryInfo o{};
@@ -231,8 +218,7 @@ Json IpLayer(T* layer) {
   uint16_t value = 0;
   int32_t result = layer->GetVersion(&value);
   json["version"] = VersionText(result, value);
-  result = layer->GetPort(&value);
-  json["port"] = Value(result, value);
+  json["port"] = ValueOf(layer, &T::GetPort);
   json["address"] = Text(layer->GetAddress());
   json["host_name"] = Text(layer->GetHostName());
   json["ipv6"] = Text(layer->GetIpv6Address());
@@ -242,28 +228,15 @@ Json IpLayer(T* layer) {
 
 Json CanFd(IfcA2L_CAN_FD* fd) {
   Json json = Json::object();
-  uint32_t value = 0;
-  int32_t result = fd->GetMaxDlc(&value);
-  json["max_dlc"] = Value(result, value);
-  result = fd->GetDataTransferBaudrate(&value);
-  json["data_transfer_baudrate"] = Value(result, value);
-  uint8_t small = 0;
-  result = fd->GetSamplePoint(&small);
-  json["sample_point"] = Value(result, small);
-  result = fd->GetBtlCycles(&small);
-  json["btl_cycles"] = Value(result, small);
-  result = fd->GetSjw(&small);
-  json["sjw"] = Value(result, small);
-  TA2LSyncEdgeXCPonCAN edge;
-  const char* keyword = nullptr;
-  result = fd->GetSyncEdge(&edge, &keyword);
-  json["sync_edge"] = Keyword(result, keyword);
+  json["max_dlc"] = ValueOf(fd, &IfcA2L_CAN_FD::GetMaxDlc);
+  json["data_transfer_baudrate"] = ValueOf(fd, &IfcA2L_CAN_FD::GetDataTransferBaudrate);
+  json["sample_point"] = ValueOf(fd, &IfcA2L_CAN_FD::GetSamplePoint);
+  json["btl_cycles"] = ValueOf(fd, &IfcA2L_CAN_FD::GetBtlCycles);
+  json["sjw"] = ValueOf(fd, &IfcA2L_CAN_FD::GetSjw);
+  json["sync_edge"] = KeywordOf(fd, &IfcA2L_CAN_FD::GetSyncEdge);
   json["max_dlc_required"] = Flag(fd->IsMaxDlcRequired());
-  result = fd->GetSecondarySamplePoint(&small);
-  json["secondary_sample_point"] = Value(result, small);
-  TA2LTransceiverDelayCompensation compensation;
-  result = fd->GetTransceiverDelayCompensation(&compensation, &keyword);
-  json["transceiver_delay_compensation"] = Keyword(result, keyword);
+  json["secondary_sample_point"] = ValueOf(fd, &IfcA2L_CAN_FD::GetSecondarySamplePoint);
+  json["transceiver_delay_compensation"] = KeywordOf(fd, &IfcA2L_CAN_FD::GetTransceiverDelayCompensation);
   return json;
 }
 
@@ -272,32 +245,17 @@ Json Can(IfcA2L_XCP_ON_CAN* can) {
   uint16_t version = 0;
   int32_t result = can->GetVersion(&version);
   json["version"] = VersionText(result, version);
-  uint32_t value = 0;
-  result = can->GetCanIdBroadcast(&value);
-  json["can_id_broadcast"] = Value(result, value);
-  result = can->GetCanIdMaster(&value);
-  json["can_id_master"] = Value(result, value);
-  result = can->GetCanIdSlave(&value);
-  json["can_id_slave"] = Value(result, value);
-  result = can->GetBaudrate(&value);
-  json["baudrate"] = Value(result, value);
-  uint8_t small = 0;
-  result = can->GetSamplePoint(&small);
-  json["sample_point"] = Value(result, small);
-  TXCPonCANSampleRate rate;
-  const char* keyword = nullptr;
-  result = can->GetSampleRate(&rate, &keyword);
-  json["sample_rate"] = Keyword(result, keyword);
-  result = can->GetBtlCycles(&small);
-  json["btl_cycles"] = Value(result, small);
-  result = can->GetSjw(&small);
-  json["sjw"] = Value(result, small);
-  TA2LSyncEdgeXCPonCAN edge;
-  result = can->GetSyncEdge(&edge, &keyword);
-  json["sync_edge"] = Keyword(result, keyword);
+  json["can_id_broadcast"] = ValueOf(can, &IfcA2L_XCP_ON_CAN::GetCanIdBroadcast);
+  json["can_id_master"] = ValueOf(can, &IfcA2L_XCP_ON_CAN::GetCanIdMaster);
+  json["can_id_slave"] = ValueOf(can, &IfcA2L_XCP_ON_CAN::GetCanIdSlave);
+  json["baudrate"] = ValueOf(can, &IfcA2L_XCP_ON_CAN::GetBaudrate);
+  json["sample_point"] = ValueOf(can, &IfcA2L_XCP_ON_CAN::GetSamplePoint);
+  json["sample_rate"] = KeywordOf(can, &IfcA2L_XCP_ON_CAN::GetSampleRate);
+  json["btl_cycles"] = ValueOf(can, &IfcA2L_XCP_ON_CAN::GetBtlCycles);
+  json["sjw"] = ValueOf(can, &IfcA2L_XCP_ON_CAN::GetSjw);
+  json["sync_edge"] = KeywordOf(can, &IfcA2L_XCP_ON_CAN::GetSyncEdge);
   json["max_dlc_required"] = Flag(can->IsMaxDlcRequired());
-  result = can->GetMaxBusLoad(&value);
-  json["max_bus_load"] = Value(result, value);
+  json["max_bus_load"] = ValueOf(can, &IfcA2L_XCP_ON_CAN::GetMaxBusLoad);
   json["measurement_split_allowed"] = Flag(can->IsMeasurementSplitAllowed());
   Json ids = Json::array();
   for (uint32_t i = 0; i < can->GetDaqListCanIdCount(); ++i) {
@@ -306,8 +264,7 @@ Json Can(IfcA2L_XCP_ON_CAN* can) {
     uint16_t list = 0;
     result = id->GetDaqListNumber(&list);
     Json entry = Json{{"daq_list", Value(result, list)}, {"variable", Flag(id->IsVariable())}};
-    result = id->GetFixedCanId(&value);
-    entry["can_id"] = Value(result, value);
+    entry["can_id"] = ValueOf(id, &IfcA2L_DAQ_LIST_CAN_ID::GetFixedCanId);
     ids.push_back(entry);
   }
   json["daq_list_can_ids"] = ids;
