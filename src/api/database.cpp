@@ -88,8 +88,8 @@ int32_t ToA2LDatabase2::LoadSequence() {
   // A second Load replaces the tree instead of appending to it.
   tree_.Reset();
   A2LReadResult read = memoryBuffer_ && memoryBufferSize_ != 0
-                           ? ReadA2LBuffer(memoryBuffer_, memoryBufferSize_, &tree_)
-                           : ReadA2LFile(a2lPath_.c_str(), &tree_);
+                           ? ReadA2LBuffer(memoryBuffer_, memoryBufferSize_, &tree_, &log_)
+                           : ReadA2LFile(a2lPath_.c_str(), &tree_, &log_);
   if (read.status == A2L_E_SOURCE) return A2L_E_SOURCE;
   if (read.status != A2L_OK) {
     log_.WriteText("Error while reading the A2L file: ");
@@ -99,6 +99,7 @@ int32_t ToA2LDatabase2::LoadSequence() {
       log_.WriteLine(("\"" + a2lPath_ + "\"").c_str());
       log_.WriteLine("Unexpected end of file.");
     }
+    if (read.noDescriptor) log_.WriteLine("The process has no file descriptor left to open the included file.");
     return A2L_E_PARSE;
   }
 

@@ -7,19 +7,36 @@
 #include <cerrno>
 #include <cstring>
 
-bool ToReadOnlyFile::Open(const char* path) {
-  if (fd_ >= 0 || !path) return false;
+// Opens without blocking (a FIFO would wait for a writer) and keeps only
+// regular files. Returns the descriptor or -1 with *error set (0: not a
+// regular file).
+int ToReadOnlyFile::OpenRegular(const char* path, int64_t* size, int* error) {
   int fd;
-  do fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  do fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   while (fd < 0 && errno == EINTR);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    *error = errno;
+    return -1;
+  }
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *error = 0;
     ::close(fd);
-    return false;
+    return -1;
   }
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  *size = st.st_size;
+  return fd;
+}
+
+bool ToReadOnlyFile::Open(const char* path) {
+  if (fd_ >= 0 || !path) return false;
+  int64_t size = 0;
+  int fd = OpenRegular(path, &size, &openError_);
+  if (fd < 0) return false;
   fd_ = fd;
-  size_ = st.st_size;
+  size_ = size;
   path_ = path;
   return true;
 }
@@ -31,8 +48,16 @@ void ToReadOnlyFile::Close() {
   path_.clear();
 }
 
+void ToReadOnlyFile::Suspend() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
 int64_t ToReadOnlyFile::ReadAt(int64_t offset, char* dst, size_t len) {
-  if (fd_ < 0) return -1;
+  if (fd_ < 0) {
+    int64_t size = 0;
+    if (path_.empty() || (fd_ = OpenRegular(path_.c_str(), &size, &openError_)) < 0) return -1;
+  }
   size_t got = 0;
   while (got < len) {
     ssize_t n = ::pread(fd_, dst + got, len - got, offset + static_cast<int64_t>(got));

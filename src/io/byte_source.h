@@ -16,24 +16,34 @@ class ToDataSource {
   virtual const char* GetSourceName() const = 0;
   // The whole content when it is in memory already, else null.
   virtual const char* Data() const { return nullptr; }
+  // Releases what the source holds open until it is read again.
+  virtual void Suspend() {}
 };
 
-// A regular file, opened read-only. Directories and other non-regular files
-// do not open.
+// A regular file, opened read-only. Directories, FIFOs, devices and other
+// non-regular files do not open (and never block the caller).
 class ToReadOnlyFile final : public ToDataSource {
  public:
   ToReadOnlyFile() = default;
   ~ToReadOnlyFile() override { Close(); }
   bool Open(const char* path);
   void Close();
-  bool IsOpen() const override { return fd_ >= 0; }
+  // Gives the descriptor back while keeping the name and size; a later read
+  // opens the file again. Used for included files that have been read.
+  void Suspend() override;
+  bool IsOpen() const override { return fd_ >= 0 || !path_.empty(); }
   int64_t ReadAt(int64_t offset, char* dst, size_t len) override;
   int64_t GetSourceSize() const override { return size_; }
   const char* GetSourceName() const override { return path_.c_str(); }
+  // errno of the last failed Open (0 for a file that is not regular).
+  int OpenError() const { return openError_; }
 
  private:
+  static int OpenRegular(const char* path, int64_t* size, int* error);
+
   int fd_ = -1;
   int64_t size_ = 0;
+  int openError_ = 0;
   std::string path_;
 };
 

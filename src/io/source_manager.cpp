@@ -1,5 +1,6 @@
 #include "io/source_manager.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "io/alloc.h"
@@ -53,7 +54,10 @@ bool ToFileCaching::PushInclude(const char* path, const char** reason) {
   }
   auto file = std::make_unique<ToReadOnlyFile>();
   if (!file->Open(path)) {
-    *reason = "cannot open included file";
+    int error = file->OpenError();
+    *reason = error == EMFILE || error == ENFILE ? kNoDescriptorReason
+              : error == 0                       ? "included file is not a regular file"
+                                                 : "cannot open included file";
     return false;
   }
   if (file->GetSourceSize() == 0) {
@@ -83,6 +87,9 @@ bool ToFileCaching::PushInclude(const char* path, const char** reason) {
 }
 
 void ToFileCaching::PopFrame() {
+  // An included file that has been read needs no descriptor any more, so a
+  // long run of includes never runs out of them; error messages reopen it.
+  if (frames_.size() > 1) frames_.back().src->Suspend();
   varnel_free(frames_.back().buffer);
   frames_.pop_back();
   top_ = frames_.empty() ? nullptr : &frames_.back();
@@ -99,7 +106,8 @@ bool ToFileCaching::Refill(Frame* f) {
   if (room == 0) return false;
   int64_t got = f->src->ReadAt(f->readOffset, f->buffer + keep, room);
   if (got <= 0) {
-    f->readOffset = f->size;  // a source that fails to read ends here
+    readFailed_ = true;       // shrank since it was opened, or a read error
+    f->readOffset = f->size;  // the stream ends here
     return false;
   }
   f->readOffset += got;
@@ -156,6 +164,18 @@ bool ToFileCaching::RewindTop(int64_t offset) {
   f->baseOffset = f->readOffset = offset;
   Refill(f);
   return true;
+}
+
+SourcePosition ToFileCaching::EndPosition() const {
+  SourcePosition p;
+  if (sources_.empty()) return p;
+  p.source = 0;
+  int64_t size = sources_[0]->GetSourceSize();
+  p.offset = size > 0 ? size - 1 : 0;
+  // A final CR LF is one line end: name the line it ends.
+  char last[2];
+  if (size >= 2 && sources_[0]->ReadAt(size - 2, last, 2) == 2 && last[0] == '\r' && last[1] == '\n') --p.offset;
+  return p;
 }
 
 const char* ToFileCaching::SourceName(int32_t source) const {

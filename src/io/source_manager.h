@@ -24,6 +24,9 @@ struct SourcePosition {
   int32_t source = -1;  // -1: no position (end of the stream)
 };
 
+// Why PushInclude failed when the process had no file descriptor left.
+inline constexpr const char kNoDescriptorReason[] = "no file descriptor left to open the included file";
+
 class ToFileCaching {
  public:
   static constexpr size_t kBlockSize = 512 * 1024;
@@ -48,6 +51,13 @@ class ToFileCaching {
   // Moves the read position of the innermost source to offset (a place it
   // has already passed). False when offset is out of its range.
   bool RewindTop(int64_t offset);
+  // True once a source yielded fewer bytes than its size at open (it shrank
+  // or could not be read): the stream is incomplete.
+  bool ReadFailed() const { return readFailed_; }
+  // Position of the last byte of the main source (where a stream that ends
+  // too early stopped); source -1 before Start.
+  SourcePosition EndPosition() const;
+
   // Index of the innermost source, -1 when the stream has ended.
   int32_t TopSource() const { return top_ ? top_->source : -1; }
 
@@ -102,4 +112,5 @@ class ToFileCaching {
   std::vector<std::unique_ptr<ToDataSource>> sources_;
   std::vector<Frame> frames_;
   Frame* top_ = nullptr;
+  bool readFailed_ = false;
 };

@@ -5,7 +5,7 @@
 #include "varnel/base.h"
 
 namespace {
-A2LReadResult Read(ToFileCaching* source, bool opened, ToA2LTTRoot* root) {
+A2LReadResult Read(ToFileCaching* source, bool opened, ToA2LTTRoot* root, ToLogFile* notes) {
   A2LReadResult r;
   if (!opened || !source->Start()) {
     r.status = A2L_E_SOURCE;
@@ -13,34 +13,41 @@ A2LReadResult Read(ToFileCaching* source, bool opened, ToA2LTTRoot* root) {
     return r;
   }
   ToA2LParserTT parser(source, root);
-  if (parser.Parse()) return r;
+  parser.SetNoteLog(notes);
+  const bool parsed = parser.Parse();
+  // A source that shrank while it was read ends the stream early; what was
+  // read of it is not the file.
+  if (source->ReadFailed()) {
+    r.status = A2L_E_SOURCE;
+    r.message = "a source could not be read whole";
+    return r;
+  }
+  if (parsed) return r;
   r.status = A2L_E_PARSE;
   r.message = parser.ErrorReason() ? parser.ErrorReason() : "syntax error";
-  r.positionKnown = parser.DescribePosition(parser.CurrentToken().start, &r.fileName, &r.line);
+  r.noDescriptor = parser.ErrorReason() == kNoDescriptorReason;
+  r.positionKnown = parser.DescribePosition(parser.ErrorPosition(), &r.fileName, &r.line);
   return r;
+}
+
+template <typename OpenSource>
+A2LReadResult ReadGuarded(ToA2LTTRoot* root, ToLogFile* notes, OpenSource open) {
+  try {
+    ToFileCaching source;
+    return Read(&source, open(source), root, notes);
+  } catch (...) {
+    A2LReadResult r;
+    r.status = A2L_E_PARSE;
+    r.message = "out of memory";
+    return r;
+  }
 }
 }  // namespace
 
-A2LReadResult ReadA2LFile(const char* path, ToA2LTTRoot* root) {
-  try {
-    ToFileCaching source;
-    return Read(&source, source.OpenFile(path), root);
-  } catch (...) {
-    A2LReadResult r;
-    r.status = A2L_E_PARSE;
-    r.message = "out of memory";
-    return r;
-  }
+A2LReadResult ReadA2LFile(const char* path, ToA2LTTRoot* root, ToLogFile* notes) {
+  return ReadGuarded(root, notes, [path](ToFileCaching& source) { return source.OpenFile(path); });
 }
 
-A2LReadResult ReadA2LBuffer(const char* data, size_t size, ToA2LTTRoot* root) {
-  try {
-    ToFileCaching source;
-    return Read(&source, source.OpenBuffer(data, size), root);
-  } catch (...) {
-    A2LReadResult r;
-    r.status = A2L_E_PARSE;
-    r.message = "out of memory";
-    return r;
-  }
+A2LReadResult ReadA2LBuffer(const char* data, size_t size, ToA2LTTRoot* root, ToLogFile* notes) {
+  return ReadGuarded(root, notes, [data, size](ToFileCaching& source) { return source.OpenBuffer(data, size); });
 }

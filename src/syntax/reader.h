@@ -7,19 +7,23 @@
 #include <string>
 
 class ToA2LTTRoot;
+class ToLogFile;
 
 struct A2LReadResult {
-  // 0 on success; A2L_E_SOURCE when the main source cannot be opened or yields
-  // no byte; A2L_E_PARSE when the text does not parse.
+  // 0 on success; A2L_E_SOURCE when the main source cannot be opened, yields
+  // no byte, or a source yields fewer bytes than it had when it was opened;
+  // A2L_E_PARSE when the text does not parse or ends too early.
   int32_t status = 0;
   // For A2L_E_PARSE: where parsing stopped (start of the failing token).
   bool positionKnown = false;  // false: the text ended inside a construct
   std::string fileName;        // path of the source, ":memory:" for a buffer
   int64_t line = 0;            // 1-based
   std::string message;         // short reason, for diagnostics
+  bool noDescriptor = false;   // an include failed: no file descriptor left
 };
 
 // Parses the file at path (following /include) and appends its nodes to root.
-A2LReadResult ReadA2LFile(const char* path, ToA2LTTRoot* root);
+// Notes about the text (a reserved escape) go to notes when it is given.
+A2LReadResult ReadA2LFile(const char* path, ToA2LTTRoot* root, ToLogFile* notes = nullptr);
 // Same over a caller's buffer (not copied; must stay valid during the call).
-A2LReadResult ReadA2LBuffer(const char* data, size_t size, ToA2LTTRoot* root);
+A2LReadResult ReadA2LBuffer(const char* data, size_t size, ToA2LTTRoot* root, ToLogFile* notes = nullptr);

@@ -1,9 +1,9 @@
 #include "syntax/tokenizer.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "io/alloc.h"
+#include "io/log_file.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -23,7 +23,7 @@ struct ClassTable {
     token[int('/')] = kSlash;
     token[int('\\')] = kBackslash;
     token[int('"')] = kQuote;
-    const int special[] = {'"', '\\', '\r', '\n'};
+    const int special[] = {'"', '\\', '\r', '\n', 0};
     for (int c : special) quoted[c] = 1;
   }
 };
@@ -52,15 +52,16 @@ inline const char* FindTokenCandidate(const char* p, const char* e) {
   return p;
 }
 
-// First byte in [p, e) that a quoted string must look at: '"', '\\', CR, LF.
+// First byte in [p, e) that a quoted string must look at: '"', '\\', CR, LF, NUL.
 inline const char* FindQuotedSpecial(const char* p, const char* e) {
 #if defined(__SSE2__)
   const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), cr = _mm_set1_epi8('\r'),
-                lf = _mm_set1_epi8('\n');
+                lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128();
   while (e - p >= 16) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     __m128i m = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
-                             _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+                             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                                          _mm_cmpeq_epi8(v, nul)));
     unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(m));
     if (bits) return p + __builtin_ctz(bits);
     p += 16;
@@ -305,6 +306,8 @@ bool ToFileParser::ReadQuoted(bool escapes) {
     }
     int c = source_->Peek();
     if (c < 0) return Fail("end of input inside a quoted string");
+    // A text never holds a NUL: a host would read it shorter than it is.
+    if (c == 0) return Fail("NUL byte inside a quoted string");
     source_->Advance();
     if (c == '\r' || c == '\n') continue;  // strings carry no line breaks
     if (c == '"') {
@@ -322,8 +325,14 @@ bool ToFileParser::ReadQuoted(bool escapes) {
   }
 }
 
-// Called with the backslash consumed.
+// Called with the backslash consumed. An escape that yields NUL fails: a
+// text never holds one.
 bool ToFileParser::ReadEscape(char* out) {
+  if (!DecodeEscape(out)) return false;
+  return *out != 0 || Fail("escape yields a NUL byte");
+}
+
+bool ToFileParser::DecodeEscape(char* out) {
   int c = source_->Peek();
   if (c < 0) {
     *out = '\\';
@@ -338,7 +347,8 @@ bool ToFileParser::ReadEscape(char* out) {
     case 't': *out = '\t'; return true;
     case 'v': *out = '\v'; return true;
     case 'u':
-      std::printf("ESCAPE u sequence ignored. Reserved for Unicode extensions.\n");
+      // A note for the log, never for the host's standard output.
+      if (notes_) notes_->WriteLine("ESCAPE u sequence ignored. Reserved for Unicode extensions.");
       *out = 'u';
       return true;
     case '0': {

@@ -8,6 +8,8 @@
 
 #include "io/source_manager.h"
 
+class ToLogFile;
+
 class ToFileParser {
  public:
   explicit ToFileParser(ToFileCaching* source);
@@ -30,6 +32,8 @@ class ToFileParser {
     SourcePosition end;    // the character that ended the token
   };
   const Token& CurrentToken() const { return token_; }
+  // Where notes about the text go (the reserved backslash-u escape); null: nowhere.
+  void SetNoteLog(ToLogFile* log) { notes_ = log; }
   // Why the token stream ended early, or null.
   const char* LexicalError() const { return lexicalError_; }
   bool DescribePosition(const SourcePosition& pos, std::string* fileName, int64_t* line) const {
@@ -45,6 +49,7 @@ class ToFileParser {
   // token's node exists.
   uint64_t terminatorLineFeed_ = 0;
   const char* lexicalError_ = nullptr;
+  ToLogFile* notes_ = nullptr;
 
  private:
   bool Append(char c) { return length_ < capacity_ ? (buffer_[length_++] = c, true) : Grow(1) && Append(c); }
@@ -54,6 +59,7 @@ class ToFileParser {
   bool SkipComment();
   bool ReadQuoted(bool escapes);
   bool ReadEscape(char* out);
+  bool DecodeEscape(char* out);
   bool Fail(const char* why) {
     lexicalError_ = why;
     return false;

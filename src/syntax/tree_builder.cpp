@@ -49,10 +49,6 @@ bool ToA2LParserTT::Parse() {
     errorReason_ = "out of memory";
     ok = false;
   }
-  if (ok && LexicalError() && std::strcmp(LexicalError(), "out of memory") == 0) {
-    errorReason_ = "out of memory";
-    ok = false;
-  }
   // A "0x" that ends the input is kept: no digits follow it.
   if (ok && state_ == 3) {
     state_ = 0;
@@ -61,8 +57,27 @@ bool ToA2LParserTT::Parse() {
       ok = false;
     }
   }
+  // A lexical error ends the token stream early: what follows it is lost.
+  if (ok && LexicalError()) {
+    errorReason_ = LexicalError();
+    ok = false;
+  }
+  // So does an input that ends inside a construct.
+  if (ok && (stack_.size() > 1 || state_ == 1 || state_ == 2 || state_ == 4)) {
+    errorReason_ = state_ == 4   ? "end of input inside the A2ML section"
+                   : state_ == 1 ? "end of input after /begin"
+                   : state_ == 2 ? "end of input after /end"
+                                 : "end of input inside a block";
+    stoppedAtEnd_ = true;
+    ok = false;
+  }
   CloseAll();
   return ok;
+}
+
+SourcePosition ToA2LParserTT::ErrorPosition() const {
+  const SourcePosition& start = CurrentToken().start;
+  return stoppedAtEnd_ ? source_->EndPosition() : start;
 }
 
 void ToA2LParserTT::MarkLastNode(ToA2LNodeBase* node) {
@@ -197,7 +212,11 @@ int ToA2LParserTT::HandleA2ml() {
   if (a2mlDepth_ == 0) return Error("/end without /begin");
   if (--a2mlDepth_ > 0) return kContinue;
   SourcePosition sectionEnd = t.start;
-  if (!NextToken()) return Error("end of input after /end of the A2ML section");
+  if (!NextToken()) {
+    if (LexicalError()) return Error(LexicalError());
+    stoppedAtEnd_ = true;
+    return Error("end of input after /end of the A2ML section");
+  }
   state_ = 0;
   if (!Is(CurrentToken(), "A2ML") || a2mlStart_.source != sectionEnd.source) return kContinue;
   std::string raw;

@@ -20,12 +20,16 @@ class ToA2LParserTT : public ToFileParser {
   ToA2LParserTT(ToFileCaching* source, ToA2LTTRoot* root);
   ~ToA2LParserTT() override;
 
-  // Reads the whole stream. True when it ended (blocks still open and an
-  // unfinished A2ML section are not errors); false on a parse error, with the
-  // failing token still current. The tree is complete either way.
+  // Reads the whole stream. True when it ended with every block closed;
+  // false on a parse error: a token that does not fit, a lexical error, or
+  // an input that ends inside a block or the A2ML section. The tree holds
+  // what was read either way.
   bool Parse();
   int HandleToken();
   const char* ErrorReason() const { return errorReason_; }
+  // Where a failed parse stopped: the start of the failing token, or the last
+  // byte of the main source when the input ended too early.
+  SourcePosition ErrorPosition() const;
 
  private:
   int Error(const char* why) {
@@ -55,4 +59,5 @@ class ToA2LParserTT : public ToFileParser {
   SourcePosition a2mlStart_;
   ToA2LNodeBase* lastNode_ = nullptr;
   const char* errorReason_ = nullptr;
+  bool stoppedAtEnd_ = false;
 };

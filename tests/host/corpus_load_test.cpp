@@ -112,6 +112,32 @@ TEST_P(CorpusLoad, FromFileAndFromBuffer) {
   }
 }
 
+// The first half of a file that loads, cut after a line end, is a parse
+// error that names the last line read: never a smaller file that loads.
+TEST_P(CorpusLoad, FirstHalfIsAParseErrorAtItsLastLine) {
+  const CorpusFile& file = GetParam();
+  if (file.expected != A2L_OK) GTEST_SKIP() << "does not load whole";
+  const std::string path = file.FullPath();
+  std::string text = ReadFile(path);
+  const size_t lineEnd = text.find('\n', text.size() / 2);
+  ASSERT_NE(lineEnd, std::string::npos);
+  text.resize(lineEnd + 1);
+  // Lines as the reader counts them: at LF, at a CR not followed by LF.
+  int64_t lastLine = 1;
+  for (size_t i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == '\n' || (text[i] == '\r' && text[i + 1] != '\n')) ++lastLine;
+  host::TempDir logDir;
+  const std::string log = logDir / "cut.log";
+  WorkingDirectory cwd(path.substr(0, path.rfind('/')));
+  ASSERT_TRUE(cwd.changed());
+  LoadedDb db;
+  EXPECT_EQ(db.LoadText(text, host::LoggingConfig("ENABLE 1 USEA2LNAME 0 LOGNAME \"" + log +
+                                                  "\" OVERWRITEEXISTING 1")),
+            A2L_E_PARSE);
+  EXPECT_EQ(ReadFile(log), "Error while reading the A2L file: \":memory:\" at line=" + std::to_string(lastLine) +
+                               ".\r\n");
+}
+
 std::string TestName(const ::testing::TestParamInfo<CorpusFile>& info) {
   std::string name = std::to_string(info.index) + "_";
   const std::string& p = info.param.path;

@@ -35,6 +35,15 @@ class TempDir {
   std::string path_;
 };
 
+// A reader configuration with these LOGGING and A2LPARSERCFG settings.
+inline std::string LoggingConfig(const std::string& logging, const std::string& parser = "") {
+  return "/begin READERCFG\n/begin LOGGING\n" + logging + "\n/end LOGGING\n/begin A2LPARSERCFG\n" + parser +
+         "\n/end A2LPARSERCFG\n/end READERCFG\n";
+}
+
+// Every message into a log beside the A2L file, named after it with ".log".
+inline constexpr char kLogAll[] = "ENABLE 1 USEA2LNAME 1 LOGEXT log OVERWRITEEXISTING 1 SUCCESSINFO 1";
+
 inline void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;

@@ -7,7 +7,9 @@
 
 #include "database_support.h"
 
+using host::kLogAll;
 using host::LoadedDb;
+using host::LoggingConfig;
 using host::ModuleText;
 using host::Names;
 using host::ReadFile;
@@ -17,13 +19,6 @@ using host::WriteFile;
 namespace {
 
 const char kMinimal[] = "/begin PROJECT P \"\"\n/begin MODULE M \"\"\n/end MODULE\n/end PROJECT\n";
-
-std::string LoggingConfig(const std::string& logging, const std::string& parser = "") {
-  return "/begin READERCFG\n/begin LOGGING\n" + logging + "\n/end LOGGING\n/begin A2LPARSERCFG\n" + parser +
-         "\n/end A2LPARSERCFG\n/end READERCFG\n";
-}
-
-const char kLogAll[] = "ENABLE 1 USEA2LNAME 1 LOGEXT log OVERWRITEEXISTING 1 SUCCESSINFO 1";
 
 }  // namespace
 
@@ -58,8 +53,9 @@ TEST(Database, LoadResults) {
       {"PROJECT without MODULE, not required", "/begin PROJECT P \"\" /end PROJECT\n", 0, A2L_OK},
       {"MODULE outside PROJECT", "/begin MODULE M \"\" /end MODULE\n", 1, A2L_E_NO_MODULE},
       {"mismatched end", "/begin PROJECT P \"\"\n/end MODULE\n", 1, A2L_E_PARSE},
-      // Blocks still open at the end are no error; the tree is checked.
-      {"unterminated blocks", "/begin PROJECT P \"\"\n/begin MODULE M \"\"\n", 1, A2L_OK},
+      // Blocks still open at the end: the text was cut short.
+      {"unterminated blocks", "/begin PROJECT P \"\"\n/begin MODULE M \"\"\n", 1, A2L_E_PARSE},
+      {"unterminated string", std::string(kMinimal) + "\"open", 1, A2L_E_PARSE},
       {"include without a name", "/begin PROJECT P \"\" /begin MODULE M \"\" /include", 1, A2L_E_PARSE},
   };
   for (const Case& c : cases) {
@@ -261,14 +257,33 @@ TEST(DatabaseLog, BufferErrorsNameTheBufferAndThePath) {
 
 // Parsing stopped where no position is known: the path and a second line.
 TEST(DatabaseLog, UnexpectedEndOfFile) {
-  const char* texts[] = {"/begin PROJECT P \"\" /begin MODULE M \"\" /include",
-                         "/begin PROJECT P \"\" /begin MODULE M \"\" /begin A2ML x /end"};
-  for (const char* text : texts) {
-    SCOPED_TRACE(text);
+  LoadedDb db;
+  EXPECT_EQ(db.LoadFile("u.a2l", "/begin PROJECT P \"\" /begin MODULE M \"\" /include", LoggingConfig(kLogAll)),
+            A2L_E_PARSE);
+  EXPECT_EQ(ReadFile(db.dir() / "u.log"),
+            "Error while reading the A2L file: \"" + (db.dir() / "u.a2l") + "\"\r\nUnexpected end of file.\r\n");
+}
+
+// A text that ends inside a block or the A2ML section names the last line of
+// the main file, also when the open block came from an included file.
+TEST(DatabaseLog, TextCutShortNamesItsLastLine) {
+  struct Case {
+    const char* text;
+    const char* included;
+    int line;
+  };
+  const Case cases[] = {
+      {"/begin PROJECT P \"\"\n/begin MODULE M \"\"\n", "", 2},
+      {"/begin PROJECT P \"\"\n/begin MODULE M \"\"\n/begin A2ML x\n/end", "", 4},
+      {"/begin PROJECT P \"\"\n/include inc.a2l\n\n", "/begin MODULE M \"\"\n", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
     LoadedDb db;
-    EXPECT_EQ(db.LoadFile("u.a2l", text, LoggingConfig(kLogAll)), A2L_E_PARSE);
+    if (*c.included) WriteFile(db.dir() / "inc.a2l", c.included);
+    EXPECT_EQ(db.LoadFile("u.a2l", c.text, LoggingConfig(kLogAll)), A2L_E_PARSE);
     EXPECT_EQ(ReadFile(db.dir() / "u.log"), "Error while reading the A2L file: \"" + (db.dir() / "u.a2l") +
-                                                "\"\r\nUnexpected end of file.\r\n");
+                                                "\" at line=" + std::to_string(c.line) + ".\r\n");
   }
 }
 

@@ -30,72 +30,69 @@ void WalkQuickly(IfcA2L_Database* db) {
 }
 
 // Every prefix of a real file (12869 bytes, with an /include), as a file
-// beside its include target: the result follows from where the cut falls.
+// beside its include target: a prefix that ends inside the PROJECT is a parse
+// error, never a smaller file that loads.
 TEST(HostileInput, TruncationAtEveryByte) {
   const std::string corpus = std::string(VARNEL_CORPUS) + "/christoph2__pyA2L/examples/";
   const std::string text = host::ReadFile(corpus + "engine_ecu.a2l");
   ASSERT_GT(text.size(), 10000u);
   host::TempDir dir;
   host::WriteFile(dir / "supp1_if.aml", host::ReadFile(corpus + "supp1_if.aml"));
-  // From the end of this keyword on, the prefix holds a MODULE block.
-  const size_t moduleAt = text.find("/begin MODULE");
-  ASSERT_NE(moduleAt, std::string::npos);
-  const size_t moduleFrom = moduleAt + std::strlen("/begin MODULE");
+  // Before the first "/begin" is complete nothing is open; from the end of
+  // the last "/end PROJECT" on everything is closed.
+  const size_t opened = text.find("/begin") + std::strlen("/begin");
+  const size_t closed = text.rfind("/end PROJECT") + std::strlen("/end PROJECT");
+  ASSERT_LT(opened, closed);
   const std::string path = dir / "cut.a2l";
   const std::string cfg = dir / "no-reader.cfg";
-  size_t parseErrors = 0;
   for (size_t n = 0; n <= text.size(); ++n) {
     host::WriteFile(path, text.substr(0, n));
     IfcA2L_Database* db = A2LQueryDatabase();
     ASSERT_TRUE(db);
     db->GetConfig()->SetReaderConfigFile(cfg.c_str());
     db->GetConfig()->SetFileName(path.c_str());
-    int32_t rc = db->Load();
-    if (n == 0) {
-      EXPECT_EQ(rc, A2L_E_SOURCE);
-    } else if (rc == A2L_E_PARSE) {
-      ++parseErrors;  // a cut inside the name after /end or /include
-    } else if (n < moduleFrom) {
-      EXPECT_EQ(rc, A2L_E_NO_MODULE) << "prefix of " << n << " bytes";
-    } else {
-      EXPECT_EQ(rc, A2L_OK) << "prefix of " << n << " bytes";
-    }
+    const int32_t rc = db->Load();
+    const int32_t expected = n == 0 ? A2L_E_SOURCE : n < opened ? A2L_E_NO_MODULE : n < closed ? A2L_E_PARSE : A2L_OK;
+    EXPECT_EQ(rc, expected) << "prefix of " << n << " bytes";
     if (n % 16 == 0 || n + 64 > text.size()) WalkQuickly(db);
     EXPECT_EQ(db->Release(), 0);
     if (HasFailure()) break;
   }
-  // Cuts inside the names after /end and /include make up a small share.
-  EXPECT_GT(parseErrors, 0u);
-  EXPECT_LT(parseErrors, text.size() / 4);
 }
 
-// NUL bytes separate tokens like blanks; inside a quoted string a NUL is kept
-// in the text, which a host (reading C texts) sees cut there.
+// NUL bytes separate tokens like blanks; a NUL that would end a text early
+// (inside a quoted string, or from an escape) stops the load at its line, so
+// no text the host reads is shorter than the one the library stores.
 TEST(HostileInput, NulBytesInsideTokensAndStrings) {
   using namespace std::string_literals;
   const std::string body =
-      "/begin MEASUREMENT Spe\0\0ed \"long\0identifier\" UBYTE NO_COMPU_METHOD 0 0 0 255 ECU_ADDRESS 0x1\0" "0"
-      " /end MEASUREMENT"s;
-  LoadedDb db;
-  IfcA2L_ECU* ecu = db.Open(ModuleText(body));
-  ASSERT_TRUE(ecu);
-  // The name is "Spe"; "ed" is the next item, so the positions shift by one.
-  IfcA2L_MEASUREMENT* m = ecu->GetMeasurement("Spe");
-  ASSERT_TRUE(m);
-  EXPECT_STREQ(m->GetLongIdentifier(), "ed");
-  TA2LDatatype type;
-  const char* keyword = nullptr;
-  EXPECT_EQ(m->GetDatatype(&type, &keyword), A2L_E_ABSENT);  // the literal stands where the type should be
-  uint32_t address = 7;
-  EXPECT_EQ(m->GetEcuAddress(&address), A2L_OK);
-  EXPECT_EQ(address, 1u);  // "0x1" NUL "0": two tokens
-  m->Release();
-  IfcA2LNode* block = db.db()->GetRootNode()->Query("B(PROJECT).B(MODULE).B(MEASUREMENT)");
-  ASSERT_TRUE(block);
-  ASSERT_TRUE(block->GetItem(2));
-  EXPECT_EQ(block->GetItem(2)->GetKind(), e_LLiteral);
-  EXPECT_STREQ(block->GetItem(2)->GetText(), "long");
-  WalkQuickly(db.db());
+      "/begin MEASUREMENT Spe\0\0ed \"long identifier\" UBYTE NO_COMPU_METHOD 0 0 0 255 ECU_ADDRESS 0x1\0" "0"
+      " /end MEASUREMENT\0\0"s;
+  {
+    LoadedDb db;
+    IfcA2L_ECU* ecu = db.Open(ModuleText(body));
+    ASSERT_TRUE(ecu);
+    // The name is "Spe"; "ed" is the next item, so the positions shift by one.
+    IfcA2L_MEASUREMENT* m = ecu->GetMeasurement("Spe");
+    ASSERT_TRUE(m);
+    EXPECT_STREQ(m->GetLongIdentifier(), "ed");
+    uint32_t address = 7;
+    EXPECT_EQ(m->GetEcuAddress(&address), A2L_OK);
+    EXPECT_EQ(address, 1u);  // "0x1" NUL "0": two tokens
+    m->Release();
+    WalkQuickly(db.db());
+  }
+  const std::string hidden[] = {"/begin MODULE M\0odule \"\"\n\"a\0b\" /end MODULE"s,
+                                "/begin MODULE M \"\"\n\"a\\0x00b\" /end MODULE"s,
+                                "/begin MODULE M \"\"\nx\\0x00y /end MODULE"s};
+  for (const std::string& module : hidden) {
+    SCOPED_TRACE(testing::PrintToString(module));
+    LoadedDb db;
+    const std::string text = "/begin PROJECT P \"\"\n" + module + "\n/end PROJECT\n";
+    EXPECT_EQ(db.LoadFile("nul.a2l", text, host::LoggingConfig(host::kLogAll)), A2L_E_PARSE);
+    EXPECT_EQ(host::ReadFile(db.dir() / "nul.log"),
+              "Error while reading the A2L file: \"" + (db.dir() / "nul.a2l") + "\" at line=3.\r\n");
+  }
 }
 
 TEST(HostileInput, OneTokenOf64MiB) {
@@ -306,7 +303,7 @@ TEST(HostileInput, EndWithoutBegin) {
       {"/end PROJECT", A2L_E_PARSE},
       {"/begin PROJECT P \"\" /begin MODULE M \"\" /end MODULE /end PROJECT /end PROJECT", A2L_E_PARSE},
       {"x /end x", A2L_E_PARSE},
-      {"/end", A2L_E_NO_MODULE},  // the input ends before the name: nothing was closed
+      {"/end", A2L_E_PARSE},  // the input ends before the name
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

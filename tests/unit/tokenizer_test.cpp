@@ -43,9 +43,30 @@ TEST(TreeBuilder, TokensBecomeNodesOfTheirKind) {
   }
 }
 
-TEST(TreeBuilder, NulInsideTokenSeparates) {
-  Parsed p = ParseText(std::string("ab\0cd \"x\0y\"", 11));
+TEST(TreeBuilder, NulBetweenTokensIsBlankButNeverInsideAText) {
+  // Padding and stray NULs separate tokens like blanks.
+  Parsed p = ParseText(std::string("ab\0cd \"x\"\0\0\0", 12));
+  EXPECT_EQ(p.result.status, 0);
   EXPECT_EQ(Describe(p.root.get()), (Nodes{"I:ab", "I:cd", "L:x"}));
+  // A NUL that would end a text early, whatever produced it, stops the read
+  // at the line of the token.
+  struct Case {
+    std::string text;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {std::string("a\n\"x\0y\"", 7), "NUL byte inside a quoted string"},
+      {"a\n\"x\\0x00y\"", "escape yields a NUL byte"},
+      {"a\nx\\0x00y", "escape yields a NUL byte"},
+      {std::string("a\nx\\\0y", 6), "escape yields a NUL byte"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    p = ParseText(c.text);
+    EXPECT_EQ(p.result.status, A2L_E_PARSE);
+    EXPECT_EQ(p.result.message, c.reason);
+    EXPECT_EQ(p.result.line, 2);
+  }
 }
 
 TEST(TreeBuilder, BlocksNest) {
@@ -58,9 +79,32 @@ TEST(TreeBuilder, BlocksNest) {
   EXPECT_EQ(project->Block("MODULE")->Parent(), project);
 }
 
-TEST(TreeBuilder, UnclosedBlocksAtEndOfInputAreKept) {
+TEST(TreeBuilder, InputThatEndsInsideAConstructIsAnError) {
+  // The error names the last line of the main source; the tree keeps what
+  // was read.
+  struct Case {
+    const char* text;
+    const char* reason;
+    int64_t line;
+  };
+  const Case cases[] = {
+      {"/begin A x\n/begin B y\n", "end of input inside a block", 2},
+      {"/begin A x /end A\n/begin", "end of input after /begin", 2},
+      {"/begin A x\n/end", "end of input after /end", 2},
+      {"/begin P\n/begin MODULE M\n/begin A2ML x\n\n", "end of input inside the A2ML section", 4},
+      {"/begin P\n/begin MODULE M\n/begin A2ML x\n/end", "end of input after /end of the A2ML section", 4},
+      {"/begin A /* never closed /end A\n", "end of input inside a block", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Parsed p = ParseText(c.text);
+    EXPECT_EQ(p.result.status, A2L_E_PARSE);
+    EXPECT_EQ(p.result.message, c.reason);
+    EXPECT_TRUE(p.result.positionKnown);
+    EXPECT_EQ(p.result.fileName, ":memory:");
+    EXPECT_EQ(p.result.line, c.line);
+  }
   Parsed p = ParseText("/begin A x /begin B y");
-  EXPECT_EQ(p.result.status, 0);
   EXPECT_EQ(Describe(p.root.get()), (Nodes{"[A", "I:x", "[B", "I:y", "]", "]"}));
 }
 
@@ -75,11 +119,26 @@ TEST(TreeBuilder, ParseErrorsAreLocated) {
   EXPECT_EQ(p.result.status, A2L_E_PARSE);
   EXPECT_EQ(p.result.line, 3);
 
-  // A lexical error ends the stream without an error.
-  p = ParseText("/begin A \"unterminated");
-  EXPECT_EQ(p.result.status, 0);
+  // A lexical error ends the stream early: an error at the line where the
+  // failing token starts, even where every block was closed before it.
+  struct Case {
+    const char* text;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"/begin A /end A\n\"unterminated\n", "end of input inside a quoted string"},
+      {"/begin A /end A\nx\\<zz> y", "unknown named escape"},
+      {"/begin A /end A\nx\\<ue", "unterminated named escape"},
+      {"/begin A /end A\n\"x\\0x1g\"", "malformed hexadecimal escape"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    p = ParseText(c.text);
+    EXPECT_EQ(p.result.status, A2L_E_PARSE);
+    EXPECT_EQ(p.result.message, c.reason);
+    EXPECT_EQ(p.result.line, 2);
+  }
   p = ParseText("/begin A x \\<zz> y");
-  EXPECT_EQ(p.result.status, 0);
   EXPECT_EQ(Describe(p.root.get()), (Nodes{"[A", "I:x", "]"}));
 }
 
@@ -126,10 +185,6 @@ TEST(TreeBuilder, A2mlSectionOfAModuleIsOneBlob) {
   // Closed by another name: dropped, the name consumed.
   p = ParseText("/begin P /begin MODULE M /begin A2ML x /end OTHER y /end MODULE /end P");
   EXPECT_EQ(Describe(p.root.get()), (Nodes{"[P", "[MODULE", "I:M", "I:y", "]", "]"}));
-  // The text ends before the name after /end.
-  p = ParseText("/begin P /begin MODULE M /begin A2ML x /end");
-  EXPECT_EQ(p.result.status, A2L_E_PARSE);
-  EXPECT_FALSE(p.result.positionKnown);
 }
 
 TEST(TreeBuilder, LineBreakAfterRecordsLineFeeds) {
