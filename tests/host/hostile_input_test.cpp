@@ -3,8 +3,15 @@
 // usable (the tree of a failed load is walked as a host may walk it).
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -164,7 +171,12 @@ TEST(HostileInput, IncludeCyclesAndBadIncludeTargets) {
   host::WriteFile(dir / "dir.a2l", ModuleText("/include folder"));
   host::WriteFile(dir / "missing.a2l", ModuleText("/include no-such-file.a2l"));
   host::WriteFile(dir / "empty_inc.a2l", ModuleText("/include empty.a2l"));
-  for (const char* name : {"self.a2l", "ping.a2l", "dir.a2l", "missing.a2l", "empty_inc.a2l"}) {
+  // Not regular files: read whole they would block the load or never end.
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+  host::WriteFile(dir / "fifo_inc.a2l", ModuleText("/include fifo"));
+  host::WriteFile(dir / "device_inc.a2l", ModuleText("/include /dev/zero"));
+  for (const char* name : {"self.a2l", "ping.a2l", "dir.a2l", "missing.a2l", "empty_inc.a2l", "fifo_inc.a2l",
+                           "device_inc.a2l"}) {
     SCOPED_TRACE(name);
     IfcA2L_Database* db = A2LQueryDatabase();
     ASSERT_TRUE(db);
@@ -174,6 +186,103 @@ TEST(HostileInput, IncludeCyclesAndBadIncludeTargets) {
     WalkQuickly(db);
     EXPECT_EQ(db->Release(), 0);
   }
+}
+
+// A main source that is not a regular file is refused at once, as one that
+// cannot be opened.
+TEST(HostileInput, MainSourceThatIsNotARegularFile) {
+  host::TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+  for (const std::string& path : {dir / "fifo", std::string("/dev/zero"), std::string("/dev/null"), dir.path()}) {
+    SCOPED_TRACE(path);
+    LoadedDb db;
+    db.SetReaderConfig("");
+    db.cfg()->SetFileName(path.c_str());
+    EXPECT_EQ(db.db()->Load(), A2L_E_SOURCE);
+  }
+}
+
+// For the length of a scope, the process may open only `spare` more files:
+// the limit is lowered and every other free descriptor taken.
+class DescriptorsLeft {
+ public:
+  explicit DescriptorsLeft(int spare) {
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    int highest = 2;
+    if (DIR* fds = opendir("/proc/self/fd")) {
+      while (dirent* entry = readdir(fds)) highest = std::max(highest, std::atoi(entry->d_name));
+      closedir(fds);
+    }
+    rlimit lowered = saved_;
+    lowered.rlim_cur = static_cast<rlim_t>(highest + 1 + spare);
+    limited_ = setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+    for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken_.push_back(fd);
+    for (int i = 0; i < spare && !taken_.empty(); ++i) {
+      close(taken_.back());
+      taken_.pop_back();
+    }
+  }
+  ~DescriptorsLeft() {
+    for (int fd : taken_) close(fd);
+    setrlimit(RLIMIT_NOFILE, &saved_);
+  }
+  bool limited() const { return limited_; }
+
+ private:
+  rlimit saved_{};
+  bool limited_ = false;
+  std::vector<int> taken_;
+};
+
+// An included file is closed once it has been read, so a long run of includes
+// needs no more descriptors than one; when none is left, the log says so.
+TEST(HostileInput, IncludesAndFileDescriptors) {
+  LoadedDb db;
+  std::string text = "/begin PROJECT P \"\"\n/begin MODULE M \"\"\n";
+  for (int i = 0; i < 1000; ++i) {
+    const std::string name = "m" + std::to_string(i) + ".a2l";
+    host::WriteFile(db.dir() / name, "/begin MEASUREMENT m" + std::to_string(i) +
+                                         " \"\" UBYTE NO_COMPU_METHOD 0 0 0 255 /end MEASUREMENT\n");
+    text += "/include " + name + "\n";
+  }
+  text += "/end MODULE\n/end PROJECT\n";
+  {
+    DescriptorsLeft left(4);
+    ASSERT_TRUE(left.limited());
+    ASSERT_EQ(db.LoadFile("many.a2l", text), A2L_OK);
+  }
+  IfcA2L_ECU* ecu = db.db()->OpenModule("M");
+  ASSERT_TRUE(ecu);
+  EXPECT_EQ(Names(ecu->CreateEnumerator("MEASUREMENT")).size(), 1000u);
+  ecu->Release();
+
+  LoadedDb none;
+  host::WriteFile(none.dir() / "inc.a2l", "/begin MODULE M \"\" /end MODULE\n");
+  const std::string main = "/begin PROJECT P \"\"\n/include inc.a2l\n/end PROJECT\n";
+  {
+    // The reader configuration and the main file are read; the log takes one.
+    DescriptorsLeft left(2);
+    ASSERT_TRUE(left.limited());
+    EXPECT_EQ(none.LoadFile("main.a2l", main, host::LoggingConfig(host::kLogAll)), A2L_E_PARSE);
+  }
+  EXPECT_EQ(host::ReadFile(none.dir() / "main.log"),
+            "Error while reading the A2L file: \"" + (none.dir() / "main.a2l") +
+                "\" at line=2.\r\nThe process has no file descriptor left to open the included file.\r\n");
+}
+
+// The note about the reserved escape goes to the log, never to the host's
+// standard output.
+TEST(HostileInput, ReservedEscapeIsNotedInTheLogOnly) {
+  LoadedDb db;
+  testing::internal::CaptureStdout();
+  const int32_t rc = db.LoadFile("u.a2l", "/begin PROJECT P \"a\\ub\" /begin MODULE M \"\" /end MODULE /end PROJECT",
+                                 host::LoggingConfig(host::kLogAll));
+  std::fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(rc, A2L_OK);
+  EXPECT_EQ(host::ReadFile(db.dir() / "u.log"),
+            "ESCAPE u sequence ignored. Reserved for Unicode extensions.\r\nA2L file \"" + (db.dir() / "u.a2l") +
+                "\" succesfully read.\r\n");
 }
 
 // Of many blocks sharing a name, the first in file order is the one found.

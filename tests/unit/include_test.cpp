@@ -1,6 +1,10 @@
 // /include: splicing files into the stream, positions and failures.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include "io/source_manager.h"
+#include "syntax/tree_builder.h"
 #include "syntax_helpers.h"
 #include "varnel/base.h"
 
@@ -123,4 +127,22 @@ TEST(Include, LargeFilesReadAcrossBlocks) {
   EXPECT_EQ(Describe(&root), expected);
   Parsed p = ParseText(text);
   EXPECT_EQ(Describe(p.root.get()), expected);
+}
+
+TEST(Include, FileThatShrinksWhileReadIsIncomplete) {
+  // Cut after its first block was read: the rest never arrives, and the
+  // stream says so instead of ending quietly.
+  TempDir dir;
+  std::string text;
+  while (text.size() < 2 * ToFileCaching::kBlockSize) text += "x ";
+  std::string path = dir.Write("shrinks.a2l", text);
+  ToFileCaching source;
+  ASSERT_TRUE(source.OpenFile(path.c_str()));
+  ASSERT_TRUE(source.Start());
+  ASSERT_EQ(truncate(path.c_str(), ToFileCaching::kBlockSize + 100), 0);
+  ToA2LTTRoot root;
+  ToA2LParserTT parser(&source, &root);
+  parser.Parse();
+  EXPECT_TRUE(source.ReadFailed());
+  EXPECT_LT(root.ItemCount(), text.size() / 2);
 }
