@@ -28,8 +28,8 @@
 enum {
   A2L_OK = 0,
   A2L_E_INVALID_ARGUMENT = -301110, /* null out-pointer, value out of range, missing node */
-  A2L_E_SOURCE = -301111,           /* source could not be opened or read, output not created */
-  A2L_E_PARSE = -301112,            /* the A2L text does not parse */
+  A2L_E_SOURCE = -301111,           /* source missing, empty, not regular or not read whole; output not made */
+  A2L_E_PARSE = -301112,            /* the A2L text does not parse, or ends inside a block or a string */
   A2L_E_ABSENT = -301114,           /* optional item absent or not convertible */
   A2L_E_NO_MODULE = -301115,        /* no PROJECT with a MODULE where one is required */
   A2L_E_FORBIDDEN_VARIANT = -301116 /* selected variant combination is forbidden */
