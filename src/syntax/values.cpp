@@ -78,7 +78,7 @@ bool ParseInt32(const char* s, int32_t* value) {
 
 bool ParseDouble(const char* s, char decimalSeparator, char foreignSeparator, ScratchBuffer* scratch, double* value,
                  bool* noSeparator) {
-  *value = 0;
+  // A text that does not convert leaves the target as it was.
   if (!s) return false;
   const char* sep = std::strpbrk(s, ",.");
   if (noSeparator) *noSeparator = sep == nullptr;

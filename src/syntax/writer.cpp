@@ -182,7 +182,9 @@ void ToA2L_XFormat_BaseClass::WriteBlockContent(ToA2LNode* block) {
       }
       case e_LBlob: {
         auto* blob = static_cast<ToA2LNodeBlob*>(item);
-        if (itemsOnLine_ != 0) out_->WriteLine("");
+        // The blob follows the items before it on their line, after the
+        // indent; at indent 0 a blank keeps it apart from the last token.
+        if (itemsOnLine_ != 0 && out_->Indent() == 0) out_->WriteText(" ");
         out_->WriteIndented("/begin ");
         out_->WriteText(blob->Text());
         WriteRaw(out_, blob->Data(), blob->Size());

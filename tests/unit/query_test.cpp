@@ -71,6 +71,25 @@ TEST(Values, DoublesReadTheSameInEveryLocale) {
   EXPECT_EQ(p->GetDecimalSeparator(), '.');
 }
 
+// Through the node interface: a failed GetDouble leaves its target as it
+// was (a host's default survives), a failed GetUInt or GetInt leaves 0.
+TEST(Values, FailedConversionsAndTheirTargets) {
+  Parsed p = ParseText("abc \"\" . e5");
+  for (uint32_t i = 0; i < 4; ++i) {
+    IfcA2LNode* item = p->GetItem(i);
+    SCOPED_TRACE(item->GetText());
+    double d = 42.5;
+    EXPECT_FALSE(item->GetDouble(&d));
+    EXPECT_EQ(d, 42.5);
+  }
+  uint32_t u = 7;
+  int32_t n = 7;
+  EXPECT_FALSE(p->GetItem(0)->GetUInt(&u));
+  EXPECT_FALSE(p->GetItem(0)->GetInt(&n));
+  EXPECT_EQ(u, 0u);
+  EXPECT_EQ(n, 0);
+}
+
 TEST(Values, KeywordTableAndBitMasks) {
   const KeywordValue table[] = {{"A", 1}, {"B", 2}, {"", 0}};
   int32_t v = 7;

@@ -57,6 +57,18 @@ TEST(TreeWriter, KeepsTheLineStructureAndIndents) {
             "/end PROJECT\r\n");
 }
 
+TEST(TreeWriter, BlobFollowsTheItemsOnTheirLine) {
+  // No line end before the A2ML section: it follows after the indent.
+  TempDir dir;
+  Parsed p = ParseText("/begin PROJECT P \"\" /begin MODULE M \"\" /begin A2ML int; /end A2ML /end MODULE /end PROJECT");
+  ASSERT_EQ(p.result.status, 0);
+  EXPECT_EQ(WriteTree(p.root.get(), dir),
+            "/begin PROJECT P \"\"\r\n"
+            "  /begin MODULE M \"\"    /begin A2ML int; /end A2ML\r\n"
+            "  /end MODULE\r\n"
+            "/end PROJECT\r\n");
+}
+
 TEST(TreeWriter, HooksDropAndRename) {
   TempDir dir;
   Parsed p = ParseText("/begin A x gone 1\n/begin DROP x /end DROP\nz\n/end A\n");
