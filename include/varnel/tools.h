@@ -2,8 +2,11 @@
  *
  * Both read an A2L file (following /include) and write a transformed copy of
  * it as one file. They need no database and keep no state between calls. The
- * input is read completely before the output is created, so both paths may
- * name the same file.
+ * input is read completely before the output is written, so both paths may
+ * name the same file. The copy is written into a temporary file beside the
+ * output and moved over it only once it is complete and synced: after any
+ * failure the output path holds what it held before (a device or FIFO given
+ * as output is written directly).
  *
  * Results: A2L_OK; A2L_E_SOURCE when the input cannot be opened or read, or
  * when the output cannot be created or written completely; A2L_E_PARSE when

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "io/log_file.h"
+#include "io/replacing_file.h"
 #include "syntax/reader.h"
 #include "syntax/root.h"
 #include "varnel/tools.h"
@@ -264,7 +265,11 @@ int32_t ReduceFile(const char* inputPath, const char* outputPath, const char* me
     sets.CloseOverReferences();
   }
 
-  ToLogFile out(ToLogFile::kFile, outputPath);
+  // The output appears whole or not at all: the output path (which may be
+  // the input) keeps what it held until the copy is complete.
+  ToReplacingFile output(outputPath);
+  if (!output.Ready()) return A2L_E_SOURCE;
+  ToLogFile out(ToLogFile::kFile, output.WritePath());
   if (!out.IsActive()) return A2L_E_SOURCE;
   if (result == A2L_OK) {
     ToA2L_XFormat_FileReduce writer(&out, &sets);
@@ -272,7 +277,7 @@ int32_t ReduceFile(const char* inputPath, const char* outputPath, const char* me
   }
   // A file that was not written completely (disk full, I/O error) is a file
   // that was not created.
-  if (!out.Close() || out.WriteFailed()) return A2L_E_SOURCE;
+  if (!out.Close() || out.WriteFailed() || !output.Commit()) return A2L_E_SOURCE;
   return result;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "io/log_file.h"
+#include "io/replacing_file.h"
 #include "syntax/reader.h"
 #include "syntax/root.h"
 #include "varnel/tools.h"
@@ -197,7 +198,11 @@ int32_t ScrambleFile(const char* inputPath, const char* outputPath) {
   ToA2L_ScrambleNames names;
   names.Build(module);
 
-  ToLogFile out(ToLogFile::kFile, outputPath);
+  // The output appears whole or not at all: the output path (which may be
+  // the input) keeps what it held until the copy is complete.
+  ToReplacingFile output(outputPath);
+  if (!output.Ready()) return A2L_E_SOURCE;
+  ToLogFile out(ToLogFile::kFile, output.WritePath());
   if (!out.IsActive()) return A2L_E_SOURCE;
   {
     ToA2L_XFormat_FileScrambler writer(&out, &names);
@@ -205,7 +210,7 @@ int32_t ScrambleFile(const char* inputPath, const char* outputPath) {
   }
   // A file that was not written completely (disk full, I/O error) is a file
   // that was not created.
-  if (!out.Close() || out.WriteFailed()) return A2L_E_SOURCE;
+  if (!out.Close() || out.WriteFailed() || !output.Commit()) return A2L_E_SOURCE;
   return result;
 }
 

@@ -2,6 +2,11 @@
 // through a database, failure results, and input and output being one file.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <sstream>
 
@@ -436,6 +441,49 @@ TEST(FileTools, FailureResults) {
       if (!c.output) {
         EXPECT_EQ(FileExists(out), c.outputCreated);
       }
+    }
+  }
+}
+
+// A write that fails part way (here: a file-size limit, in a child process)
+// leaves the output path as it was, also when it is the input, and no
+// temporary file behind.
+TEST(FileTools, FailedWriteKeepsWhatTheOutputHeld) {
+  std::string body, names;
+  for (int i = 0; i < 4000; ++i) {
+    body += "/begin MEASUREMENT m" + std::to_string(i) + " \"\" UWORD NO_COMPU_METHOD 0 0 0 1 /end MEASUREMENT\n";
+    names += (i ? ",m" : "m") + std::to_string(i);
+  }
+  const std::string text = host::ModuleText(body);
+  for (int tool = 0; tool < 2; ++tool) {
+    for (bool samePath : {true, false}) {
+      SCOPED_TRACE(std::string(tool == 0 ? "reducer" : "scrambler") + (samePath ? ", into itself" : ", over another"));
+      TempDir dir;
+      const std::string in = dir / "in.a2l", out = samePath ? in : dir / "out.a2l";
+      WriteFile(in, text);
+      if (!samePath) WriteFile(out, "what the output held");
+      const std::string before = ReadFile(out);
+      pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+        rlimit limit{64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        int32_t r = tool == 0 ? A2LFileReducer(in.c_str(), out.c_str(), names.c_str(), nullptr)
+                              : A2LFileScrambler(in.c_str(), out.c_str());
+        _exit(r == A2L_E_SOURCE ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 0) << "the tool did not report the failed write";
+      EXPECT_TRUE(ReadFile(out) == before) << "the output path lost what it held";
+      size_t files = 0;
+      for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        (void)entry;
+        ++files;
+      }
+      EXPECT_EQ(files, samePath ? 1u : 2u);
     }
   }
 }
