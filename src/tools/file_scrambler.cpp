@@ -22,10 +22,13 @@ void ToA2L_ScrambleNames::Build(ToA2LNode* module) {
   for (ToA2LNodeBase* item : *module) {
     if (!item->IsBlock()) continue;
     int kind = FindKeyword(item, kKeywords, kKindCount);
-    if (kind < 0) continue;
     const ToA2LNodeBase* name = item->AsBlock()->Item(0);
-    if (!name) continue;  // a block without a name is not counted
     bool inserted;
+    if (kind < 0) {
+      if (name && (item->TextIs("INSTANCE") || item->TextIs("BLOB"))) unrenamed_.Insert(NodeText(name), true, &inserted);
+      continue;
+    }
+    if (!name) continue;  // a block without a name is not counted
     tables_[kind].Insert(NodeText(name), counters[kind], &inserted);  // a repeated name keeps its number
     ++counters[kind];
   }
@@ -58,15 +61,31 @@ void ToA2L_XFormat_FileScrambler::SelectBlock(const ToA2LNode* block) {
   if (module && block->Parent() == module) {
     ownKind_ = FindKeyword(block, ToA2L_ScrambleNames::kKeywords, ToA2L_ScrambleNames::kKindCount);
     switch (ownKind_) {
-      case -1: rule_ = kNone; break;
-      case ToA2L_ScrambleNames::kMeasurement: rule_ = kObjectMeasurement; break;
-      case ToA2L_ScrambleNames::kCharacteristic: rule_ = kObjectCharacteristic; break;
-      case ToA2L_ScrambleNames::kAxisPts: rule_ = kObjectAxisPts; break;
-      case ToA2L_ScrambleNames::kCompuMethod: rule_ = kObjectCompuMethod; break;
-      default: rule_ = kObjectOther; break;
+      case ToA2L_ScrambleNames::kMeasurement: rule_ = kObjectMeasurement; return;
+      case ToA2L_ScrambleNames::kCharacteristic: rule_ = kObjectCharacteristic; return;
+      case ToA2L_ScrambleNames::kAxisPts: rule_ = kObjectAxisPts; return;
+      case ToA2L_ScrambleNames::kCompuMethod: rule_ = kObjectCompuMethod; return;
+      case -1: break;
+      default: rule_ = kObjectOther; return;
     }
+    // Module objects of other kinds that refer to renamed ones.
+    static const struct {
+      const char* name;
+      Rule rule;
+    } kReferrers[] = {
+        {"TYPEDEF_MEASUREMENT", kTypedefMeasurement},
+        {"TYPEDEF_CHARACTERISTIC", kTypedefCharacteristic},
+        {"TYPEDEF_AXIS", kTypedefAxis},
+        {"FRAME", kFrame},
+    };
+    for (const auto& referrer : kReferrers)
+      if (block->TextIs(referrer.name)) {
+        rule_ = referrer.rule;
+        return;
+      }
     return;
   }
+  // Lists and sub-blocks, wherever they stand.
   static const struct {
     const char* name;
     Rule rule;
@@ -75,6 +94,7 @@ void ToA2L_XFormat_FileScrambler::SelectBlock(const ToA2LNode* block) {
       {"FUNCTION_LIST", kFunctionList},
       {"SUB_FUNCTION", kFunctionList},
       {"SUB_GROUP", kGroupList},
+      {"REF_GROUP", kGroupList},
       {"VIRTUAL", kMeasurementList},
       {"IN_MEASUREMENT", kMeasurementList},
       {"OUT_MEASUREMENT", kMeasurementList},
@@ -82,8 +102,13 @@ void ToA2L_XFormat_FileScrambler::SelectBlock(const ToA2LNode* block) {
       {"REF_MEASUREMENT", kMeasurementList},
       {"DEF_CHARACTERISTIC", kCharacteristicList},
       {"REF_CHARACTERISTIC", kCharacteristicList},
+      {"MAP_LIST", kCharacteristicList},
+      {"TRANSFORMER_IN_OBJECTS", kCharacteristicList},
+      {"TRANSFORMER_OUT_OBJECTS", kCharacteristicList},
       {"DEPENDENT_CHARACTERISTIC", kDependentList},
       {"VIRTUAL_CHARACTERISTIC", kDependentList},
+      {"VAR_CHARACTERISTIC", kVarCharacteristic},
+      {"VAR_CRITERION", kVarCriterion},
   };
   for (const auto& list : kLists)
     if (block->TextIs(list.name)) {
@@ -109,28 +134,50 @@ bool ToA2L_XFormat_FileScrambler::PreviousIs(uint32_t pos, const char* keyword) 
   return previous && previous->IsIdentifier() && previous->TextIs(keyword);
 }
 
+size_t ToA2L_XFormat_FileScrambler::TryObject(int first, const ToA2LNodeBase* identifier, char* buffer) const {
+  using K = ToA2L_ScrambleNames;
+  size_t n = Try(first, identifier, buffer);
+  for (int kind : {K::kMeasurement, K::kCharacteristic, K::kAxisPts})
+    if (!n && kind != first) n = Try(kind, identifier, buffer);
+  if (n || names_->IsUnrenamedObject(NodeText(identifier))) return n;
+  for (int kind : {K::kGroup, K::kFunction})
+    if (!n && kind != first) n = Try(kind, identifier, buffer);
+  return n;
+}
+
+size_t ToA2L_XFormat_FileScrambler::TryTable(const ToA2LNodeBase* identifier, char* buffer) const {
+  using K = ToA2L_ScrambleNames;
+  size_t n = Try(K::kCompuTab, identifier, buffer);
+  if (!n) n = Try(K::kCompuVtab, identifier, buffer);
+  if (!n) n = Try(K::kCompuVtabRange, identifier, buffer);
+  return n;
+}
+
 size_t ToA2L_XFormat_FileScrambler::Rename(ToA2LNodeBase* identifier, char* buffer) {
   using K = ToA2L_ScrambleNames;
   const ToA2LNode* block = identifier->Parent();
   if (!block) return 0;
   if (block != block_) SelectBlock(block);
+  // Rules that do not depend on the position.
   switch (rule_) {
     case kNone:
       return 0;
     case kFunctionList:
-      return Try(K::kFunction, identifier, buffer);
+      return TryObject(K::kFunction, identifier, buffer);
     case kGroupList:
-      return Try(K::kGroup, identifier, buffer);
+      return TryObject(K::kGroup, identifier, buffer);
     case kMeasurementList:
-      return Try(K::kMeasurement, identifier, buffer);
-    case kCharacteristicList: {
-      size_t n = Try(K::kCharacteristic, identifier, buffer);
-      return n ? n : Try(K::kAxisPts, identifier, buffer);
-    }
+      return TryObject(K::kMeasurement, identifier, buffer);
+    case kCharacteristicList:
+      return TryObject(K::kCharacteristic, identifier, buffer);
     default:
       break;
   }
   uint32_t pos = Position(identifier);
+  // A display identifier that is an object's name would show that name.
+  if ((rule_ == kObjectMeasurement || rule_ == kObjectCharacteristic || rule_ == kObjectAxisPts) &&
+      PreviousIs(pos, "DISPLAY_IDENTIFIER"))
+    return TryObject(ownKind_, identifier, buffer);
   switch (rule_) {
     case kObjectMeasurement:
       if (pos == 0) return Try(K::kMeasurement, identifier, buffer);
@@ -147,26 +194,34 @@ size_t ToA2L_XFormat_FileScrambler::Rename(ToA2LNodeBase* identifier, char* buff
       return pos == 6 ? Try(K::kCompuMethod, identifier, buffer) : 0;
     case kObjectCompuMethod:
       if (pos == 0) return Try(K::kCompuMethod, identifier, buffer);
-      if (PreviousIs(pos, "COMPU_TAB_REF")) {
-        size_t n = Try(K::kCompuTab, identifier, buffer);
-        if (!n) n = Try(K::kCompuVtab, identifier, buffer);
-        if (!n) n = Try(K::kCompuVtabRange, identifier, buffer);
-        return n;
-      }
-      return 0;
+      return PreviousIs(pos, "COMPU_TAB_REF") || PreviousIs(pos, "STATUS_STRING_REF") ? TryTable(identifier, buffer)
+                                                                                       : 0;
     case kObjectOther:
       return pos == 0 ? Try(ownKind_, identifier, buffer) : 0;
+    case kTypedefMeasurement:  // name, text, data type, conversion, ...
+      return pos == 3 ? Try(K::kCompuMethod, identifier, buffer) : 0;
+    case kTypedefCharacteristic:  // name, text, type, record layout, max diff, conversion, ...
+      if (pos == 3) return Try(K::kRecordLayout, identifier, buffer);
+      return pos == 5 ? Try(K::kCompuMethod, identifier, buffer) : 0;
+    case kTypedefAxis:  // name, text, input quantity, record layout, max diff, conversion, ...
+      if (pos == 2) return Try(K::kMeasurement, identifier, buffer);
+      if (pos == 3) return Try(K::kRecordLayout, identifier, buffer);
+      return pos == 5 ? Try(K::kCompuMethod, identifier, buffer) : 0;
+    case kFrame:  // the names after FRAME_MEASUREMENT are its only identifiers after the name
+      return pos > 0 ? TryObject(K::kMeasurement, identifier, buffer) : 0;
     case kAxisDescr:
       if (pos == 1) return Try(K::kMeasurement, identifier, buffer);
       if (pos == 2) return Try(K::kCompuMethod, identifier, buffer);
       if (PreviousIs(pos, "AXIS_PTS_REF")) return Try(K::kAxisPts, identifier, buffer);
       if (PreviousIs(pos, "CURVE_AXIS_REF")) return Try(K::kCharacteristic, identifier, buffer);
       return 0;
-    case kDependentList: {
-      if (pos == 0) return 0;
-      size_t n = Try(K::kCharacteristic, identifier, buffer);
-      return n ? n : Try(K::kAxisPts, identifier, buffer);
-    }
+    case kDependentList:
+      return pos == 0 ? 0 : TryObject(K::kCharacteristic, identifier, buffer);
+    case kVarCharacteristic:  // the characteristic, then its criteria
+      return pos == 0 ? TryObject(K::kCharacteristic, identifier, buffer) : 0;
+    case kVarCriterion:
+      if (PreviousIs(pos, "VAR_MEASUREMENT")) return Try(K::kMeasurement, identifier, buffer);
+      return PreviousIs(pos, "VAR_SELECTION_CHARACTERISTIC") ? Try(K::kCharacteristic, identifier, buffer) : 0;
     default:
       return 0;
   }

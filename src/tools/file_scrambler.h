@@ -36,9 +36,13 @@ class ToA2L_ScrambleNames {
   // Writes the neutral name of name under kind into buffer (at least 64
   // bytes) and returns its length, or 0 when kind has no object of that name.
   size_t NeutralName(int kind, std::string_view name, char* buffer) const;
+  // Whether name is an INSTANCE or a BLOB of the module: objects that lists
+  // may name and that keep their names.
+  bool IsUnrenamedObject(std::string_view name) const { return unrenamed_.Find(name) != nullptr; }
 
  private:
   ToNameTable<uint64_t> tables_[kKindCount];
+  ToNameTable<bool> unrenamed_;
   ToA2LNode* module_ = nullptr;
 };
 
@@ -64,12 +68,18 @@ class ToA2L_XFormat_FileScrambler : public ToA2L_XFormat_BaseClass {
     kObjectAxisPts,
     kObjectCompuMethod,
     kObjectOther,  // pos 0 only, the block's own kind in ownKind_
+    kTypedefMeasurement,
+    kTypedefCharacteristic,
+    kTypedefAxis,
+    kFrame,
     kAxisDescr,
     kFunctionList,
     kGroupList,
     kMeasurementList,
     kCharacteristicList,
-    kDependentList
+    kDependentList,
+    kVarCharacteristic,
+    kVarCriterion
   };
   void SelectBlock(const ToA2LNode* block);
   uint32_t Position(const ToA2LNodeBase* identifier);
@@ -77,6 +87,12 @@ class ToA2L_XFormat_FileScrambler : public ToA2L_XFormat_BaseClass {
   size_t Try(int kind, const ToA2LNodeBase* identifier, char* buffer) const {
     return names_->NeutralName(kind, NodeText(identifier), buffer);
   }
+  // A name in a list (of a GROUP, a FUNCTION, an object): the list's own kind
+  // first, then the table of whichever object it names, so that a name that
+  // stands in the wrong list is still renamed with its object.
+  size_t TryObject(int first, const ToA2LNodeBase* identifier, char* buffer) const;
+  // A conversion table: COMPU_TAB, COMPU_VTAB or COMPU_VTAB_RANGE.
+  size_t TryTable(const ToA2LNodeBase* identifier, char* buffer) const;
 
   const ToA2L_ScrambleNames* names_;
   // The block of the last identifier: its rule, and the last position found

@@ -370,6 +370,81 @@ TEST(FileScrambler, RenamesObjectsAndReferences) {
   EXPECT_EQ(Flatten(o.root()), FlattenText(kScrambled));
 }
 
+// Every other place where the grammar lets one object name another: each
+// name goes with its object, also where it stands in a list of another kind;
+// names of objects that are not renamed (an INSTANCE here) stay.
+TEST(FileScrambler, RenamesEveryKindOfReference) {
+  const std::string body = R"(
+    /begin MEASUREMENT Speed "" UWORD CM_Status 0 0 0 1 DISPLAY_IDENTIFIER Speed /end MEASUREMENT
+    /begin CHARACTERISTIC Map "" MAP 0x10 RL 0 NO_COMPU_METHOD 0 1
+      /begin MAP_LIST Curve /end MAP_LIST
+    /end CHARACTERISTIC
+    /begin CHARACTERISTIC Curve "" CURVE 0x20 RL 0 NO_COMPU_METHOD 0 1 /end CHARACTERISTIC
+    /begin COMPU_METHOD CM_Status "" TAB_VERB "%6.2" "" COMPU_TAB_REF VT_Values STATUS_STRING_REF VT_Status /end COMPU_METHOD
+    /begin COMPU_VTAB VT_Values "" TAB_VERB 1 0 "a" /end COMPU_VTAB
+    /begin COMPU_VTAB VT_Status "" TAB_VERB 1 0 "b" /end COMPU_VTAB
+    /begin RECORD_LAYOUT RL FNC_VALUES 1 UWORD ROW_DIR DIRECT /end RECORD_LAYOUT
+    /begin TYPEDEF_MEASUREMENT T_M "" UWORD CM_Status 0 0 0 1 /end TYPEDEF_MEASUREMENT
+    /begin TYPEDEF_CHARACTERISTIC T_C "" VALUE RL 0 CM_Status 0 1 /end TYPEDEF_CHARACTERISTIC
+    /begin TYPEDEF_AXIS T_A "" Speed RL 0 CM_Status 8 0 1 /end TYPEDEF_AXIS
+    /begin INSTANCE Inst "" T_C 0x40 /end INSTANCE
+    /begin FRAME Fr "" 1 2 FRAME_MEASUREMENT Speed Curve /end FRAME
+    /begin TRANSFORMER Tr "1" "a.dll" "b.dll" "f" 10 BOTH NO_INVERSE_TRANSFORMER
+      /begin TRANSFORMER_IN_OBJECTS Map /end TRANSFORMER_IN_OBJECTS
+      /begin TRANSFORMER_OUT_OBJECTS Speed /end TRANSFORMER_OUT_OBJECTS
+    /end TRANSFORMER
+    /begin GROUP G "" ROOT
+      /begin REF_CHARACTERISTIC Speed Sub Inst /end REF_CHARACTERISTIC
+      /begin REF_MEASUREMENT Map /end REF_MEASUREMENT
+      /begin SUB_GROUP Sub /end SUB_GROUP
+    /end GROUP
+    /begin GROUP Sub "" /end GROUP
+    /begin USER_RIGHTS engineer /begin REF_GROUP G /end REF_GROUP /end USER_RIGHTS
+    /begin VARIANT_CODING
+      /begin VAR_CRITERION Car "" Sedan Coupe VAR_MEASUREMENT Speed VAR_SELECTION_CHARACTERISTIC Curve /end VAR_CRITERION
+      /begin VAR_CHARACTERISTIC Map Car /begin VAR_ADDRESS 0x10 0x20 /end VAR_ADDRESS /end VAR_CHARACTERISTIC
+    /end VARIANT_CODING
+)";
+  const std::string scrambled = R"(
+    /begin MEASUREMENT meas_0 "" UWORD cm_0 0 0 0 1 DISPLAY_IDENTIFIER meas_0 /end MEASUREMENT
+    /begin CHARACTERISTIC charac_0 "" MAP 0x10 reclay_0 0 NO_COMPU_METHOD 0 1
+      /begin MAP_LIST charac_1 /end MAP_LIST
+    /end CHARACTERISTIC
+    /begin CHARACTERISTIC charac_1 "" CURVE 0x20 reclay_0 0 NO_COMPU_METHOD 0 1 /end CHARACTERISTIC
+    /begin COMPU_METHOD cm_0 "" TAB_VERB "%6.2" "" COMPU_TAB_REF cvt_0 STATUS_STRING_REF cvt_1 /end COMPU_METHOD
+    /begin COMPU_VTAB cvt_0 "" TAB_VERB 1 0 "a" /end COMPU_VTAB
+    /begin COMPU_VTAB cvt_1 "" TAB_VERB 1 0 "b" /end COMPU_VTAB
+    /begin RECORD_LAYOUT reclay_0 FNC_VALUES 1 UWORD ROW_DIR DIRECT /end RECORD_LAYOUT
+    /begin TYPEDEF_MEASUREMENT T_M "" UWORD cm_0 0 0 0 1 /end TYPEDEF_MEASUREMENT
+    /begin TYPEDEF_CHARACTERISTIC T_C "" VALUE reclay_0 0 cm_0 0 1 /end TYPEDEF_CHARACTERISTIC
+    /begin TYPEDEF_AXIS T_A "" meas_0 reclay_0 0 cm_0 8 0 1 /end TYPEDEF_AXIS
+    /begin INSTANCE Inst "" T_C 0x40 /end INSTANCE
+    /begin FRAME Fr "" 1 2 FRAME_MEASUREMENT meas_0 charac_1 /end FRAME
+    /begin TRANSFORMER Tr "1" "a.dll" "b.dll" "f" 10 BOTH NO_INVERSE_TRANSFORMER
+      /begin TRANSFORMER_IN_OBJECTS charac_0 /end TRANSFORMER_IN_OBJECTS
+      /begin TRANSFORMER_OUT_OBJECTS meas_0 /end TRANSFORMER_OUT_OBJECTS
+    /end TRANSFORMER
+    /begin GROUP grp_0 "" ROOT
+      /begin REF_CHARACTERISTIC meas_0 grp_1 Inst /end REF_CHARACTERISTIC
+      /begin REF_MEASUREMENT charac_0 /end REF_MEASUREMENT
+      /begin SUB_GROUP grp_1 /end SUB_GROUP
+    /end GROUP
+    /begin GROUP grp_1 "" /end GROUP
+    /begin USER_RIGHTS engineer /begin REF_GROUP grp_0 /end REF_GROUP /end USER_RIGHTS
+    /begin VARIANT_CODING
+      /begin VAR_CRITERION Car "" Sedan Coupe VAR_MEASUREMENT meas_0 VAR_SELECTION_CHARACTERISTIC charac_1 /end VAR_CRITERION
+      /begin VAR_CHARACTERISTIC charac_0 Car /begin VAR_ADDRESS 0x10 0x20 /end VAR_ADDRESS /end VAR_CHARACTERISTIC
+    /end VARIANT_CODING
+)";
+  TempDir dir;
+  const std::string in = dir / "in.a2l", out = dir / "out.a2l";
+  WriteFile(in, host::ModuleText(body));
+  ASSERT_EQ(A2LFileScrambler(in.c_str(), out.c_str()), A2L_OK);
+  Output o(out);
+  ASSERT_EQ(o.result(), A2L_OK);
+  EXPECT_EQ(Flatten(o.root()), FlattenText(host::ModuleText(scrambled)));
+}
+
 TEST(FileScrambler, ScramblesAFileIntoItself) {
   TempDir dir;
   const std::string path = dir / "same.a2l";
