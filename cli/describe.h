@@ -99,6 +99,17 @@ Json DescribeModCommon(Session& session);
 Json DescribeMemorySegment(IfcA2L_MEMORY_SEGMENT* segment, bool withXcpSegment);
 Json DescribeXcpSegment(IfcA2L_SEGMENT* segment);
 
+// --- protocol objects (show_protocol.cpp) ----------------------------------
+// A protocol version word 0x0104 as "1.4".
+Json XcpVersion(int32_t result, uint16_t version);
+Json DescribeXcpOnCan(IfcA2L_XCP_ON_CAN* layer);
+Json DescribeXcpOnUdpIp(IfcA2L_XCP_ON_UDP_IP* layer);
+Json DescribeXcpOnTcpIp(IfcA2L_XCP_ON_TCP_IP* layer);
+Json DescribeXcpOnSxI(IfcA2L_XCP_ON_SxI* layer);
+Json DescribeSource(IfcA2L_SOURCE* source);
+Json DescribeRaster(IfcA2L_RASTER* raster);
+Json DescribeDefinedPage(const DefinedPageInfo& page);
+
 }  // namespace varnel_cli
 
 #endif

@@ -27,6 +27,9 @@ void AddCommonOptions(CLI::App& command, CommonOptions& options, const char* det
       ->check(CLI::ExistingFile)
       ->type_name("CFG");
   command.add_option("-m,--module", options.module, "Module to read (default: the first MODULE)")->type_name("NAME");
+  command.add_option("--encoding", options.encoding, "Encoding of the file's texts (default: detected), e.g. GBK")
+      ->check([](const std::string& name) { return IsKnownEncoding(name) ? "" : "unknown encoding " + name; })
+      ->type_name("NAME");
   command.footer(HelpFooter(details));
 }
 

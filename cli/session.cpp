@@ -179,6 +179,8 @@ int Session::Open(const CommonOptions& options, bool openModule) {
     ReportError(options, LoadErrorMessage(file, loadResult), Json{{"result", loadResult}});
     return kExitLoad;
   }
+  encoding = options.encoding.empty() ? DetectFileEncoding(file) : options.encoding;
+  if (encoding.empty() || !SetTextEncoding(encoding)) encoding = TextEncoding();
   if (!openModule) return kExitOk;
 
   const std::vector<std::string> modules = ModuleNames();

@@ -28,6 +28,7 @@ struct CommonOptions {
   std::string file;
   std::string config;  // --config: reader configuration file
   std::string module;  // --module: module name (default: the first one)
+  std::string encoding;  // --encoding: encoding of the file's texts (default: detected)
   bool json = false;
 };
 
@@ -72,6 +73,7 @@ class Session {
   int32_t loadResult = A2L_OK;
   double loadSeconds = 0;
   uint64_t fileBytes = 0;
+  std::string encoding;  // of the file's texts, as given or detected
 };
 
 // The message for a load result of file; parse errors name the position.
