@@ -16,8 +16,7 @@ int RunCcp(CommonOptions& options) {
   IfcA2LNode* module = session.ModuleNode();
   IfcA2LNode* ccp = module ? module->FindNamedBlock("IF_DATA", "ASAP1B_CCP") : nullptr;
   if (!ccp) {
-    ReportError(options, session.file + ": module " + session.moduleName + " has no IF_DATA ASAP1B_CCP");
-    return kExitFindings;
+    return LookupError(options, session.file + ": module " + session.moduleName + " has no IF_DATA ASAP1B_CCP");
   }
   IfcA2LNode* tpBlob = ccp->FindBlock("TP_BLOB", 0);
 

@@ -206,14 +206,42 @@ Json Pgm(IfcA2L_PGM* pgm) {
   return json;
 }
 
+// With --protocol XCP:CAN, XCP:UDP or XCP:TCP the module must have that
+// transport layer; the ones it has are named otherwise.
+int CheckTransport(const XcpOptions& options, Session& session) {
+  static const std::pair<const char*, const char*> kProtocols[] = {
+      {"XCP:CAN", "XCP_ON_CAN"}, {"XCP:UDP", "XCP_ON_UDP_IP"}, {"XCP:TCP", "XCP_ON_TCP_IP"}};
+  IfcA2L_ECU* ecu = session.ecu.get();
+  const bool present[] = {Ref<IfcA2L_XCP_ON_CAN>(ecu->GetXcpOnCan()).get() != nullptr,
+                          Ref<IfcA2L_XCP_ON_UDP_IP>(ecu->GetXcpOnUdpIp()).get() != nullptr,
+                          Ref<IfcA2L_XCP_ON_TCP_IP>(ecu->GetXcpOnTcpIp()).get() != nullptr,
+                          Ref<IfcA2L_XCP_ON_SxI>(ecu->GetXcpOnSxI()).get() != nullptr};
+  std::string known;
+  Json layers = Json::array();
+  for (size_t i = 0; i < 4; ++i) {
+    if (!present[i]) continue;
+    known += (known.empty() ? "" : ", ") + std::string(kTransportLayers[i]);
+    layers.push_back(kTransportLayers[i]);
+  }
+  for (size_t i = 0; i < 3; ++i) {
+    if (options.protocol != kProtocols[i].first || present[i]) continue;
+    return LookupError(options.common, session.file + ": " +
+                                           (options.instance.empty() ? "module " + session.moduleName
+                                                                     : "transport layer instance " + options.instance) +
+                                           " has no " + kProtocols[i].second +
+                                           (known.empty() ? " (nor any transport layer)" : " (transport layers: " + known + ")"),
+                       Json{{"transport_layers", layers}});
+  }
+  return kExitOk;
+}
+
 int RunXcp(XcpOptions& options) {
   Session session;
   if (int code = session.Open(options.common); code != kExitOk) return code;
   IfcA2L_ECU* ecu = session.ecu.get();
   IfcA2LNode* module = session.ModuleNode();
   if (!module || (!module->FindNamedBlock("IF_DATA", "XCP") && !module->FindNamedBlock("IF_DATA", "XCPplus"))) {
-    ReportError(options.common, session.file + ": module " + session.moduleName + " has no IF_DATA XCP or XCPplus");
-    return kExitFindings;
+    return LookupError(options.common, session.file + ": module " + session.moduleName + " has no IF_DATA XCP or XCPplus");
   }
 
   Json instances = Json::object();
@@ -233,13 +261,13 @@ int RunXcp(XcpOptions& options) {
     instances[layer] = list;
   }
   if (!instanceKnown) {
-    ReportError(options.common, session.file + ": no transport layer instance " + options.instance +
+    return LookupError(options.common, session.file + ": no transport layer instance " + options.instance +
                                     (known.empty() ? std::string(" (IF_DATA XCPplus names none)") : " (instances: " + known + ")"));
-    return kExitFindings;
   }
 
   ecu->SetProtocol(options.protocol.c_str());
   ecu->SetTransportLayerInstance(options.instance.c_str());
+  if (int code = CheckTransport(options, session); code != kExitOk) return code;
 
   Json document = Json::object();
   if (options.common.json) {

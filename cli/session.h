@@ -53,6 +53,9 @@ std::string Where(const std::string& file, uint32_t line);
 // Writes "varnel: <message>" to standard error and, with --json, a document
 // {"file": ..., "error": ...} (plus the given fields) to standard output.
 void ReportError(const CommonOptions& options, const std::string& message, Json fields = Json::object());
+// The same for a named object, module or description that does not exist,
+// with "result": kExitFindings; returns kExitFindings.
+int LookupError(const CommonOptions& options, const std::string& message, Json fields = Json::object());
 
 class Session {
  public:
