@@ -1,4 +1,5 @@
-// varnel show FILE KIND NAME: every accessor of one object.
+// varnel show FILE [KIND] NAME: every property of one object of any kind
+// that "varnel list" lists.
 #include <algorithm>
 #include <iostream>
 
@@ -234,14 +235,16 @@ void AddShowCommand(CLI::App& app, Runner& run) {
   auto options = std::make_shared<ShowOptions>();
   CLI::App* command = app.add_subcommand("show", "Every property of one object");
   command->add_option("FILE", options->common.file, "A2L file")->required()->type_name("");
-  command->add_option("KIND", options->kind, "Object kind (see below)")->required()->type_name("");
+  command->add_option("KIND", options->kind, "Object kind (see below); may be left out")->required()->type_name("");
   command->add_option("NAME", options->name, "Object name; an array element as NAME[i]")->type_name("");
   AddCommonOptions(*command, options->common,
-                   "KIND is one of measurement, characteristic, axis_pts, compu_method, compu_tab,\n"
-                   "compu_vtab, compu_vtab_range, record_layout, group, function, memory_segment\n"
-                   "(any case), or mod_par or mod_common without a NAME. With KIND left out\n"
-                   "(varnel show FILE NAME) the name is looked for among all kinds. Referenced\n"
-                   "objects are shown by name; a name that resolves to nothing is marked (not found).");
+                   "KIND is any kind that list lists (measurement, characteristic, unit, instance,\n"
+                   "typedef_structure, blob, frame, user_rights, if_data, system_constant, source,\n"
+                   "xcp_on_udp_ip, module, ...), or mod_par or mod_common without a NAME. Kinds the\n"
+                   "library has no object for are shown from their block. With KIND left out\n"
+                   "(varnel show FILE NAME) the name is looked for among all kinds; a name of several\n"
+                   "kinds is an error that names them. Referenced objects are shown by name; a name\n"
+                   "that resolves to nothing is marked (not found).");
   command->callback([options, &run] { run = [options] { return RunShow(*options); }; });
 }
 
