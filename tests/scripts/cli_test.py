@@ -73,10 +73,9 @@ class Usage(unittest.TestCase):
                 code, out, err = run(*args)
                 self.assertEqual(code, 2, err)
                 self.assertTrue(err.startswith("varnel: "), err)
-                if args and args[0] != "frobnicate":
-                    code, out, err = run(*args, "--json")
-                    self.assertEqual((code, json.loads(out)["result"]), (2, 2), err)
-                    self.assertIn(json.loads(out)["error"].splitlines()[0], err)
+                code, out, err = run(*args, "--json")
+                self.assertEqual((code, json.loads(out)["result"]), (2, 2), err)
+                self.assertIn(json.loads(out)["error"].splitlines()[0], err)
 
     def test_unknown_command_lists_the_commands(self):
         code, out, err = run("frobnicate", SAMPLE)
