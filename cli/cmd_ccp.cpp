@@ -9,54 +9,6 @@ namespace varnel_cli {
 
 namespace {
 
-Json PageAttributes(uint32_t bits) {
-  static const char* const kNames[] = {"RAM", "ROM", "FLASH", "EEPROM", "RAM_INIT_BY_ECU", "RAM_INIT_BY_TOOL",
-                                       "AUTO_FLASH_BACK", "FLASH_BACK", "DEFAULT"};
-  Json names = Json::array();
-  for (uint32_t i = 0; i < 9; ++i)
-    if (bits & (1u << i)) names.push_back(kNames[i]);
-  return names;
-}
-
-Json Raster(IfcA2L_RASTER* raster) {
-  Json json = Json::object();
-  json["name"] = Text(raster->GetName());
-  json["short_name"] = Text(raster->GetShortName());
-  json["event_channel"] = ValueOf(raster, &IfcA2L_RASTER::GetEventChannel);
-  json["scaling_unit"] = ValueOf(raster, &IfcA2L_RASTER::GetScalingUnit);
-  json["rate"] = ValueOf(raster, &IfcA2L_RASTER::GetRate);
-  Json exclusive = Json::array();
-  for (uint32_t i = 0; i < raster->GetExclusiveCount(); ++i) {
-    uint8_t other = 0;
-    int32_t result = raster->GetExclusive(i, &other);
-    exclusive.push_back(Value(result, other));
-  }
-  json["exclusive"] = exclusive;
-  return json;
-}
-
-Json Source(IfcA2L_SOURCE* source) {
-  Json json = Json::object();
-  json["name"] = Text(source->GetName());
-  json["scaling_unit"] = ValueOf(source, &IfcA2L_SOURCE::GetScalingUnit);
-  json["rate"] = ValueOf(source, &IfcA2L_SOURCE::GetRate);
-  json["daq_list"] = ValueOf(source, &IfcA2L_SOURCE::GetDaqListNumber);
-  json["display_identifier"] = Text(source->GetDisplayIdentifier());
-  json["daq_list_length"] = ValueOf(source, &IfcA2L_SOURCE::GetDaqListLength);
-  uint32_t canId = 0;
-  json["can_id_fixed"] = source->GetCanIdFixed(&canId) ? Json(canId) : Json();
-  json["can_id_variable"] = Flag(source->IsCanIdVariable());
-  json["reduction_allowed"] = Flag(source->IsReductionAllowed());
-  json["first_pid"] = ValueOf(source, &IfcA2L_SOURCE::GetFirstPid);
-  Json rasters = Json::array();
-  for (uint32_t i = 0; i < source->GetRasterCount(); ++i) rasters.push_back(NameOf(source->GetRaster(i)));
-  json["rasters"] = rasters;
-  Json exclusive = Json::array();
-  for (uint32_t i = 0; i < source->GetExclusiveCount(); ++i) exclusive.push_back(NameOf(source->GetExclusive(i)));
-  json["exclusive"] = exclusive;
-  return json;
-}
-
 int RunCcp(CommonOptions& options) {
   Session session;
   if (int code = session.Open(options); code != kExitOk) return code;
@@ -64,8 +16,7 @@ int RunCcp(CommonOptions& options) {
   IfcA2LNode* module = session.ModuleNode();
   IfcA2LNode* ccp = module ? module->FindNamedBlock("IF_DATA", "ASAP1B_CCP") : nullptr;
   if (!ccp) {
-    ReportError(options, session.file + ": module " + session.moduleName + " has no IF_DATA ASAP1B_CCP");
-    return kExitFindings;
+    return LookupError(options, session.file + ": module " + session.moduleName + " has no IF_DATA ASAP1B_CCP");
   }
   IfcA2LNode* tpBlob = ccp->FindBlock("TP_BLOB", 0);
 
@@ -117,22 +68,16 @@ int RunCcp(CommonOptions& options) {
   for (uint32_t i = 0; i < ecu->GetDefinedPagesCount(); ++i) {
     DefinedPageInfo page{};
     ecu->GetDefinedPage(i, &page);
-    const uint32_t bits = page.presentItems;
-    pages.push_back(Json{{"page", (bits & A2L_DEFINED_PAGE_NUMBER) ? Json(page.pageNumber) : Json()},
-                         {"name", (bits & A2L_DEFINED_PAGE_NAME) ? Text(page.name) : Json()},
-                         {"address_extension", (bits & A2L_DEFINED_PAGE_ADDRESS_EXTENSION) ? Json(page.addressExtension) : Json()},
-                         {"address", (bits & A2L_DEFINED_PAGE_ADDRESS) ? Json(page.address) : Json()},
-                         {"length", (bits & A2L_DEFINED_PAGE_LENGTH) ? Json(page.length) : Json()},
-                         {"memory", PageAttributes(page.memoryAttributes)}});
+    pages.push_back(DescribeDefinedPage(page));
   }
   document["defined_pages"] = pages;
   Json sources = Json::array();
   for (uint32_t i = 0; i < ecu->GetSourceCount(); ++i)
-    if (Ref<IfcA2L_SOURCE> source(ecu->GetSource(i)); source) sources.push_back(Source(source.get()));
+    if (Ref<IfcA2L_SOURCE> source(ecu->GetSource(i)); source) sources.push_back(DescribeSource(source.get()));
   document["sources"] = sources;
   Json rasters = Json::array();
   for (uint32_t i = 0; i < ecu->GetRasterCount(); ++i)
-    if (Ref<IfcA2L_RASTER> raster(ecu->GetRaster(i)); raster) rasters.push_back(Raster(raster.get()));
+    if (Ref<IfcA2L_RASTER> raster(ecu->GetRaster(i)); raster) rasters.push_back(DescribeRaster(raster.get()));
   document["rasters"] = rasters;
   Emit(document, options.json, std::cout);
   return kExitOk;

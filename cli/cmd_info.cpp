@@ -123,6 +123,7 @@ int RunInfo(CommonOptions& options) {
   Json document = Json::object();
   document["file"] = Utf8(session.file);
   document["bytes"] = session.fileBytes;
+  document["encoding"] = session.encoding;
   IfcA2LNode* root = session.db->GetRootNode();
   document["asap2_version"] = VersionLine(root, "ASAP2_VERSION");
   if (Json a2ml = VersionLine(root, "A2ML_VERSION"); !a2ml.is_null()) document["a2ml_version"] = a2ml;
@@ -131,8 +132,7 @@ int RunInfo(CommonOptions& options) {
   std::vector<std::string> names = session.ModuleNames();
   if (!options.module.empty()) {
     if (std::find(names.begin(), names.end(), options.module) == names.end()) {
-      ReportError(options, session.file + ": no MODULE named " + options.module);
-      return kExitFindings;
+      return LookupError(options, session.file + ": no MODULE named " + options.module);
     }
     names = {options.module};
   }

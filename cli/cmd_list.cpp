@@ -24,6 +24,23 @@ bool Known(const std::string& kind) {
          std::any_of(std::begin(kOtherKinds), std::end(kOtherKinds), is);
 }
 
+}  // namespace
+
+std::string ListedKind(const std::string& given) {
+  std::string kind = NormalizeKind(given);
+  if (!Known(kind) && kind.size() > 1 && kind.back() == 'S' && Known(kind.substr(0, kind.size() - 1))) kind.pop_back();
+  if (kind == "XCP_ON_SXI") kind = "XCP_ON_SxI";
+  return Known(kind) ? kind : std::string();
+}
+
+std::vector<std::string> ListedKinds() {
+  std::vector<std::string> kinds(std::begin(kModuleKinds), std::end(kModuleKinds));
+  kinds.insert(kinds.end(), std::begin(kOtherKinds), std::end(kOtherKinds));
+  return kinds;
+}
+
+namespace {
+
 struct ListOptions {
   CommonOptions common;
   std::string kind;
@@ -58,15 +75,11 @@ std::vector<std::string> ListNames(Session& session, const std::string& kind) {
 }
 
 int RunList(ListOptions& options) {
-  std::string kind = NormalizeKind(options.kind);
-  if (!Known(kind) && kind.size() > 1 && kind.back() == 'S' && Known(kind.substr(0, kind.size() - 1))) kind.pop_back();
-  if (kind == "XCP_ON_SXI") kind = "XCP_ON_SxI";
-  if (!Known(kind)) {
+  const std::string kind = ListedKind(options.kind);
+  if (kind.empty()) {
     std::string kinds;
-    for (const char* k : kModuleKinds) kinds += std::string(kinds.empty() ? "" : " ") + k;
-    for (const char* k : kOtherKinds) kinds += std::string(" ") + k;
-    std::cerr << "varnel: list: unknown KIND " << options.kind << "\nKinds (any case, '-' for '_'): " << kinds << '\n';
-    return kExitUsage;
+    for (const std::string& k : ListedKinds()) kinds += (kinds.empty() ? "" : " ") + k;
+    return UsageError(options.common, "list: unknown KIND " + options.kind + "\nKinds (any case, '-' for '_'): " + kinds);
   }
   Session session;
   if (int code = session.Open(options.common); code != kExitOk) return code;
@@ -82,7 +95,7 @@ int RunList(ListOptions& options) {
     document["names"] = list;
     Emit(document, true, std::cout);
   } else {
-    for (const auto& name : names) std::cout << name << '\n';
+    for (const auto& name : names) std::cout << Utf8(name) << '\n';
   }
   return kExitOk;
 }

@@ -18,12 +18,6 @@ struct XcpOptions {
   std::string instance;
 };
 
-// A protocol version word 0x0104 as "1.4".
-Json VersionText(int32_t result, uint16_t version) {
-  if (result != A2L_OK) return nullptr;
-  return std::to_string(version >> 8) + "." + std::to_string(version & 0xFF);
-}
-
 // COMMUNICATION_MODE_SUPPORTED; null when no mode is given (Mode 1).
 Json CommunicationMode(int32_t result, const TA2LCommModeInfo& info) {
   if (info.Mode != 2 && info.Mode != 3) return nullptr;
@@ -50,7 +44,7 @@ Json ProtocolLayer(IfcA2L_PROTOCOL_LAYER* layer) {
   Json json = Json::object();
   uint16_t version = 0;
   int32_t result = layer->GetVersion(&version);
-  json["version"] = VersionText(result, version);
+  json["version"] = XcpVersion(result, version);
   TA2LProtocolLayerInfo p{};
   layer->GetParameters(&p);
   const uint16_t timeouts[] = {p.T1, p.T2, p.T3, p.T4, p.T5, p.T6, p.T7};
@@ -212,65 +206,33 @@ Json Pgm(IfcA2L_PGM* pgm) {
   return json;
 }
 
-template <class T>
-Json IpLayer(T* layer) {
-  Json json = Json::object();
-  uint16_t value = 0;
-  int32_t result = layer->GetVersion(&value);
-  json["version"] = VersionText(result, value);
-  json["port"] = ValueOf(layer, &T::GetPort);
-  json["address"] = Text(layer->GetAddress());
-  json["host_name"] = Text(layer->GetHostName());
-  json["ipv6"] = Text(layer->GetIpv6Address());
-  json["packet_alignment_bits"] = layer->GetPacketAlignment();
-  return json;
-}
-
-Json CanFd(IfcA2L_CAN_FD* fd) {
-  Json json = Json::object();
-  json["max_dlc"] = ValueOf(fd, &IfcA2L_CAN_FD::GetMaxDlc);
-  json["data_transfer_baudrate"] = ValueOf(fd, &IfcA2L_CAN_FD::GetDataTransferBaudrate);
-  json["sample_point"] = ValueOf(fd, &IfcA2L_CAN_FD::GetSamplePoint);
-  json["btl_cycles"] = ValueOf(fd, &IfcA2L_CAN_FD::GetBtlCycles);
-  json["sjw"] = ValueOf(fd, &IfcA2L_CAN_FD::GetSjw);
-  json["sync_edge"] = KeywordOf(fd, &IfcA2L_CAN_FD::GetSyncEdge);
-  json["max_dlc_required"] = Flag(fd->IsMaxDlcRequired());
-  json["secondary_sample_point"] = ValueOf(fd, &IfcA2L_CAN_FD::GetSecondarySamplePoint);
-  json["transceiver_delay_compensation"] = KeywordOf(fd, &IfcA2L_CAN_FD::GetTransceiverDelayCompensation);
-  return json;
-}
-
-Json Can(IfcA2L_XCP_ON_CAN* can) {
-  Json json = Json::object();
-  uint16_t version = 0;
-  int32_t result = can->GetVersion(&version);
-  json["version"] = VersionText(result, version);
-  json["can_id_broadcast"] = ValueOf(can, &IfcA2L_XCP_ON_CAN::GetCanIdBroadcast);
-  json["can_id_master"] = ValueOf(can, &IfcA2L_XCP_ON_CAN::GetCanIdMaster);
-  json["can_id_slave"] = ValueOf(can, &IfcA2L_XCP_ON_CAN::GetCanIdSlave);
-  json["baudrate"] = ValueOf(can, &IfcA2L_XCP_ON_CAN::GetBaudrate);
-  json["sample_point"] = ValueOf(can, &IfcA2L_XCP_ON_CAN::GetSamplePoint);
-  json["sample_rate"] = KeywordOf(can, &IfcA2L_XCP_ON_CAN::GetSampleRate);
-  json["btl_cycles"] = ValueOf(can, &IfcA2L_XCP_ON_CAN::GetBtlCycles);
-  json["sjw"] = ValueOf(can, &IfcA2L_XCP_ON_CAN::GetSjw);
-  json["sync_edge"] = KeywordOf(can, &IfcA2L_XCP_ON_CAN::GetSyncEdge);
-  json["max_dlc_required"] = Flag(can->IsMaxDlcRequired());
-  json["max_bus_load"] = ValueOf(can, &IfcA2L_XCP_ON_CAN::GetMaxBusLoad);
-  json["measurement_split_allowed"] = Flag(can->IsMeasurementSplitAllowed());
-  Json ids = Json::array();
-  for (uint32_t i = 0; i < can->GetDaqListCanIdCount(); ++i) {
-    Ref<IfcA2L_DAQ_LIST_CAN_ID> id(can->GetDaqListCanId(i));
-    if (!id) continue;
-    uint16_t list = 0;
-    result = id->GetDaqListNumber(&list);
-    Json entry = Json{{"daq_list", Value(result, list)}, {"variable", Flag(id->IsVariable())}};
-    entry["can_id"] = ValueOf(id, &IfcA2L_DAQ_LIST_CAN_ID::GetFixedCanId);
-    ids.push_back(entry);
+// With --protocol XCP:CAN, XCP:UDP or XCP:TCP the module must have that
+// transport layer; the ones it has are named otherwise.
+int CheckTransport(const XcpOptions& options, Session& session) {
+  static const std::pair<const char*, const char*> kProtocols[] = {
+      {"XCP:CAN", "XCP_ON_CAN"}, {"XCP:UDP", "XCP_ON_UDP_IP"}, {"XCP:TCP", "XCP_ON_TCP_IP"}};
+  IfcA2L_ECU* ecu = session.ecu.get();
+  const bool present[] = {Ref<IfcA2L_XCP_ON_CAN>(ecu->GetXcpOnCan()).get() != nullptr,
+                          Ref<IfcA2L_XCP_ON_UDP_IP>(ecu->GetXcpOnUdpIp()).get() != nullptr,
+                          Ref<IfcA2L_XCP_ON_TCP_IP>(ecu->GetXcpOnTcpIp()).get() != nullptr,
+                          Ref<IfcA2L_XCP_ON_SxI>(ecu->GetXcpOnSxI()).get() != nullptr};
+  std::string known;
+  Json layers = Json::array();
+  for (size_t i = 0; i < 4; ++i) {
+    if (!present[i]) continue;
+    known += (known.empty() ? "" : ", ") + std::string(kTransportLayers[i]);
+    layers.push_back(kTransportLayers[i]);
   }
-  json["daq_list_can_ids"] = ids;
-  Ref<IfcA2L_CAN_FD> fd(can->GetCanFd());
-  json["can_fd"] = fd ? CanFd(fd.get()) : Json();
-  return json;
+  for (size_t i = 0; i < 3; ++i) {
+    if (options.protocol != kProtocols[i].first || present[i]) continue;
+    return LookupError(options.common, session.file + ": " +
+                                           (options.instance.empty() ? "module " + session.moduleName
+                                                                     : "transport layer instance " + options.instance) +
+                                           " has no " + kProtocols[i].second +
+                                           (known.empty() ? " (nor any transport layer)" : " (transport layers: " + known + ")"),
+                       Json{{"transport_layers", layers}});
+  }
+  return kExitOk;
 }
 
 int RunXcp(XcpOptions& options) {
@@ -279,8 +241,7 @@ int RunXcp(XcpOptions& options) {
   IfcA2L_ECU* ecu = session.ecu.get();
   IfcA2LNode* module = session.ModuleNode();
   if (!module || (!module->FindNamedBlock("IF_DATA", "XCP") && !module->FindNamedBlock("IF_DATA", "XCPplus"))) {
-    ReportError(options.common, session.file + ": module " + session.moduleName + " has no IF_DATA XCP or XCPplus");
-    return kExitFindings;
+    return LookupError(options.common, session.file + ": module " + session.moduleName + " has no IF_DATA XCP or XCPplus");
   }
 
   Json instances = Json::object();
@@ -300,13 +261,13 @@ int RunXcp(XcpOptions& options) {
     instances[layer] = list;
   }
   if (!instanceKnown) {
-    ReportError(options.common, session.file + ": no transport layer instance " + options.instance +
+    return LookupError(options.common, session.file + ": no transport layer instance " + options.instance +
                                     (known.empty() ? std::string(" (IF_DATA XCPplus names none)") : " (instances: " + known + ")"));
-    return kExitFindings;
   }
 
   ecu->SetProtocol(options.protocol.c_str());
   ecu->SetTransportLayerInstance(options.instance.c_str());
+  if (int code = CheckTransport(options, session); code != kExitOk) return code;
 
   Json document = Json::object();
   if (options.common.json) {
@@ -335,15 +296,10 @@ int RunXcp(XcpOptions& options) {
   }
   document["segments"] = segments;
   Json transports = Json::object();
-  transports["XCP_ON_CAN"] = DescribeOwned(ecu->GetXcpOnCan(), Can);
-  transports["XCP_ON_UDP_IP"] = DescribeOwned(ecu->GetXcpOnUdpIp(), [](IfcA2L_XCP_ON_UDP_IP* l) { return IpLayer(l); });
-  transports["XCP_ON_TCP_IP"] = DescribeOwned(ecu->GetXcpOnTcpIp(), [](IfcA2L_XCP_ON_TCP_IP* l) { return IpLayer(l); });
-  {
-    Ref<IfcA2L_XCP_ON_SxI> sxi(ecu->GetXcpOnSxI());
-    uint16_t version = 0;
-    const int32_t result = sxi ? sxi->GetVersion(&version) : A2L_E_ABSENT;
-    transports["XCP_ON_SxI"] = sxi ? Json{{"version", VersionText(result, version)}} : Json();
-  }
+  transports["XCP_ON_CAN"] = DescribeOwned(ecu->GetXcpOnCan(), DescribeXcpOnCan);
+  transports["XCP_ON_UDP_IP"] = DescribeOwned(ecu->GetXcpOnUdpIp(), DescribeXcpOnUdpIp);
+  transports["XCP_ON_TCP_IP"] = DescribeOwned(ecu->GetXcpOnTcpIp(), DescribeXcpOnTcpIp);
+  transports["XCP_ON_SxI"] = DescribeOwned(ecu->GetXcpOnSxI(), DescribeXcpOnSxI);
   document["transport_layers"] = transports;
   Emit(document, options.common.json, std::cout);
   return kExitOk;

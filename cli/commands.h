@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -26,8 +27,18 @@ void AddCommonOptions(CLI::App& command, CommonOptions& options, const char* det
 // The footer of a subcommand's --help.
 std::string HelpFooter(const char* details);
 
+// Writes "varnel: <message>" and the hint to --help to standard error and,
+// with --json, {"error": ..., "result": 2} to standard output; returns
+// kExitUsage.
+int UsageError(const CommonOptions& options, const std::string& message);
+
 // Upper-cases a kind given on the command line and maps '-' to '_'.
 std::string NormalizeKind(const std::string& kind);
+
+// The kind "varnel list" lists for a kind given on the command line (any
+// case, '-' for '_', a plural), or "" for none; and all of them.
+std::string ListedKind(const std::string& given);
+std::vector<std::string> ListedKinds();
 
 void AddInfoCommand(CLI::App& app, Runner& run);
 void AddListCommand(CLI::App& app, Runner& run);

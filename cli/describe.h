@@ -99,6 +99,23 @@ Json DescribeModCommon(Session& session);
 Json DescribeMemorySegment(IfcA2L_MEMORY_SEGMENT* segment, bool withXcpSegment);
 Json DescribeXcpSegment(IfcA2L_SEGMENT* segment);
 
+// --- blocks without an object of their own (show_block.cpp) ---------------
+// The keyword as kind, the positional items by name, the optional keywords
+// and the child blocks (a key that occurs twice holds a list); items the kind
+// does not name, and all items of a block of another kind, under "items".
+Json DescribeBlock(IfcA2LNode* block);
+
+// --- protocol objects (show_protocol.cpp) ----------------------------------
+// A protocol version word 0x0104 as "1.4".
+Json XcpVersion(int32_t result, uint16_t version);
+Json DescribeXcpOnCan(IfcA2L_XCP_ON_CAN* layer);
+Json DescribeXcpOnUdpIp(IfcA2L_XCP_ON_UDP_IP* layer);
+Json DescribeXcpOnTcpIp(IfcA2L_XCP_ON_TCP_IP* layer);
+Json DescribeXcpOnSxI(IfcA2L_XCP_ON_SxI* layer);
+Json DescribeSource(IfcA2L_SOURCE* source);
+Json DescribeRaster(IfcA2L_RASTER* raster);
+Json DescribeDefinedPage(const DefinedPageInfo& page);
+
 }  // namespace varnel_cli
 
 #endif

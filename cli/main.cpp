@@ -27,7 +27,16 @@ void AddCommonOptions(CLI::App& command, CommonOptions& options, const char* det
       ->check(CLI::ExistingFile)
       ->type_name("CFG");
   command.add_option("-m,--module", options.module, "Module to read (default: the first MODULE)")->type_name("NAME");
+  command.add_option("--encoding", options.encoding, "Encoding of the file's texts (default: detected), e.g. GBK")
+      ->check([](const std::string& name) { return IsKnownEncoding(name) ? "" : "unknown encoding " + name; })
+      ->type_name("NAME");
   command.footer(HelpFooter(details));
+}
+
+int UsageError(const CommonOptions& options, const std::string& message) {
+  std::cerr << "varnel: " << message << "\nRun with --help for more information.\n";
+  if (options.json) Emit(Json{{"error", Utf8(message)}, {"result", kExitUsage}}, true, std::cout);
+  return kExitUsage;
 }
 
 std::string NormalizeKind(const std::string& kind) {
@@ -60,7 +69,16 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    return app.exit(error) == 0 ? kExitOk : kExitUsage;
+    if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
+    CommonOptions options;
+    for (int i = 1; i < argc; ++i) options.json = options.json || std::string(argv[i]) == "--json";
+    std::string message = error.what();
+    if (app.get_subcommands().empty() && argc > 1 && argv[1][0] != '-') {
+      message = std::string("unknown command ") + argv[1] + "\nCommands:";
+      for (const CLI::App* command : app.get_subcommands({}))
+        message += (message.back() == ':' ? " " : ", ") + command->get_name();
+    }
+    return UsageError(options, message);
   }
   try {
     return run ? run() : kExitUsage;

@@ -10,35 +10,6 @@ namespace varnel_cli {
 
 namespace {
 
-// Length of the well-formed UTF-8 sequence at text[i], or 0.
-size_t Utf8SequenceLength(std::string_view text, size_t i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  size_t length;
-  uint32_t min;
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    min = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    min = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + length > text.size()) return 0;
-  uint32_t code = lead & (0xFF >> (length + 1));
-  for (size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(i + k) & 0x3F);
-  }
-  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
-}
-
 // Integers under these keys are addresses, identifiers or codes: shown in hex.
 const std::set<std::string, std::less<>>& HexKeys() {
   static const std::set<std::string, std::less<>> keys = {
@@ -240,25 +211,6 @@ class TextRenderer {
 };
 
 }  // namespace
-
-std::string Utf8(std::string_view text) {
-  std::string result;
-  result.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    const size_t length = Utf8SequenceLength(text, i);
-    if (length > 0) {
-      result.append(text.data() + i, length);
-      i += length;
-    } else {
-      const unsigned char byte = static_cast<unsigned char>(text[i]);
-      result += static_cast<char>(0xC0 | (byte >> 6));
-      result += static_cast<char>(0x80 | (byte & 0x3F));
-      ++i;
-    }
-  }
-  return result;
-}
 
 Json Text(const char* text) { return text ? Json(Utf8(text)) : Json(); }
 

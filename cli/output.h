@@ -4,8 +4,8 @@
 // Every command builds its answer as an ordered JSON value and hands it to
 // Emit(); the text form is rendered from the same value, so both forms always
 // carry the same facts. Texts taken from A2L files are passed through Utf8()
-// first: files in latin-1 or GBK are common, and a JSON document must be valid
-// UTF-8.
+// first (encoding.h): files in latin-1 or GBK are common, and every document
+// is UTF-8.
 #ifndef VARNEL_CLI_OUTPUT_H
 #define VARNEL_CLI_OUTPUT_H
 
@@ -16,13 +16,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "encoding.h"
+
 namespace varnel_cli {
 
 using Json = nlohmann::ordered_json;
-
-// The text as valid UTF-8: well-formed UTF-8 sequences are kept, every other
-// byte is taken as a latin-1 character.
-std::string Utf8(std::string_view text);
 
 // A text of the library as a JSON value: null for a null pointer.
 Json Text(const char* text);

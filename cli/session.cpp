@@ -157,6 +157,12 @@ void ReportError(const CommonOptions& options, const std::string& message, Json 
   }
 }
 
+int LookupError(const CommonOptions& options, const std::string& message, Json fields) {
+  fields["result"] = kExitFindings;
+  ReportError(options, message, std::move(fields));
+  return kExitFindings;
+}
+
 int Session::Open(const CommonOptions& options, bool openModule) {
   file = options.file;
   db.reset(A2LQueryDatabase());
@@ -179,6 +185,8 @@ int Session::Open(const CommonOptions& options, bool openModule) {
     ReportError(options, LoadErrorMessage(file, loadResult), Json{{"result", loadResult}});
     return kExitLoad;
   }
+  encoding = options.encoding.empty() ? DetectFileEncoding(file) : options.encoding;
+  if (encoding.empty() || !SetTextEncoding(encoding)) encoding = TextEncoding();
   if (!openModule) return kExitOk;
 
   const std::vector<std::string> modules = ModuleNames();
@@ -187,8 +195,7 @@ int Session::Open(const CommonOptions& options, bool openModule) {
   if (!ecu) {
     std::string known;
     for (const auto& name : modules) known += (known.empty() ? "" : ", ") + name;
-    ReportError(options, file + ": no MODULE named " + moduleName + (known.empty() ? "" : " (modules: " + known + ")"));
-    return kExitFindings;
+    return LookupError(options, file + ": no MODULE named " + moduleName + (known.empty() ? "" : " (modules: " + known + ")"));
   }
   return kExitOk;
 }

@@ -28,6 +28,7 @@ struct CommonOptions {
   std::string file;
   std::string config;  // --config: reader configuration file
   std::string module;  // --module: module name (default: the first one)
+  std::string encoding;  // --encoding: encoding of the file's texts (default: detected)
   bool json = false;
 };
 
@@ -52,6 +53,9 @@ std::string Where(const std::string& file, uint32_t line);
 // Writes "varnel: <message>" to standard error and, with --json, a document
 // {"file": ..., "error": ...} (plus the given fields) to standard output.
 void ReportError(const CommonOptions& options, const std::string& message, Json fields = Json::object());
+// The same for a named object, module or description that does not exist,
+// with "result": kExitFindings; returns kExitFindings.
+int LookupError(const CommonOptions& options, const std::string& message, Json fields = Json::object());
 
 class Session {
  public:
@@ -72,6 +76,7 @@ class Session {
   int32_t loadResult = A2L_OK;
   double loadSeconds = 0;
   uint64_t fileBytes = 0;
+  std::string encoding;  // of the file's texts, as given or detected
 };
 
 // The message for a load result of file; parse errors name the position.

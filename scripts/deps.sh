@@ -2,7 +2,7 @@
 # Installs what a fresh Debian machine lacks to build and test varnel.
 set -euo pipefail
 need=()
-for pkg in cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev \
+for pkg in cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev libuchardet-dev \
            python3 pkg-config binutils libclang-rt-14-dev dpkg-dev file locales-all; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || need+=("$pkg")
 done

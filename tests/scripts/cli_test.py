@@ -20,6 +20,10 @@ VARNEL = os.path.join(BUILD, "cli", "varnel")
 SAMPLE = os.path.join(SOURCE, "examples", "demo.a2l")
 SAMPLE_PART = os.path.join(SOURCE, "examples", "demo_measurements.a2l")
 DATA = os.path.join(SOURCE, "tests", "data", "cli")
+KINDS = os.path.join(DATA, "kinds.a2l")
+GBK = os.path.join(DATA, "gbk.a2l")
+LATIN1 = os.path.join(DATA, "latin1.a2l")
+CORPUS = os.path.join(SOURCE, "..", "shared", "corpus")
 
 
 def run(*args, cwd=None):
@@ -68,7 +72,16 @@ class Usage(unittest.TestCase):
             with self.subTest(args=args):
                 code, out, err = run(*args)
                 self.assertEqual(code, 2, err)
-                self.assertTrue(err.strip(), "a usage error explains itself on stderr")
+                self.assertTrue(err.startswith("varnel: "), err)
+                code, out, err = run(*args, "--json")
+                self.assertEqual((code, json.loads(out)["result"]), (2, 2), err)
+                self.assertIn(json.loads(out)["error"].splitlines()[0], err)
+
+    def test_unknown_command_lists_the_commands(self):
+        code, out, err = run("frobnicate", SAMPLE)
+        self.assertEqual(code, 2)
+        self.assertIn("unknown command frobnicate", err)
+        self.assertIn("info, list, show, xcp, ccp, check, reduce, scramble", err)
 
     def test_help_and_version(self):
         code, out, _ = run("--help")
@@ -139,9 +152,9 @@ class Info(unittest.TestCase):
         self.assertEqual(doc["name"], "tK\u00fchl")
         self.assertEqual(doc["long_identifier"], 'K\u00fchlmittel\ttemperatur "Eingang"')
         self.assertEqual(doc["unit"], "\u00b0C")
-        # list writes names as the file's bytes, so that show takes them back.
+        # list writes names in UTF-8, and show takes them back.
         code, out, err = run("list", os.path.join(DATA, "latin1.a2l"), "measurement")
-        self.assertEqual(out, b"tK\xfchl\n")
+        self.assertEqual(out, "tK\u00fchl\n".encode("utf-8"))
         self.assertEqual(run("show", os.path.join(DATA, "latin1.a2l"), "measurement", out.strip())[0], 0)
 
 
@@ -250,6 +263,151 @@ class Show(unittest.TestCase):
                 code, out, err = run("show", SAMPLE, *args)
                 self.assertEqual(code, 1)
                 self.assertIn(SAMPLE, err)
+
+
+class ShowEveryKind(unittest.TestCase):
+    def test_kinds_without_an_object_are_read_from_their_blocks(self):
+        cases = [
+            (KINDS, "unit", "U_mV", {"display": "mV", "type": "EXTENDED_SI", "si_exponents": [2, 1, -3, -1, 0, 0, 0]}),
+            (KINDS, "typedef_structure", "T_Cell",
+             {"size": 4, "structure_component": [{"name": "volt", "type": "T_U16", "address_offset": 0},
+                                                 {"name": "temp", "type": "T_U16", "address_offset": 2,
+                                                  "matrix_dim": [1]}]}),
+            (KINDS, "typedef_measurement", "T_U16", {"datatype": "UWORD", "upper_limit": 65535}),
+            (KINDS, "instance", "Cells", {"type": "T_Cell", "address": 0x4000, "matrix_dim": [96], "read_write": True}),
+            (KINDS, "blob", "Log", {"address": 0x5000, "size": 256, "calibration_access": "NO_CALIBRATION"}),
+            (KINDS, "frame", "Fast", {"scaling_unit": 3, "rate": 10, "frame_measurement": ["uCell", "iPack"]}),
+            (KINDS, "user_rights", "Tuner", {"ref_group": {"items": ["Pack", "Cells"]}, "read_only": True}),
+            (KINDS, "if_data", "XCP", {"xcp_on_can": {"items": [0x104, "CAN_ID_MASTER", 0x700, "CAN_ID_SLAVE", 0x701,
+                                                               "BAUDRATE", 500000]}}),
+            (KINDS, "system_constant", "CELLS", {"value": "96"}),
+            (SAMPLE, "unit", "U_Nm", {"display": "Nm"}),
+        ]
+        for path, kind, name, expected in cases:
+            with self.subTest(kind=kind, name=name):
+                for args in [(kind, name), (name,)]:
+                    code, doc, err = run_json("show", path, *args)
+                    self.assertEqual(code, 0, err)
+                    self.assertEqual((doc["kind"], doc["name"]), (ListedKind(kind), name))
+                    self.assertEqual({k: doc.get(k) for k in expected}, expected)
+                code, out, err = run("show", path, kind, name)
+                self.assertEqual(code, 0, err)
+                self.assertRegex(out.decode(), r"(?m)^name:\s+" + re.escape(name) + "$")
+
+    def test_kinds_with_an_object(self):
+        cases = [
+            ("source", "Task 10 ms", {"daq_list": 1}),
+            ("raster", "Task 10 ms", {"short_name": "10ms"}),
+            ("defined_pages", "Working page", {"page": 2, "address": 0xB0010000}),
+            ("xcp_on_udp_ip", "ETH_B", {"ipv6": "2001:db8::10"}),
+            ("calibration_method", "InCircuit", {"version": 2}),
+            ("module", "EDRV_INV", {}),
+        ]
+        for kind, name, expected in cases:
+            with self.subTest(kind=kind):
+                code, doc, err = run_json("show", SAMPLE, kind, name)
+                self.assertEqual(code, 0, err)
+                self.assertEqual((doc["kind"], doc["name"]), (ListedKind(kind), name))
+                self.assertEqual({k: doc.get(k) for k in expected}, expected)
+        self.assertEqual(doc["blocks"]["CHARACTERISTIC"], len(block_names("CHARACTERISTIC", SAMPLE, SAMPLE_PART)))
+
+    def test_every_listed_name_can_be_shown(self):
+        for path in (SAMPLE, KINDS):
+            for kind in ["unit", "typedef_structure", "instance", "blob", "frame", "user_rights", "if_data",
+                         "system_constant", "source", "raster", "defined_pages", "xcp_on_udp_ip", "module",
+                         "calibration_method", "memory_segment"]:
+                for name in run("list", path, kind)[1].decode().splitlines():
+                    with self.subTest(path=path, kind=kind, name=name):
+                        self.assertEqual(run("show", path, kind, name)[0], 0)
+
+    def test_a_name_of_several_kinds_needs_the_kind(self):
+        for path, name, kinds in [(KINDS, "Pack", ["MEASUREMENT", "GROUP"]), (SAMPLE, "Task 1 ms", ["SOURCE", "RASTER"])]:
+            with self.subTest(name=name):
+                code, out, err = run("show", path, name)
+                self.assertEqual(code, 1)
+                self.assertIn(", ".join(kinds), err)
+                code, doc, err = run_json("show", path, name)
+                self.assertEqual((code, doc["result"], doc["kinds"]), (1, 1, kinds))
+                for kind in kinds:
+                    self.assertEqual(run_json("show", path, kind, name)[1]["kind"], kind)
+
+
+def ListedKind(kind):
+    return "XCP_ON_SxI" if kind == "xcp_on_sxi" else kind.upper()
+
+
+class JsonErrors(unittest.TestCase):
+    def test_lookup_errors_carry_the_exit_status(self):
+        cases = [
+            ["show", SAMPLE, "measurement", "noSuchThing"],
+            ["show", SAMPLE, "noSuchThing"],
+            ["show", SAMPLE, "unit", "noSuchUnit"],
+            ["list", SAMPLE, "measurement", "--module", "Third"],
+            ["xcp", SAMPLE, "--instance", "ETH_Z"],
+            ["ccp", LATIN1],
+        ]
+        for args in cases:
+            with self.subTest(args=args):
+                code, doc, err = run_json(*args)
+                self.assertEqual((code, doc["result"]), (1, 1))
+                self.assertEqual(doc["error"], err.strip()[len("varnel: "):])
+
+    def test_xcp_protocol_without_its_transport_layer(self):
+        code, out, err = run("xcp", KINDS, "--protocol", "XCP:UDP")
+        self.assertEqual(code, 1)
+        self.assertIn("has no XCP_ON_UDP_IP (transport layers: XCP_ON_CAN)", err)
+        code, doc, err = run_json("xcp", KINDS, "--protocol", "XCP:UDP")
+        self.assertEqual((doc["result"], doc["transport_layers"]), (1, ["XCP_ON_CAN"]))
+        code, doc, err = run_json("xcp", KINDS, "--protocol", "xcp:can")
+        self.assertEqual((code, doc["transport_layers"]["XCP_ON_CAN"]["can_id_master"]), (0, 0x700), err)
+
+
+class Encodings(unittest.TestCase):
+    def test_gbk_texts_are_utf8(self):
+        code, doc, err = run_json("show", GBK, "measurement", "uCell")
+        self.assertEqual(code, 0, err)
+        self.assertEqual((doc["long_identifier"], doc["unit"]), ("\u5355\u4f53\u7535\u538b", "\u4f0f"))
+        code, out, err = run("show", GBK, "unit", "U_V")
+        self.assertRegex(out.decode("utf-8"), r"long identifier:\s+\u7535\u538b\u5355\u4f4d")
+        code, doc, err = run_json("info", GBK)
+        self.assertEqual((doc["encoding"], doc["project"]["long_identifier"]), ("GB18030", "\u7535\u6c60\u7ba1\u7406\u7cfb\u7edf"))
+        self.assertEqual(run_json("info", SAMPLE)[1]["encoding"], "UTF-8")
+        self.assertEqual(run_json("info", LATIN1)[1]["encoding"], "ISO-8859-1")
+
+    def test_encoding_option_overrides_the_detection(self):
+        raw = "\u4e3b\u63a7\u6a21\u5757".encode("gbk")
+        code, doc, err = run_json("info", GBK, "--encoding", "latin1")
+        self.assertEqual((code, doc["encoding"]), (0, "latin1"), err)
+        self.assertEqual(doc["modules"][0]["long_identifier"], raw.decode("latin-1"))
+        code, doc, err = run_json("info", LATIN1, "--encoding", "CP1252")
+        self.assertEqual(doc["project"]["long_identifier"], "Pr\u00fcfstand")
+        code, doc, err = run_json("info", LATIN1, "--encoding", "UTF-8")
+        self.assertEqual(doc["project"]["long_identifier"], "Pr\ufffdfstand")
+        code, out, err = run("info", GBK, "--encoding", "no-such-encoding")
+        self.assertEqual(code, 2)
+        self.assertIn("unknown encoding no-such-encoding", err)
+
+    @unittest.skipUnless(os.path.isfile(os.path.join(CORPUS, "TOPLEVEL.txt")), "corpus absent")
+    def test_corpus_files_in_other_encodings(self):
+        cases = [
+            ("jasontaotao__a2l-editor/samples/BmsModel.a2l", "GB18030", "characteristic", "BCU_CanNum",
+             "CAN\u8f6c\u63a5\u6a21\u5757\u4e2a\u6570"),
+            ("christoph2__pyA2L/examples/310B621d.a2l", "ISO-8859-1", "axis_pts", "SNM08__UB",
+             "St\u00fctzstellenverteilung Drehzahl, 8 Sst."),
+            ("roblamoreaux__OpenECU/LaforgeTestApp_CCU_tool_generic.a2l", "WINDOWS-1252", "measurement",
+             "V2gTxEvRessSoc", "State of charge of the vehicle\u2019s battery"),
+            ("chensaury__xcp_calibration/\u6807\u5b9a/XCP/xcp_basic/Samples/CAN/CAN Tricore/XCPDemo/tool/demo.a2l",
+             "ISO-8859-1", "compu_method", "SYSTEM_TIMER0_33MHz", "F\u00fcr 30ns / 133 Mhz"),
+            ("christoph2__pyA2L/examples/vxcc0_etk.a2l", "WINDOWS-1252", "measurement", "J1979_02_05",
+             "Freeze frame ECT (\u00b0C + 40)"),
+        ]
+        for path, encoding, kind, name, text in cases:
+            path = os.path.join(CORPUS, path)
+            with self.subTest(path=path):
+                self.assertEqual(run_json("info", path)[1]["encoding"], encoding)
+                code, doc, err = run_json("show", path, kind, name)
+                self.assertEqual((code, doc["long_identifier"]), (0, text), err)
+                self.assertEqual(doc["file"], path)  # a UTF-8 path stays as it is
 
 
 class Protocols(unittest.TestCase):
