@@ -70,6 +70,67 @@ void ToA2L_ReduceKeepSets::KeepIdentifiers(int kind, const ToA2LNode* list) {
     if (item->IsIdentifier()) Keep(kind, NodeText(item));
 }
 
+void ToA2L_ReduceKeepSets::KeepObject(const ToA2LNodeBase* item) {
+  if (!item || !item->IsIdentifier()) return;
+  std::string_view name = NodeText(item);
+  for (int kind : {kMeasurement, kCharacteristic, kAxisPts})
+    if (tables_[kind].Find(name)) {
+      Keep(kind, name);
+      return;
+    }
+}
+
+void ToA2L_ReduceKeepSets::KeepObjects(const ToA2LNode* list) {
+  if (!list) return;
+  for (const ToA2LNodeBase* item : *list) KeepObject(item);
+}
+
+void ToA2L_ReduceKeepSets::VisitAxisDescr(const ToA2LNode* axis) {
+  KeepItem(kMeasurement, axis->Item(1));
+  KeepItem(kCompuMethod, axis->Item(2));
+  KeepItem(kAxisPts, axis->KeywordItem("AXIS_PTS_REF", 0, 1));
+  KeepItem(kCharacteristic, axis->KeywordItem("CURVE_AXIS_REF", 0, 1));
+}
+
+void ToA2L_ReduceKeepSets::VisitWrittenReferrers() {
+  for (ToA2LNodeBase* item : *module_) {
+    if (!item->IsBlock()) continue;
+    const ToA2LNode* block = item->AsBlock();
+    if (block->TextIs("TYPEDEF_MEASUREMENT")) {  // name, text, data type, conversion, ...
+      KeepItem(kCompuMethod, block->Item(3));
+    } else if (block->TextIs("TYPEDEF_CHARACTERISTIC")) {  // name, text, type, record layout, max diff, conversion
+      KeepItem(kRecordLayout, block->Item(3));
+      KeepItem(kCompuMethod, block->Item(5));
+      for (ToA2LNodeBase* sub : *block)
+        if (sub->IsBlock() && sub->TextIs("AXIS_DESCR")) VisitAxisDescr(sub->AsBlock());
+    } else if (block->TextIs("TYPEDEF_AXIS")) {  // name, text, input quantity, record layout, max diff, conversion
+      KeepItem(kMeasurement, block->Item(2));
+      KeepItem(kRecordLayout, block->Item(3));
+      KeepItem(kCompuMethod, block->Item(5));
+    } else if (block->TextIs("FRAME")) {
+      // The names after FRAME_MEASUREMENT are its only identifiers after the name.
+      for (uint32_t i = 1; i < block->ItemCount(); ++i) KeepObject(block->Item(i));
+    } else if (block->TextIs("TRANSFORMER")) {
+      KeepObjects(block->Block("TRANSFORMER_IN_OBJECTS"));
+      KeepObjects(block->Block("TRANSFORMER_OUT_OBJECTS"));
+    } else if (block->TextIs("USER_RIGHTS")) {
+      for (ToA2LNodeBase* sub : *block)
+        if (sub->IsBlock() && sub->TextIs("REF_GROUP")) KeepIdentifiers(kGroup, sub->AsBlock());
+    } else if (block->TextIs("VARIANT_CODING")) {
+      for (ToA2LNodeBase* sub : *block) {
+        if (!sub->IsBlock()) continue;
+        const ToA2LNode* entry = sub->AsBlock();
+        if (entry->TextIs("VAR_CHARACTERISTIC")) {
+          KeepObject(entry->Item(0));
+        } else if (entry->TextIs("VAR_CRITERION")) {
+          KeepItem(kMeasurement, entry->KeywordItem("VAR_MEASUREMENT", 0, 1));
+          KeepItem(kCharacteristic, entry->KeywordItem("VAR_SELECTION_CHARACTERISTIC", 0, 1));
+        }
+      }
+    }
+  }
+}
+
 void ToA2L_ReduceKeepSets::VisitReferences(int kind, const ToA2LNode* block) {
   bool functionList = false, virtualList = false, dependent = false, virtualCharac = false;
   switch (kind) {
@@ -81,10 +142,9 @@ void ToA2L_ReduceKeepSets::VisitReferences(int kind, const ToA2LNode* block) {
         if (!item->IsBlock()) continue;
         const ToA2LNode* sub = static_cast<const ToA2LNode*>(item);
         if (sub->TextIs("AXIS_DESCR")) {
-          KeepItem(kMeasurement, sub->Item(1));
-          KeepItem(kCompuMethod, sub->Item(2));
-          KeepItem(kAxisPts, sub->KeywordItem("AXIS_PTS_REF", 0, 1));
-          KeepItem(kCharacteristic, sub->KeywordItem("CURVE_AXIS_REF", 0, 1));
+          VisitAxisDescr(sub);
+        } else if (sub->TextIs("MAP_LIST")) {
+          KeepObjects(sub);
         } else if (!functionList && sub->TextIs("FUNCTION_LIST")) {
           functionList = true;
           KeepIdentifiers(kFunction, sub);
@@ -118,11 +178,12 @@ void ToA2L_ReduceKeepSets::VisitReferences(int kind, const ToA2LNode* block) {
       }
       break;
     case kCompuMethod:
-      if (const ToA2LNodeBase* table = block->KeywordItem("COMPU_TAB_REF", 0, 1)) {
-        KeepItem(kCompuTab, table);
-        KeepItem(kCompuVtab, table);
-        KeepItem(kCompuVtabRange, table);
-      }
+      for (const char* keyword : {"COMPU_TAB_REF", "STATUS_STRING_REF"})
+        if (const ToA2LNodeBase* table = block->KeywordItem(keyword, 0, 1)) {
+          KeepItem(kCompuTab, table);
+          KeepItem(kCompuVtab, table);
+          KeepItem(kCompuVtabRange, table);
+        }
       KeepItem(kUnit, block->KeywordItem("REF_UNIT", 0, 1));
       break;
     case kUnit:
@@ -186,6 +247,7 @@ void ToA2L_ReduceKeepSets::CloseContainers(int kind, const char* const* direct, 
 // functions). The kept objects are the same as with repeated passes.
 void ToA2L_ReduceKeepSets::CloseOverReferences() {
   if (!module_) return;
+  VisitWrittenReferrers();
   while (!pending_.empty()) {
     auto [kind, block] = pending_.back();
     pending_.pop_back();

@@ -63,7 +63,16 @@ class ToA2L_ReduceKeepSets {
     if (item) Keep(kind, NodeText(item));
   }
   void KeepIdentifiers(int kind, const ToA2LNode* list);
+  // A name that may stand for a measurement, a characteristic or an axis
+  // points object: the first of the three that exists is kept.
+  void KeepObject(const ToA2LNodeBase* item);
+  void KeepObjects(const ToA2LNode* list);
   void VisitReferences(int kind, const ToA2LNode* block);
+  void VisitAxisDescr(const ToA2LNode* axis);
+  // The blocks of the module that are always written (typedefs, frames,
+  // transformers, user rights, variant coding): what they name is kept too,
+  // so that the reduced file refers to nothing it lacks.
+  void VisitWrittenReferrers();
   bool ListHasKept(const ToA2LNode* list, int kind) const;
   // Keeps the containers (groups or functions) of kind that list a kept
   // object directly (first sub-blocks named in direct, with the kind each

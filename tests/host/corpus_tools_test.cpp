@@ -58,6 +58,8 @@ ObjectSet ObjectsOf(IfcA2LNode* module) {
 }
 
 using Kinds = std::vector<const char*>;
+// A name that may be any of the three: only the first kind that has it counts.
+const Kinds kAnyObject = {"MEASUREMENT", "CHARACTERISTIC", "AXIS_PTS"};
 
 // Calls f(kinds, item) for every reference of the object block of kind: an
 // item naming an object of one of kinds (positional and keyword items, and the
@@ -73,19 +75,21 @@ void ForEachReference(const std::string& kind, IfcA2LNode* block, F&& f) {
       if (l->GetItem(i)->GetKind() == e_LIdentifier) f(kinds, l->GetItem(i));
   };
   const Kinds characteristics = {"CHARACTERISTIC", "AXIS_PTS"};
+  auto axisDescr = [&](IfcA2LNode* axis) {
+    item({"MEASUREMENT"}, axis->GetItem(1));
+    item({"COMPU_METHOD"}, axis->GetItem(2));
+    item({"AXIS_PTS"}, axis->GetKeywordItem("AXIS_PTS_REF", 0, 1));
+    item({"CHARACTERISTIC"}, axis->GetKeywordItem("CURVE_AXIS_REF", 0, 1));
+  };
   if (kind == "CHARACTERISTIC") {
     item({"RECORD_LAYOUT"}, block->GetItem(4));
     item({"COMPU_METHOD"}, block->GetItem(6));
     item({"MEASUREMENT"}, block->GetKeywordItem("COMPARISON_QUANTITY", 0, 1));
-    for (IfcA2LNode* axis : Blocks(block, "AXIS_DESCR")) {
-      item({"MEASUREMENT"}, axis->GetItem(1));
-      item({"COMPU_METHOD"}, axis->GetItem(2));
-      item({"AXIS_PTS"}, axis->GetKeywordItem("AXIS_PTS_REF", 0, 1));
-      item({"CHARACTERISTIC"}, axis->GetKeywordItem("CURVE_AXIS_REF", 0, 1));
-    }
+    for (IfcA2LNode* axis : Blocks(block, "AXIS_DESCR")) axisDescr(axis);
     list({"FUNCTION"}, "FUNCTION_LIST");
     list({"CHARACTERISTIC"}, "DEPENDENT_CHARACTERISTIC");
     list({"CHARACTERISTIC"}, "VIRTUAL_CHARACTERISTIC");
+    list(kAnyObject, "MAP_LIST");
   } else if (kind == "AXIS_PTS") {
     item({"MEASUREMENT"}, block->GetItem(3));
     item({"RECORD_LAYOUT"}, block->GetItem(4));
@@ -97,6 +101,7 @@ void ForEachReference(const std::string& kind, IfcA2LNode* block, F&& f) {
     list({"MEASUREMENT"}, "VIRTUAL");
   } else if (kind == "COMPU_METHOD") {
     item({"COMPU_TAB", "COMPU_VTAB", "COMPU_VTAB_RANGE"}, block->GetKeywordItem("COMPU_TAB_REF", 0, 1));
+    item({"COMPU_TAB", "COMPU_VTAB", "COMPU_VTAB_RANGE"}, block->GetKeywordItem("STATUS_STRING_REF", 0, 1));
     item({"UNIT"}, block->GetKeywordItem("REF_UNIT", 0, 1));
   } else if (kind == "UNIT") {
     item({"UNIT"}, block->GetKeywordItem("REF_UNIT", 0, 1));
@@ -110,8 +115,34 @@ void ForEachReference(const std::string& kind, IfcA2LNode* block, F&& f) {
     list(characteristics, "REF_CHARACTERISTIC");
     for (const char* l : {"IN_MEASUREMENT", "OUT_MEASUREMENT", "LOC_MEASUREMENT"}) list({"MEASUREMENT"}, l);
     list({"FUNCTION"}, "SUB_FUNCTION");
+  } else if (kind == "TYPEDEF_MEASUREMENT") {  // blocks that are always written
+    item({"COMPU_METHOD"}, block->GetItem(3));
+  } else if (kind == "TYPEDEF_CHARACTERISTIC") {
+    item({"RECORD_LAYOUT"}, block->GetItem(3));
+    item({"COMPU_METHOD"}, block->GetItem(5));
+    for (IfcA2LNode* axis : Blocks(block, "AXIS_DESCR")) axisDescr(axis);
+  } else if (kind == "TYPEDEF_AXIS") {
+    item({"MEASUREMENT"}, block->GetItem(2));
+    item({"RECORD_LAYOUT"}, block->GetItem(3));
+    item({"COMPU_METHOD"}, block->GetItem(5));
+  } else if (kind == "FRAME") {
+    for (uint32_t i = 1; block->GetItem(i); ++i)
+      if (block->GetItem(i)->GetKind() == e_LIdentifier) f(kAnyObject, block->GetItem(i));
+  } else if (kind == "TRANSFORMER") {
+    list(kAnyObject, "TRANSFORMER_IN_OBJECTS");
+    list(kAnyObject, "TRANSFORMER_OUT_OBJECTS");
+  } else if (kind == "VARIANT_CODING") {
+    for (IfcA2LNode* v : Blocks(block, "VAR_CHARACTERISTIC")) item(kAnyObject, v->GetItem(0));
+    for (IfcA2LNode* c : Blocks(block, "VAR_CRITERION")) {
+      item({"MEASUREMENT"}, c->GetKeywordItem("VAR_MEASUREMENT", 0, 1));
+      item({"CHARACTERISTIC"}, c->GetKeywordItem("VAR_SELECTION_CHARACTERISTIC", 0, 1));
+    }
   }
 }
+
+// Blocks of the module that are always written and name objects.
+const char* const kWrittenReferrers[] = {"TYPEDEF_MEASUREMENT", "TYPEDEF_CHARACTERISTIC", "TYPEDEF_AXIS", "FRAME",
+                                         "TRANSFORMER", "VARIANT_CODING"};
 
 // Number of references in the objects of module that name an object of it.
 size_t ResolvedReferences(IfcA2LNode* module) {
@@ -138,16 +169,22 @@ ObjectSet Dependencies(IfcA2LNode* module, const std::string& measurement, const
   auto add = [&](const char* kind, const std::string& name) {
     if (objects[kind].count(name) && kept[kind].insert(name).second) ++count;
   };
+  auto addReference = [&](const Kinds& kinds, IfcA2LNode* item) {
+    for (const char* k : kinds) {
+      if (kinds == kAnyObject && objects[k].count(Text(item))) return add(k, Text(item));
+      add(k, Text(item));
+    }
+  };
   add("MEASUREMENT", measurement);
   add("CHARACTERISTIC", characteristic);
+  for (const char* kind : kWrittenReferrers)
+    for (IfcA2LNode* b : Blocks(module, kind)) ForEachReference(kind, b, addReference);
   for (size_t before = 0; before != count;) {
     before = count;
     ObjectSet snapshot = kept;
     for (const char* kind : {"CHARACTERISTIC", "AXIS_PTS", "MEASUREMENT", "COMPU_METHOD", "UNIT"})
       for (const std::string& name : snapshot[kind])
-        ForEachReference(kind, module->FindNamedBlock(kind, name.c_str()), [&](const Kinds& kinds, IfcA2LNode* item) {
-          for (const char* k : kinds) add(k, Text(item));
-        });
+        ForEachReference(kind, module->FindNamedBlock(kind, name.c_str()), addReference);
   }
   return kept;
 }
@@ -271,6 +308,10 @@ void CheckFile(const std::string& path, host::LoadedDb& input, const host::TempD
           }
         }
       }
+      // A group that user rights name is kept for them.
+      for (IfcA2LNode* rights : Blocks(module, "USER_RIGHTS"))
+        for (IfcA2LNode* refs : Blocks(rights, "REF_GROUP"))
+          for (uint32_t i = 0; refs->GetItem(i); ++i) listsKept = listsKept || Text(refs->GetItem(i)) == ItemText(group, 0);
       EXPECT_TRUE(listsKept);
     }
     // Every other block is copied: the input's blocks less the dropped objects.

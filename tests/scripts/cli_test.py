@@ -530,11 +530,13 @@ class FileTools(unittest.TestCase):
             out_path = os.path.join(tmp, "reduced.a2l")
             code, out, err = run("reduce", SAMPLE, out_path, "-M", "nMot,trqAct", "--characteristics", "TrqLimN")
             self.assertEqual(code, 0, err)
+            # The variant coding, always written, keeps what it names.
             code, out, err = run("list", out_path, "characteristic")
-            self.assertEqual((code, out.decode().splitlines()), (0, ["TrqLimN"]))
+            self.assertEqual((code, out.decode().splitlines()), (0, ["TrqLimN", "TrqMax", "VehicleVariant"]))
             code, out, err = run("list", out_path, "measurement")
             self.assertTrue({"nMot", "trqAct"} <= set(out.decode().splitlines()))
-            self.assertIn(run("check", out_path)[0], (0, 1))
+            # The sample checks clean, and so does every reduced copy of it.
+            self.assertEqual(run("check", out_path)[0], 0)
             missing = os.path.join(tmp, "not_written.a2l")
             code, out, err = run("reduce", SAMPLE, missing, "-M", "nMot,noSuchMeasurement")
             self.assertEqual(code, 1)
