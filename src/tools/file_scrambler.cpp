@@ -34,8 +34,8 @@ void ToA2L_ScrambleNames::Build(ToA2LNode* module) {
   }
 }
 
-size_t ToA2L_ScrambleNames::NeutralName(int kind, std::string_view name, char* buffer) const {
-  const ToNameTable<uint64_t>::Slot* s = tables_[kind].Find(name);
+size_t ToA2L_ScrambleNames::NeutralName(int kind, std::string_view name, size_t hash, char* buffer) const {
+  const ToNameTable<uint64_t>::Slot* s = tables_[kind].Find(name, hash);
   if (!s) return 0;
   // prefix, '_' and the decimal number (written directly: this runs for every
   // renamed identifier of the file).
@@ -139,7 +139,7 @@ size_t ToA2L_XFormat_FileScrambler::TryObject(int first, const ToA2LNodeBase* id
   size_t n = Try(first, identifier, buffer);
   for (int kind : {K::kMeasurement, K::kCharacteristic, K::kAxisPts})
     if (!n && kind != first) n = Try(kind, identifier, buffer);
-  if (n || names_->IsUnrenamedObject(NodeText(identifier))) return n;
+  if (n || names_->IsUnrenamedObject(name_, hash_)) return n;
   for (int kind : {K::kGroup, K::kFunction})
     if (!n && kind != first) n = Try(kind, identifier, buffer);
   return n;
@@ -158,10 +158,11 @@ size_t ToA2L_XFormat_FileScrambler::Rename(ToA2LNodeBase* identifier, char* buff
   const ToA2LNode* block = identifier->Parent();
   if (!block) return 0;
   if (block != block_) SelectBlock(block);
+  if (rule_ == kNone) return 0;
+  name_ = NodeText(identifier);
+  hash_ = ToNameTable<uint64_t>::Hash(name_);
   // Rules that do not depend on the position.
   switch (rule_) {
-    case kNone:
-      return 0;
     case kFunctionList:
       return TryObject(K::kFunction, identifier, buffer);
     case kGroupList:

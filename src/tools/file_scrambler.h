@@ -35,10 +35,15 @@ class ToA2L_ScrambleNames {
 
   // Writes the neutral name of name under kind into buffer (at least 64
   // bytes) and returns its length, or 0 when kind has no object of that name.
-  size_t NeutralName(int kind, std::string_view name, char* buffer) const;
+  size_t NeutralName(int kind, std::string_view name, char* buffer) const {
+    return NeutralName(kind, name, ToNameTable<uint64_t>::Hash(name), buffer);
+  }
+  // The same with the name's hash (ToNameTable::Hash), computed once for the
+  // several tables a name may be looked up in.
+  size_t NeutralName(int kind, std::string_view name, size_t hash, char* buffer) const;
   // Whether name is an INSTANCE or a BLOB of the module: objects that lists
   // may name and that keep their names.
-  bool IsUnrenamedObject(std::string_view name) const { return unrenamed_.Find(name) != nullptr; }
+  bool IsUnrenamedObject(std::string_view name, size_t hash) const { return unrenamed_.Find(name, hash) != nullptr; }
 
  private:
   ToNameTable<uint64_t> tables_[kKindCount];
@@ -84,8 +89,10 @@ class ToA2L_XFormat_FileScrambler : public ToA2L_XFormat_BaseClass {
   void SelectBlock(const ToA2LNode* block);
   uint32_t Position(const ToA2LNodeBase* identifier);
   bool PreviousIs(uint32_t pos, const char* keyword) const;
+  // Looks the current identifier (name_, hash_) up under kind.
   size_t Try(int kind, const ToA2LNodeBase* identifier, char* buffer) const {
-    return names_->NeutralName(kind, NodeText(identifier), buffer);
+    (void)identifier;
+    return names_->NeutralName(kind, name_, hash_, buffer);
   }
   // A name in a list (of a GROUP, a FUNCTION, an object): the list's own kind
   // first, then the table of whichever object it names, so that a name that
@@ -101,4 +108,7 @@ class ToA2L_XFormat_FileScrambler : public ToA2L_XFormat_BaseClass {
   Rule rule_ = kNone;
   int ownKind_ = -1;
   uint32_t lastPos_ = 0;
+  // The identifier being renamed and its hash.
+  std::string_view name_;
+  size_t hash_ = 0;
 };
