@@ -15,15 +15,15 @@ install(TARGETS varnel varnelmem EXPORT varnelTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/include/varnel DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/varnel DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
   FILES_MATCHING PATTERN "*.h")
 
 install(EXPORT varnelTargets NAMESPACE varnel:: DESTINATION ${VARNEL_CMAKE_DIR} FILE varnelTargets.cmake)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/varnelConfig.cmake.in
-  ${CMAKE_BINARY_DIR}/varnelConfig.cmake INSTALL_DESTINATION ${VARNEL_CMAKE_DIR})
-write_basic_package_version_file(${CMAKE_BINARY_DIR}/varnelConfigVersion.cmake
+  ${PROJECT_BINARY_DIR}/varnelConfig.cmake INSTALL_DESTINATION ${VARNEL_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/varnelConfigVersion.cmake
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
-install(FILES ${CMAKE_BINARY_DIR}/varnelConfig.cmake ${CMAKE_BINARY_DIR}/varnelConfigVersion.cmake
+install(FILES ${PROJECT_BINARY_DIR}/varnelConfig.cmake ${PROJECT_BINARY_DIR}/varnelConfigVersion.cmake
   DESTINATION ${VARNEL_CMAKE_DIR})
 
 # pkg-config files that find the prefix relative to themselves, so that an
@@ -36,8 +36,8 @@ foreach(lib varnel varnelmem)
   else()
     set(VARNEL_PC_DESCRIPTION "Memory functions for hosts of varnel")
   endif()
-  configure_file(${CMAKE_CURRENT_LIST_DIR}/varnel.pc.in ${CMAKE_BINARY_DIR}/${lib}.pc @ONLY)
-  install(FILES ${CMAKE_BINARY_DIR}/${lib}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/varnel.pc.in ${PROJECT_BINARY_DIR}/${lib}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/${lib}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endforeach()
 
 if(TARGET varnel_cli)
@@ -45,15 +45,15 @@ if(TARGET varnel_cli)
   file(RELATIVE_PATH VARNEL_BIN_TO_LIB ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
   set_target_properties(varnel_cli PROPERTIES INSTALL_RPATH "$ORIGIN/${VARNEL_BIN_TO_LIB}")
   install(TARGETS varnel_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${CMAKE_SOURCE_DIR}/cli/varnel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_SOURCE_DIR}/cli/varnel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
-install(FILES ${CMAKE_SOURCE_DIR}/cli/A2LReaderConfig.cfg DESTINATION ${CMAKE_INSTALL_DATADIR}/varnel)
+install(FILES ${PROJECT_SOURCE_DIR}/cli/A2LReaderConfig.cfg DESTINATION ${CMAKE_INSTALL_DATADIR}/varnel)
 install(FILES
-  ${CMAKE_SOURCE_DIR}/examples/demo.a2l
-  ${CMAKE_SOURCE_DIR}/examples/demo_measurements.a2l
-  ${CMAKE_SOURCE_DIR}/examples/README.md
-  ${CMAKE_SOURCE_DIR}/examples/host.cpp
-  ${CMAKE_SOURCE_DIR}/examples/CMakeLists.txt
+  ${PROJECT_SOURCE_DIR}/examples/demo.a2l
+  ${PROJECT_SOURCE_DIR}/examples/demo_measurements.a2l
+  ${PROJECT_SOURCE_DIR}/examples/README.md
+  ${PROJECT_SOURCE_DIR}/examples/host.cpp
+  ${PROJECT_SOURCE_DIR}/examples/CMakeLists.txt
   DESTINATION ${CMAKE_INSTALL_DATADIR}/varnel/examples)
 
 # Debian package: cpack -G DEB in the build directory.

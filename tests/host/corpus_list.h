@@ -34,6 +34,26 @@ inline constexpr Correction kCorrections[] = {
     {"christoph2__pyA2L/examples/mst_abs.a2l", A2L_E_NO_MODULE, "MODULE only in a nested PROJECT"},
 };
 
+// Whether the corpus folder is there (its TOPLEVEL.txt can be read).
+inline bool Available() { return std::ifstream(std::string(VARNEL_CORPUS) + "/TOPLEVEL.txt").good(); }
+
+// Why a corpus test does not run, and how to make it run.
+inline std::string MissingMessage() {
+  return std::string("the shared A2L corpus is missing (") + VARNEL_CORPUS +
+         "): configure with -DVARNEL_CORPUS=FOLDER to run the tests that need it";
+}
+
+// Skips the current test when the corpus is missing; in CI (CI=true) its
+// absence is a failure instead.
+#define VARNEL_REQUIRE_CORPUS()                                           \
+  do {                                                                    \
+    if (!corpus::Available()) {                                           \
+      const char* ci = std::getenv("CI");                                 \
+      if (ci && std::string(ci) == "true") FAIL() << corpus::MissingMessage(); \
+      GTEST_SKIP() << corpus::MissingMessage();                           \
+    }                                                                     \
+  } while (0)
+
 // TOPLEVEL.txt: a path, a tab and the result, one a line; '#' lines are comments.
 inline std::vector<TopLevelFile> TopLevelFiles() {
   std::vector<TopLevelFile> files;

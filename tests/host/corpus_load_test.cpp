@@ -150,6 +150,11 @@ std::string TestName(const ::testing::TestParamInfo<CorpusFile>& info) {
 
 INSTANTIATE_TEST_SUITE_P(TopLevel, CorpusLoad, ::testing::ValuesIn(TopLevelFiles()), TestName);
 
-TEST(CorpusLoadList, IsNotEmpty) { EXPECT_GT(TopLevelFiles().size(), 20u); }
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusLoad);  // no corpus: CorpusLoadList says so
+
+TEST(CorpusLoadList, IsNotEmpty) {
+  VARNEL_REQUIRE_CORPUS();
+  EXPECT_GT(TopLevelFiles().size(), 20u);
+}
 
 }  // namespace

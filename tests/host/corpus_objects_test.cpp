@@ -557,6 +557,7 @@ bool WalkFile(const std::string& path) {
 // One walk over every file that loads (loading itself is checked elsewhere),
 // then: the walk reached every kind of object somewhere in the corpus.
 TEST(CorpusObjects, EveryObjectOfEveryFileOpensAndAnswers) {
+  VARNEL_REQUIRE_CORPUS();
   std::vector<TopLevelFile> files = corpus::TopLevelFiles();
   ASSERT_FALSE(files.empty());
   uint32_t walked = 0;

@@ -515,5 +515,6 @@ std::string TestName(const ::testing::TestParamInfo<TopLevelFile>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TopLevel, CorpusProtocol, ::testing::ValuesIn(corpus::TopLevelFiles()), TestName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusProtocol);  // no corpus: CorpusLoadList says so
 
 }  // namespace

@@ -325,6 +325,7 @@ void CheckFile(const std::string& path, host::LoadedDb& input, const host::TempD
 }  // namespace
 
 TEST(CorpusTools, ScrambleAndReduceEveryTopLevelFile) {
+  VARNEL_REQUIRE_CORPUS();
   const std::vector<std::string> files = TopLevelFiles();
   ASSERT_FALSE(files.empty());
   host::TempDir dir;

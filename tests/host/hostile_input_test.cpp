@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "corpus_list.h"
 #include "database_support.h"
 #include "object_walker.h"
 
@@ -40,6 +41,7 @@ void WalkQuickly(IfcA2L_Database* db) {
 // beside its include target: a prefix that ends inside the PROJECT is a parse
 // error, never a smaller file that loads.
 TEST(HostileInput, TruncationAtEveryByte) {
+  VARNEL_REQUIRE_CORPUS();
   const std::string corpus = std::string(VARNEL_CORPUS) + "/christoph2__pyA2L/examples/";
   const std::string text = host::ReadFile(corpus + "engine_ecu.a2l");
   ASSERT_GT(text.size(), 10000u);

@@ -4,8 +4,6 @@
 set -euo pipefail
 build_dir=$1
 source_dir=$2
-if [ ! -x "$build_dir/cli/varnel" ]; then
-  echo "varnel not built (VARNEL_BUILD_CLI=OFF): skipped"
-  exit 0
-fi
+source "$source_dir/tests/scripts/support/skip.sh"
+require_program
 exec python3 "$source_dir/tests/scripts/cli_test.py" "$build_dir" "$source_dir"

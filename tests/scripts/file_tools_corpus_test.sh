@@ -4,9 +4,7 @@
 set -euo pipefail
 build_dir=$1
 source_dir=$2
-corpus="$source_dir/../shared/corpus"
-if [ ! -x "$build_dir/cli/varnel" ] || [ ! -f "$corpus/TOPLEVEL.txt" ]; then
-  echo "varnel or the corpus missing: skipped"
-  exit 0
-fi
+source "$source_dir/tests/scripts/support/skip.sh"
+require_program
+require_corpus
 exec python3 "$source_dir/tests/scripts/file_tools_corpus_test.py" "$build_dir" "$corpus"

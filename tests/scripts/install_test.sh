@@ -7,14 +7,11 @@
 set -euo pipefail
 build_dir=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
+source "$source_dir/tests/scripts/support/skip.sh"
 if grep -q -- '-fsanitize' "$build_dir/CMakeCache.txt"; then
-  echo "sanitizer build: installation is tested in the release build; skipped"
-  exit 0
+  skip "sanitizer build: installation is tested in the release build"
 fi
-if [ ! -x "$build_dir/cli/varnel" ]; then
-  echo "varnel not built (VARNEL_BUILD_CLI=OFF): skipped"
-  exit 0
-fi
+require_program
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"

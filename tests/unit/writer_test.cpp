@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../host/corpus_list.h"
 #include "io/log_file.h"
 #include "syntax/writer.h"
 #include "syntax_helpers.h"
@@ -101,6 +102,7 @@ TEST(TreeWriter, ReadingTheOutputBackGivesTheSameTree) {
 }
 
 TEST(TreeWriter, EveryCorpusFileRoundTrips) {
+  VARNEL_REQUIRE_CORPUS();
   TempDir dir;
   int files = 0;
   for (auto& entry : std::filesystem::recursive_directory_iterator(VARNEL_CORPUS)) {

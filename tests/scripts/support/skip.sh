@@ -1,0 +1,24 @@
+# Sourced by the script tests: one-line skips that ctest reports as skipped
+# (exit 77); in CI (CI=true) a missing corpus fails instead.
+
+skip() {
+  echo "skipped: $*"
+  exit 77
+}
+
+# Sets $corpus to the shared A2L corpus (VARNEL_CORPUS), or skips.
+require_corpus() {
+  corpus="${VARNEL_CORPUS:-$source_dir/../shared/corpus}"
+  if [ ! -f "$corpus/TOPLEVEL.txt" ]; then
+    local why="the shared A2L corpus is missing ($corpus): configure with -DVARNEL_CORPUS=FOLDER to run this test"
+    if [ "${CI:-}" = "true" ]; then
+      echo "failed: $why"
+      exit 1
+    fi
+    skip "$why"
+  fi
+}
+
+require_program() {
+  [ -x "$build_dir/cli/varnel" ] || skip "varnel not built (VARNEL_BUILD_CLI=OFF)"
+}
