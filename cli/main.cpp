@@ -2,6 +2,7 @@
 #include <exception>
 #include <iostream>
 
+#include "checked_output.h"
 #include "commands.h"
 
 namespace varnel_cli {
@@ -38,7 +39,7 @@ std::string NormalizeKind(const std::string& kind) {
 
 }  // namespace varnel_cli
 
-int main(int argc, char** argv) {
+static int RunProgram(int argc, char** argv) {
   using namespace varnel_cli;
   CLI::App app{"varnel reads A2L files (ASAM MCD-2 MC ECU descriptions) through libvarnel.so.1:\n"
                "an overview, object listings and details, the XCP and CCP descriptions, a\n"
@@ -68,4 +69,9 @@ int main(int argc, char** argv) {
     std::cerr << "varnel: " << error.what() << '\n';
     return kExitLoad;
   }
+}
+
+int main(int argc, char** argv) {
+  varnel_cli::CheckedStdout out;  // help texts and every command's output
+  return out.Finish(RunProgram(argc, argv));
 }
