@@ -4,10 +4,11 @@
 // known); the exit status is 0 only when there is none.
 #include <algorithm>
 #include <cstring>
-#include <tuple>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
+#include <tuple>
 
 #include "commands.h"
 #include "locator.h"
@@ -18,10 +19,15 @@ namespace {
 
 struct Finding {
   std::string file;
-  uint32_t line = 0;
+  uint64_t line = 0;
   std::string kind;    // "parse", "load", "reference", "duplicate"
   std::string object;  // "MEASUREMENT nMot", or ""
   std::string message;
+  // Positions are asked of the locator while checking and known after its
+  // one pass: where the finding is, and an other place the message names.
+  std::optional<SourceLocator::Request> at;
+  std::optional<SourceLocator::Request> related;
+  std::string relatedText;  // " (first at " before the related place and ")"
 };
 
 std::vector<IfcA2LNode*> Items(IfcA2LNode* block) {
@@ -58,7 +64,7 @@ int NameSpace(const std::string& kind) {
 class ModuleChecker {
  public:
   ModuleChecker(IfcA2L_ECU* ecu, IfcA2LNode* module, const std::string& moduleName, const std::string& file,
-                const SourceLocator* locator, std::vector<Finding>& findings)
+                SourceLocator* locator, std::vector<Finding>& findings)
       : ecu_(ecu), module_(module), moduleName_(moduleName), file_(file), locator_(locator), findings_(findings) {}
 
   void Run() {
@@ -99,21 +105,23 @@ class ModuleChecker {
     return object;
   }
 
-  void Report(const SourceLocation& location, const std::string& kind, const std::string& object,
-              const std::string& message) {
+  void Report(SourceLocator::Request at, const std::string& kind, const std::string& object,
+              const std::string& message, std::optional<SourceLocator::Request> related = {},
+              const char* relatedText = "") {
     Finding finding;
-    finding.file = location.file ? *location.file : file_;
-    finding.line = location.file ? location.line : 0;
+    finding.file = file_;
     finding.kind = kind;
     finding.object = object;
     finding.message = object.empty() ? message : object + ": " + message;
+    finding.at = at;
+    finding.related = related;
+    finding.relatedText = relatedText;
     findings_.push_back(std::move(finding));
   }
 
-  SourceLocation Locate(const Object& object, const char* token = nullptr) const {
-    if (!locator_) return {};
-    return token ? locator_->Token(moduleName_, object.keyword, object.name, object.occurrence, token)
-                 : locator_->Block(moduleName_, object.keyword, object.name, object.occurrence);
+  SourceLocator::Request Locate(const Object& object, const char* token = nullptr) const {
+    return token ? locator_->WantToken(moduleName_, object.keyword, object.name, object.occurrence, token)
+                 : locator_->WantBlock(moduleName_, object.keyword, object.name, object.occurrence);
   }
 
   // --- existence of referenced objects -----------------------------------
@@ -318,19 +326,15 @@ class ModuleChecker {
       if (child->GetKind() != e_LBlock || std::strcmp(child->GetText(), "MEMORY_SEGMENT") != 0) continue;
       current_ = Current(child);
       if (current_.occurrence == 0) continue;
-      const SourceLocation first = locator_ ? locator_->Block(moduleName_, "MEMORY_SEGMENT", current_.name, 0)
-                                            : SourceLocation();
-      Report(Locate(current_), "duplicate", "MEMORY_SEGMENT " + current_.name,
-             "name defined more than once" +
-                 (first.file ? " (first at " + Where(*first.file, first.line) + ")" : std::string()));
+      Report(Locate(current_), "duplicate", "MEMORY_SEGMENT " + current_.name, "name defined more than once",
+             Locate(Object{"MEMORY_SEGMENT", current_.name, 0}), " (first at ");
     }
   }
 
   // Names of every kind, and the duplicates among them.
   void CollectNames() {
-    std::map<std::string, std::pair<std::string, SourceLocation>> firstUse[3];  // per name space
+    std::map<std::string, std::string> firstUse[3];  // per name space: name -> kind
     std::map<std::string, uint32_t> counts;
-    std::map<std::string, SourceLocation> firstOfKind;
     for (IfcA2LNode* child : Items(module_)) {
       if (child->GetKind() != e_LBlock) continue;
       const std::string keyword = child->GetText();
@@ -346,25 +350,17 @@ class ModuleChecker {
         continue;
       const std::string key = keyword + '\0' + name;
       const uint32_t occurrence = counts[key]++;
-      Object object{keyword, name, occurrence};
-      const SourceLocation where = Locate(object);
-      if (occurrence == 0) {
-        firstOfKind[key] = where;
-      } else {
-        const SourceLocation& first = firstOfKind[key];
-        Report(where, "duplicate", keyword + " " + name,
-               "name defined more than once" +
-                   (first.file ? " (first at " + Where(*first.file, first.line) + ")" : std::string()));
+      if (occurrence > 0) {
+        Report(Locate(Object{keyword, name, occurrence}), "duplicate", keyword + " " + name,
+               "name defined more than once", Locate(Object{keyword, name, 0}), " (first at ");
         continue;
       }
       const int space = NameSpace(keyword);
       if (space == 0) continue;
-      auto [it, inserted] = firstUse[space].emplace(name, std::make_pair(keyword, where));
-      if (!inserted && it->second.first != keyword) {
-        const SourceLocation& first = it->second.second;
-        Report(where, "duplicate", keyword + " " + name,
-               "name is also used by " + it->second.first + " " + name +
-                   (first.file ? " (at " + Where(*first.file, first.line) + ")" : std::string()));
+      auto [it, inserted] = firstUse[space].emplace(name, keyword);
+      if (!inserted && it->second != keyword) {
+        Report(Locate(Object{keyword, name, 0}), "duplicate", keyword + " " + name,
+               "name is also used by " + it->second + " " + name, Locate(Object{it->second, name, 0}), " (at ");
       }
     }
   }
@@ -373,7 +369,7 @@ class ModuleChecker {
   IfcA2LNode* module_;
   std::string moduleName_;
   std::string file_;
-  const SourceLocator* locator_;
+  SourceLocator* locator_;
   std::vector<Finding>& findings_;
   std::map<std::string, std::set<std::string>> names_;
   std::set<std::string> criteria_;
@@ -419,51 +415,39 @@ int Output(const CommonOptions& options, const std::vector<Finding>& findings, c
   return exitCode;
 }
 
+// The positions the findings asked for, from one pass over the text.
+void Locate(SourceLocator& locator, const Input& input, std::vector<Finding>& findings) {
+  const bool any = std::any_of(findings.begin(), findings.end(), [](const Finding& f) { return f.at.has_value(); });
+  if (!any || !locator.Scan(input)) return;
+  for (Finding& f : findings) {
+    const SourceLocation at = f.at ? locator.Located(*f.at) : SourceLocation();
+    if (at.file) {
+      f.file = *at.file;
+      f.line = at.line;
+    }
+    const SourceLocation related = f.related ? locator.Located(*f.related) : SourceLocation();
+    if (related.file) f.message += f.relatedText + Where(*related.file, related.line) + ")";
+  }
+}
+
 int RunCheck(CommonOptions& options) {
   std::vector<Finding> findings;
-  Ref<IfcA2L_Database> db(A2LQueryDatabase());
-  if (!db) return kExitLoad;
-  db->GetConfig()->SetFileName(options.file.c_str());
-  const std::string readerConfig = ReaderConfigPath(options.config);
-  if (!readerConfig.empty()) db->GetConfig()->SetReaderConfigFile(readerConfig.c_str());
-  const int32_t result = db->Load();
-  if (result != A2L_OK) {
+  Session session;
+  if (!session.Load(options)) {
+    const int32_t result = session.loadResult;
     Finding finding;
-    finding.file = options.file;
+    finding.file = session.error.file;
+    finding.line = session.error.line;
     finding.kind = result == A2L_E_PARSE ? "parse" : "load";
-    if (result == A2L_E_PARSE) {
-      const ParsePosition position = FindParsePosition(options.file);
-      SourceLocator locator;
-      locator.Scan(options.file);
-      if (position.known) {
-        finding.file = position.file;
-        finding.line = position.line;
-      }
-      if (position.known && position.line == 0) {
-        finding.message = "unexpected end of file inside a construct";
-      } else if (locator.faultLocation.file && *locator.faultLocation.file == finding.file &&
-                 locator.faultLocation.line == finding.line) {
-        finding.message = "syntax error: " + locator.faultMessage;
-      } else {
-        finding.message = "syntax error: the A2L text does not parse here";
-      }
-    } else if (result == A2L_E_SOURCE) {
-      finding.message = "cannot read the file (missing, unreadable or empty)";
-    } else if (result == A2L_E_NO_MODULE) {
-      finding.message = "no PROJECT with a MODULE";
-    } else {
-      finding.message = "cannot be loaded (result " + std::to_string(result) + ")";
-    }
+    finding.message = session.error.message;
     // A parse error is the finding of the check; a file that cannot be read
     // or holds no module is an error of the command.
-    if (result != A2L_E_PARSE) std::cerr << "varnel: " << Where(finding.file, finding.line) << ": " << finding.message << '\n';
+    if (result != A2L_E_PARSE) std::cerr << "varnel: " << session.error.Text() << '\n';
     if (result == A2L_E_PARSE || options.json) findings.push_back(finding);
     return Output(options, findings, {}, 0, 0, result, kExitLoad);
   }
 
-  SourceLocator locator;
-  const bool located = locator.Scan(options.file);
-  std::vector<std::string> modules = Names(db->CreateModuleEnumerator());
+  std::vector<std::string> modules = session.ModuleNames();
   if (!options.module.empty()) {
     if (std::find(modules.begin(), modules.end(), options.module) == modules.end()) {
       ReportError(options, options.file + ": no MODULE named " + options.module);
@@ -471,24 +455,25 @@ int RunCheck(CommonOptions& options) {
     }
     modules = {options.module};
   }
-  IfcA2LNode* root = db->GetRootNode();
-  IfcA2LNode* project = root ? root->FindBlock("PROJECT", 0) : nullptr;
+  SourceLocator locator;
   uint32_t objects = 0, references = 0;
   for (const auto& name : modules) {
-    Ref<IfcA2L_ECU> ecu(db->OpenModule(name.c_str()));
-    IfcA2LNode* module = project ? project->FindNamedBlock("MODULE", name.c_str()) : nullptr;
+    Ref<IfcA2L_ECU> ecu(session.db->OpenModule(name.c_str()));
+    IfcA2LNode* module = session.ModuleNode(name);
     if (!ecu || !module) continue;
-    ModuleChecker checker(ecu.get(), module, name, options.file, located ? &locator : nullptr, findings);
+    ModuleChecker checker(ecu.get(), module, name, options.file, &locator, findings);
     checker.Run();
     objects += checker.objects();
     references += checker.references();
   }
+  Locate(locator, session.input, findings);
   // In file order: the named file first, then included files, each by line.
   std::stable_sort(findings.begin(), findings.end(), [&](const Finding& a, const Finding& b) {
     const auto key = [&](const Finding& f) { return std::make_tuple(f.file != options.file, f.file, f.line); };
     return key(a) < key(b);
   });
-  return Output(options, findings, modules, objects, references, result, findings.empty() ? kExitOk : kExitFindings);
+  return Output(options, findings, modules, objects, references, session.loadResult,
+                findings.empty() ? kExitOk : kExitFindings);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ std::string HelpFooter(const char* details) {
 void AddCommonOptions(CLI::App& command, CommonOptions& options, const char* details) {
   command.add_flag("--json", options.json, "Write one JSON document instead of text");
   command.add_option("-c,--config", options.config, "Reader configuration file (default: the installed one)")
-      ->check(CLI::ExistingFile)
+      ->check(ReaderConfigFile())
       ->type_name("CFG");
   command.add_option("-m,--module", options.module, "Module to read (default: the first MODULE)")->type_name("NAME");
   command.footer(HelpFooter(details));
