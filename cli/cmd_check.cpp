@@ -4,10 +4,12 @@
 // known); the exit status is 0 only when there is none.
 #include <algorithm>
 #include <cstring>
-#include <tuple>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
+#include <tuple>
+#include <unordered_map>
 
 #include "commands.h"
 #include "locator.h"
@@ -18,10 +20,15 @@ namespace {
 
 struct Finding {
   std::string file;
-  uint32_t line = 0;
+  uint64_t line = 0;
   std::string kind;    // "parse", "load", "reference", "duplicate"
   std::string object;  // "MEASUREMENT nMot", or ""
   std::string message;
+  // Positions are asked of the locator while checking and known after its
+  // one pass: where the finding is, and an other place the message names.
+  std::optional<SourceLocator::Request> at;
+  std::optional<SourceLocator::Request> related;
+  std::string relatedText;  // " (first at " before the related place and ")"
 };
 
 std::vector<IfcA2LNode*> Items(IfcA2LNode* block) {
@@ -47,26 +54,62 @@ const char* const kNamedKinds[] = {"MEASUREMENT", "CHARACTERISTIC", "AXIS_PTS", 
                                    "TYPEDEF_MEASUREMENT", "TYPEDEF_CHARACTERISTIC", "TYPEDEF_AXIS",
                                    "TYPEDEF_STRUCTURE", "TYPEDEF_BLOB"};
 
-int NameSpace(const std::string& kind) {
-  static const std::map<std::string, int> spaces = {{"MEASUREMENT", 1}, {"CHARACTERISTIC", 1}, {"AXIS_PTS", 1},
-                                                    {"BLOB", 1},        {"INSTANCE", 1},       {"COMPU_TAB", 2},
-                                                    {"COMPU_VTAB", 2},  {"COMPU_VTAB_RANGE", 2}};
-  auto it = spaces.find(kind);
-  return it == spaces.end() ? 0 : it->second;
+// Indices of kNamedKinds the checks ask for (then MEMORY_SEGMENT, last).
+enum KindIndex : uint32_t {
+  kMeasurement, kCharacteristic, kAxisPts, kBlob, kInstance, kCompuMethod, kCompuTab, kCompuVtab,
+  kCompuVtabRange, kRecordLayout, kUnit, kGroup, kFunction,
+  kMemorySegment = std::size(kNamedKinds)
+};
+
+const char* const kNameSpaces[][5] = {{}, {"MEASUREMENT", "CHARACTERISTIC", "AXIS_PTS", "BLOB", "INSTANCE"},
+                                       {"COMPU_TAB", "COMPU_VTAB", "COMPU_VTAB_RANGE"}};
+
+// A kind whose names the checker knows: its bit and its name space (0: its own).
+struct Kind {
+  uint32_t index;
+  int space;
+};
+const Kind* KindOf(std::string_view keyword) {
+  static const std::unordered_map<std::string_view, Kind> kinds = [] {
+    std::unordered_map<std::string_view, Kind> map;
+    uint32_t index = 0;
+    for (const char* named : kNamedKinds) map.emplace(named, Kind{index++, 0});
+    map.emplace("MEMORY_SEGMENT", Kind{kMemorySegment, 0});
+    for (int space = 1; space < 3; ++space)
+      for (const char* named : kNameSpaces[space])
+        if (named) map[named].space = space;
+    return map;
+  }();
+  auto it = kinds.find(keyword);
+  return it == kinds.end() ? nullptr : &it->second;
 }
+static_assert(kMemorySegment < 32, "one bit per kind");
+
+// Keyword and name to a value; the texts are those of the library's tree,
+// which outlives every map of them.
+using TextPair = std::pair<std::string_view, std::string_view>;
+struct TextPairHash {
+  size_t operator()(const TextPair& key) const {
+    const std::hash<std::string_view> hash;
+    return hash(key.first) * 31 + hash(key.second);
+  }
+};
+template <class T>
+using TextPairs = std::unordered_map<TextPair, T, TextPairHash>;
 
 class ModuleChecker {
  public:
   ModuleChecker(IfcA2L_ECU* ecu, IfcA2LNode* module, const std::string& moduleName, const std::string& file,
-                const SourceLocator* locator, std::vector<Finding>& findings)
+                SourceLocator* locator, std::vector<Finding>& findings)
       : ecu_(ecu), module_(module), moduleName_(moduleName), file_(file), locator_(locator), findings_(findings) {}
 
   void Run() {
     CollectNames();
-    for (IfcA2LNode* child : Items(module_)) {
+    for (uint32_t i = 0; i < children_.size(); ++i) {
+      IfcA2LNode* child = children_[i];
       if (child->GetKind() != e_LBlock) continue;
-      current_ = Current(child);
-      const std::string keyword = child->GetText();
+      current_ = Object{child->GetText(), NameOf(child), occurrence_[i]};
+      const std::string_view keyword = current_.keyword;
       if (keyword == "MEASUREMENT") Measurement(child);
       else if (keyword == "CHARACTERISTIC") Characteristic(child);
       else if (keyword == "AXIS_PTS") AxisPts(child);
@@ -85,35 +128,39 @@ class ModuleChecker {
  private:
   // The object being checked: keyword, name and occurrence of its block.
   struct Object {
-    std::string keyword;
-    std::string name;
+    std::string_view keyword;
+    std::string_view name;
     uint32_t occurrence = 0;
+    std::string Text() const { return std::string(keyword) + " " + std::string(name); }
   };
-
-  Object Current(IfcA2LNode* block) {
-    Object object;
-    object.keyword = block->GetText();
+  static std::string_view NameOf(IfcA2LNode* block) {
     const char* name = Text(block->GetItem(0));
-    object.name = name ? name : "";
-    object.occurrence = occurrences_[object.keyword + '\0' + object.name]++;
+    return name ? name : "";
+  }
+  // An object inside a block of the module (VARIANT_CODING, MOD_PAR).
+  Object Current(IfcA2LNode* block) {
+    Object object{block->GetText(), NameOf(block), 0};
+    object.occurrence = innerOccurrences_[{object.keyword, object.name}]++;
     return object;
   }
 
-  void Report(const SourceLocation& location, const std::string& kind, const std::string& object,
-              const std::string& message) {
+  void Report(SourceLocator::Request at, const std::string& kind, const std::string& object,
+              const std::string& message, std::optional<SourceLocator::Request> related = {},
+              const char* relatedText = "") {
     Finding finding;
-    finding.file = location.file ? *location.file : file_;
-    finding.line = location.file ? location.line : 0;
+    finding.file = file_;
     finding.kind = kind;
     finding.object = object;
     finding.message = object.empty() ? message : object + ": " + message;
+    finding.at = at;
+    finding.related = related;
+    finding.relatedText = relatedText;
     findings_.push_back(std::move(finding));
   }
 
-  SourceLocation Locate(const Object& object, const char* token = nullptr) const {
-    if (!locator_) return {};
-    return token ? locator_->Token(moduleName_, object.keyword, object.name, object.occurrence, token)
-                 : locator_->Block(moduleName_, object.keyword, object.name, object.occurrence);
+  SourceLocator::Request Locate(const Object& object, const char* token = nullptr) const {
+    return token ? locator_->WantToken(moduleName_, object.keyword, object.name, object.occurrence, token)
+                 : locator_->WantBlock(moduleName_, object.keyword, object.name, object.occurrence);
   }
 
   // --- existence of referenced objects -----------------------------------
@@ -129,36 +176,43 @@ class ModuleChecker {
     const size_t cut = name.find_first_of(".[");
     if (cut == std::string::npos || cut == 0) return false;
     const std::string head = name.substr(0, cut);
-    return Has("INSTANCE", head) || (this->*base)(head);
+    return Has(kInstance, head) || (this->*base)(head);
   }
-  bool Has(const char* kind, const std::string& name) const {
-    auto it = names_.find(kind);
-    return it != names_.end() && it->second.count(name) != 0;
+  bool Has(uint32_t kind, std::string_view name) const {
+    auto it = names_.find(name);
+    return it != names_.end() && (it->second.kinds >> kind & 1) != 0;
+  }
+  // A block of the module of that kind and name is what the module finds
+  // first; only other names are asked of it.
+  template <class T>
+  bool Found(uint32_t kind, const std::string& name, T* (IfcA2L_ECU::*get)(const char*)) {
+    return Has(kind, name) || Exists((ecu_->*get)(name.c_str()));
   }
   bool IsMeasurement(const std::string& name) {
-    return Exists(ecu_->GetMeasurement(name.c_str())) || Has("INSTANCE", name) ||
-           Component(name, &ModuleChecker::IsMeasurementBase);
+    return IsMeasurementBase(name) || Has(kInstance, name) || Component(name, &ModuleChecker::IsMeasurementBase);
   }
-  bool IsMeasurementBase(const std::string& name) { return Exists(ecu_->GetMeasurement(name.c_str())); }
-  bool IsCharacteristic(const std::string& name) { return Exists(ecu_->GetCharacteristic(name.c_str())); }
+  bool IsMeasurementBase(const std::string& name) { return Found(kMeasurement, name, &IfcA2L_ECU::GetMeasurement); }
+  bool IsCharacteristic(const std::string& name) {
+    return Found(kCharacteristic, name, &IfcA2L_ECU::GetCharacteristic);
+  }
   bool IsCalibrationObject(const std::string& name) {
-    return IsCharacteristicOrAxis(name) || Has("INSTANCE", name) || Has("BLOB", name) ||
+    return IsCharacteristicOrAxis(name) || Has(kInstance, name) || Has(kBlob, name) ||
            Component(name, &ModuleChecker::IsCharacteristicOrAxis);
   }
-  bool IsCharacteristicOrAxis(const std::string& name) {
-    return Exists(ecu_->GetCharacteristic(name.c_str())) || Exists(ecu_->GetAxisPts(name.c_str()));
+  bool IsCharacteristicOrAxis(const std::string& name) { return IsCharacteristic(name) || IsAxisPts(name); }
+  bool IsAxisPts(const std::string& name) { return Found(kAxisPts, name, &IfcA2L_ECU::GetAxisPts); }
+  bool IsCompuMethod(const std::string& name) { return Found(kCompuMethod, name, &IfcA2L_ECU::GetCompuMethod); }
+  bool IsRecordLayout(const std::string& name) {
+    return Found(kRecordLayout, name, &IfcA2L_ECU::GetRecordLayout);
   }
-  bool IsAxisPts(const std::string& name) { return Exists(ecu_->GetAxisPts(name.c_str())); }
-  bool IsCompuMethod(const std::string& name) { return Exists(ecu_->GetCompuMethod(name.c_str())); }
-  bool IsRecordLayout(const std::string& name) { return Exists(ecu_->GetRecordLayout(name.c_str())); }
-  bool IsGroup(const std::string& name) { return Exists(ecu_->GetGroup(name.c_str())); }
-  bool IsFunction(const std::string& name) { return Exists(ecu_->GetFunction(name.c_str())); }
-  bool IsUnit(const std::string& name) { return Has("UNIT", name); }
-  bool IsMemorySegment(const std::string& name) { return Has("MEMORY_SEGMENT", name); }
+  bool IsGroup(const std::string& name) { return Found(kGroup, name, &IfcA2L_ECU::GetGroup); }
+  bool IsFunction(const std::string& name) { return Found(kFunction, name, &IfcA2L_ECU::GetFunction); }
+  bool IsUnit(const std::string& name) { return Has(kUnit, name); }
+  bool IsMemorySegment(const std::string& name) { return Has(kMemorySegment, name); }
   bool IsCriterion(const std::string& name) { return criteria_.count(name) != 0; }
   bool IsConversionTable(const std::string& name) {
-    return Exists(ecu_->GetCompuTab(name.c_str())) || Exists(ecu_->GetCompuVtab(name.c_str())) ||
-           Exists(ecu_->GetCompuVtabRange(name.c_str()));
+    return Found(kCompuTab, name, &IfcA2L_ECU::GetCompuTab) || Found(kCompuVtab, name, &IfcA2L_ECU::GetCompuVtab) ||
+           Found(kCompuVtabRange, name, &IfcA2L_ECU::GetCompuVtabRange);
   }
 
   using Test = bool (ModuleChecker::*)(const std::string&);
@@ -170,13 +224,13 @@ class ModuleChecker {
     if ((this->*test)(name)) return;
     std::string message = std::string(role) + " " + name + " does not exist";
     // Often the name is there, but as another kind of object.
-    for (const char* kind : kNamedKinds) {
+    for (uint32_t kind = 0; kind < std::size(kNamedKinds); ++kind) {
       if (Has(kind, name)) {
-        message += std::string(" (there is a ") + kind + " of that name)";
+        message += std::string(" (there is a ") + kNamedKinds[kind] + " of that name)";
         break;
       }
     }
-    Report(Locate(current_, name), "reference", current_.keyword + " " + current_.name, message);
+    Report(Locate(current_, name), "reference", current_.Text(), message);
   }
   void ReferenceItem(IfcA2LNode* block, uint32_t index, const char* role, Test test, const char* none = nullptr) {
     IfcA2LNode* item = block ? block->GetItem(index) : nullptr;
@@ -318,54 +372,49 @@ class ModuleChecker {
       if (child->GetKind() != e_LBlock || std::strcmp(child->GetText(), "MEMORY_SEGMENT") != 0) continue;
       current_ = Current(child);
       if (current_.occurrence == 0) continue;
-      const SourceLocation first = locator_ ? locator_->Block(moduleName_, "MEMORY_SEGMENT", current_.name, 0)
-                                            : SourceLocation();
-      Report(Locate(current_), "duplicate", "MEMORY_SEGMENT " + current_.name,
-             "name defined more than once" +
-                 (first.file ? " (first at " + Where(*first.file, first.line) + ")" : std::string()));
+      Report(Locate(current_), "duplicate", current_.Text(), "name defined more than once",
+             Locate(Object{"MEMORY_SEGMENT", current_.name, 0}), " (first at ");
     }
   }
 
-  // Names of every kind, and the duplicates among them.
+  // Names of every kind, and the duplicates among them, in one pass.
   void CollectNames() {
-    std::map<std::string, std::pair<std::string, SourceLocation>> firstUse[3];  // per name space
-    std::map<std::string, uint32_t> counts;
-    std::map<std::string, SourceLocation> firstOfKind;
-    for (IfcA2LNode* child : Items(module_)) {
-      if (child->GetKind() != e_LBlock) continue;
-      const std::string keyword = child->GetText();
-      const char* name = Text(child->GetItem(0));
-      if (!name) continue;
-      names_[keyword].insert(name);
-      if (keyword == "MOD_PAR") {
+    children_ = Items(module_);
+    occurrence_.assign(children_.size(), 0);
+    names_.reserve(children_.size());
+    for (uint32_t i = 0; i < children_.size(); ++i) {
+      IfcA2LNode* child = children_[i];
+      if (child->GetKind() != e_LBlock || !Text(child->GetItem(0))) continue;
+      Object object{child->GetText(), NameOf(child), 0};
+      const Kind* kind = KindOf(object.keyword);
+      if (!kind) {
+        occurrence_[i] = Current(child).occurrence;
+        if (object.keyword != "MOD_PAR") continue;
         for (IfcA2LNode* sub : Items(child))
           if (sub->GetKind() == e_LBlock && std::strcmp(sub->GetText(), "MEMORY_SEGMENT") == 0 && Text(sub->GetItem(0)))
-            names_["MEMORY_SEGMENT"].insert(Text(sub->GetItem(0)));
-      }
-      if (std::none_of(std::begin(kNamedKinds), std::end(kNamedKinds), [&](const char* k) { return keyword == k; }))
-        continue;
-      const std::string key = keyword + '\0' + name;
-      const uint32_t occurrence = counts[key]++;
-      Object object{keyword, name, occurrence};
-      const SourceLocation where = Locate(object);
-      if (occurrence == 0) {
-        firstOfKind[key] = where;
-      } else {
-        const SourceLocation& first = firstOfKind[key];
-        Report(where, "duplicate", keyword + " " + name,
-               "name defined more than once" +
-                   (first.file ? " (first at " + Where(*first.file, first.line) + ")" : std::string()));
+            names_[NameOf(sub)].kinds |= 1u << kMemorySegment;
         continue;
       }
-      const int space = NameSpace(keyword);
-      if (space == 0) continue;
-      auto [it, inserted] = firstUse[space].emplace(name, std::make_pair(keyword, where));
-      if (!inserted && it->second.first != keyword) {
-        const SourceLocation& first = it->second.second;
-        Report(where, "duplicate", keyword + " " + name,
-               "name is also used by " + it->second.first + " " + name +
-                   (first.file ? " (at " + Where(*first.file, first.line) + ")" : std::string()));
+      NameKinds& entry = names_[object.name];
+      const uint32_t bit = 1u << kind->index;
+      if (entry.kinds & bit) {
+        object.occurrence = occurrence_[i] = ++duplicates_[{object.keyword, object.name}];
+        Report(Locate(object), "duplicate", object.Text(), "name defined more than once",
+               Locate(Object{object.keyword, object.name, 0}), " (first at ");
+        continue;
       }
+      entry.kinds |= bit;
+      if (kind->space == 0) continue;
+      // The kind of the name space that used the name first, when another.
+      uint8_t& first = entry.first[kind->space];
+      if (first == kNone) {
+        first = static_cast<uint8_t>(kind->index);
+        continue;
+      }
+      const std::string_view used = kNamedKinds[first];
+      Report(Locate(object), "duplicate", object.Text(),
+             "name is also used by " + std::string(used) + " " + std::string(object.name),
+             Locate(Object{used, object.name, 0}), " (at ");
     }
   }
 
@@ -373,11 +422,19 @@ class ModuleChecker {
   IfcA2LNode* module_;
   std::string moduleName_;
   std::string file_;
-  const SourceLocator* locator_;
+  SourceLocator* locator_;
   std::vector<Finding>& findings_;
-  std::map<std::string, std::set<std::string>> names_;
+  static constexpr uint8_t kNone = 0xFF;
+  struct NameKinds {
+    uint32_t kinds = 0;                         // one bit per Kind::index
+    uint8_t first[3] = {kNone, kNone, kNone};   // per name space: the kind that used the name first
+  };
+  std::vector<IfcA2LNode*> children_;  // of the module
+  std::vector<uint32_t> occurrence_;   // per child: blocks of its kind and name before it
+  std::unordered_map<std::string_view, NameKinds> names_;
+  TextPairs<uint32_t> duplicates_;     // blocks of a kind and name after the first
+  TextPairs<uint32_t> innerOccurrences_;
   std::set<std::string> criteria_;
-  std::map<std::string, uint32_t> occurrences_;
   Object current_;
   uint32_t objects_ = 0;
   uint32_t references_ = 0;
@@ -419,51 +476,39 @@ int Output(const CommonOptions& options, const std::vector<Finding>& findings, c
   return exitCode;
 }
 
+// The positions the findings asked for, from one pass over the text.
+void Locate(SourceLocator& locator, const Input& input, std::vector<Finding>& findings) {
+  const bool any = std::any_of(findings.begin(), findings.end(), [](const Finding& f) { return f.at.has_value(); });
+  if (!any || !locator.Scan(input)) return;
+  for (Finding& f : findings) {
+    const SourceLocation at = f.at ? locator.Located(*f.at) : SourceLocation();
+    if (at.file) {
+      f.file = *at.file;
+      f.line = at.line;
+    }
+    const SourceLocation related = f.related ? locator.Located(*f.related) : SourceLocation();
+    if (related.file) f.message += f.relatedText + Where(*related.file, related.line) + ")";
+  }
+}
+
 int RunCheck(CommonOptions& options) {
   std::vector<Finding> findings;
-  Ref<IfcA2L_Database> db(A2LQueryDatabase());
-  if (!db) return kExitLoad;
-  db->GetConfig()->SetFileName(options.file.c_str());
-  const std::string readerConfig = ReaderConfigPath(options.config);
-  if (!readerConfig.empty()) db->GetConfig()->SetReaderConfigFile(readerConfig.c_str());
-  const int32_t result = db->Load();
-  if (result != A2L_OK) {
+  Session session;
+  if (!session.Load(options)) {
+    const int32_t result = session.loadResult;
     Finding finding;
-    finding.file = options.file;
+    finding.file = session.error.file;
+    finding.line = session.error.line;
     finding.kind = result == A2L_E_PARSE ? "parse" : "load";
-    if (result == A2L_E_PARSE) {
-      const ParsePosition position = FindParsePosition(options.file);
-      SourceLocator locator;
-      locator.Scan(options.file);
-      if (position.known) {
-        finding.file = position.file;
-        finding.line = position.line;
-      }
-      if (position.known && position.line == 0) {
-        finding.message = "unexpected end of file inside a construct";
-      } else if (locator.faultLocation.file && *locator.faultLocation.file == finding.file &&
-                 locator.faultLocation.line == finding.line) {
-        finding.message = "syntax error: " + locator.faultMessage;
-      } else {
-        finding.message = "syntax error: the A2L text does not parse here";
-      }
-    } else if (result == A2L_E_SOURCE) {
-      finding.message = "cannot read the file (missing, unreadable or empty)";
-    } else if (result == A2L_E_NO_MODULE) {
-      finding.message = "no PROJECT with a MODULE";
-    } else {
-      finding.message = "cannot be loaded (result " + std::to_string(result) + ")";
-    }
+    finding.message = session.error.message;
     // A parse error is the finding of the check; a file that cannot be read
     // or holds no module is an error of the command.
-    if (result != A2L_E_PARSE) std::cerr << "varnel: " << Where(finding.file, finding.line) << ": " << finding.message << '\n';
+    if (result != A2L_E_PARSE) std::cerr << "varnel: " << session.error.Text() << '\n';
     if (result == A2L_E_PARSE || options.json) findings.push_back(finding);
     return Output(options, findings, {}, 0, 0, result, kExitLoad);
   }
 
-  SourceLocator locator;
-  const bool located = locator.Scan(options.file);
-  std::vector<std::string> modules = Names(db->CreateModuleEnumerator());
+  std::vector<std::string> modules = session.ModuleNames();
   if (!options.module.empty()) {
     if (std::find(modules.begin(), modules.end(), options.module) == modules.end()) {
       ReportError(options, options.file + ": no MODULE named " + options.module);
@@ -471,24 +516,25 @@ int RunCheck(CommonOptions& options) {
     }
     modules = {options.module};
   }
-  IfcA2LNode* root = db->GetRootNode();
-  IfcA2LNode* project = root ? root->FindBlock("PROJECT", 0) : nullptr;
+  SourceLocator locator;
   uint32_t objects = 0, references = 0;
   for (const auto& name : modules) {
-    Ref<IfcA2L_ECU> ecu(db->OpenModule(name.c_str()));
-    IfcA2LNode* module = project ? project->FindNamedBlock("MODULE", name.c_str()) : nullptr;
+    Ref<IfcA2L_ECU> ecu(session.db->OpenModule(name.c_str()));
+    IfcA2LNode* module = session.ModuleNode(name);
     if (!ecu || !module) continue;
-    ModuleChecker checker(ecu.get(), module, name, options.file, located ? &locator : nullptr, findings);
+    ModuleChecker checker(ecu.get(), module, name, options.file, &locator, findings);
     checker.Run();
     objects += checker.objects();
     references += checker.references();
   }
+  Locate(locator, session.input, findings);
   // In file order: the named file first, then included files, each by line.
   std::stable_sort(findings.begin(), findings.end(), [&](const Finding& a, const Finding& b) {
     const auto key = [&](const Finding& f) { return std::make_tuple(f.file != options.file, f.file, f.line); };
     return key(a) < key(b);
   });
-  return Output(options, findings, modules, objects, references, result, findings.empty() ? kExitOk : kExitFindings);
+  return Output(options, findings, modules, objects, references, session.loadResult,
+                findings.empty() ? kExitOk : kExitFindings);
 }
 
 }  // namespace

@@ -1,6 +1,13 @@
 // varnel reduce IN OUT and varnel scramble IN OUT: the library's two file
 // tools, with the input checked first so that errors name the right file.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 
 #include "commands.h"
@@ -8,6 +15,8 @@
 namespace varnel_cli {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct ToolOptions {
   CommonOptions common;  // common.file is IN
@@ -42,15 +51,101 @@ std::string Counts(const std::string& file) {
          Count(module->CountBlocks("RECORD_LAYOUT"), "record layout", "record layouts") + " kept";
 }
 
-int ToolResult(const ToolOptions& options, int32_t result) {
-  if (result == A2L_OK) return kExitOk;
-  if (result == A2L_E_SOURCE) {
-    std::cerr << "varnel: " << options.output << ": cannot write the file\n";
-  } else {
-    std::cerr << "varnel: " << LoadErrorMessage(options.common.file, result) << '\n';
+// Why OUT could not be written, as far as the system tells.
+std::string WriteFailure(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    close(fd);
+    return "the file could not be written";
   }
-  return kExitLoad;
+  if (errno != ENOENT) return std::strerror(errno);
+  fs::path parent = fs::path(path).parent_path();
+  if (parent.empty()) parent = ".";
+  if (access(parent.c_str(), W_OK) != 0) return parent.string() + ": " + std::strerror(errno);
+  return "the file could not be created";
 }
+
+// A new hidden file in dir holding the text; "" when none can be made.
+std::string TemporaryFile(const fs::path& dir, const std::string& text) {
+  std::string path = (dir / ".varnel-XXXXXX.a2l").string();
+  const int fd = mkstemps(path.data(), 4);
+  if (fd < 0) return {};
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  if (close(fd) != 0 || done < text.size()) {
+    unlink(path.c_str());
+    return {};
+  }
+  return path;
+}
+
+// The paths a file tool of the library gets: it takes paths only. A stream
+// IN is copied to a hidden file in the working folder, where its /include
+// files resolve as they do for a load of the stream; OUT "-" is written to a
+// temporary file that is copied to standard output afterwards.
+class ToolFiles {
+ public:
+  ~ToolFiles() {
+    for (const auto& path : temporary_) unlink(path.c_str());
+  }
+
+  // False after a message when the copy of IN cannot be made.
+  bool Prepare(const Session& session, const std::string& output) {
+    input_ = session.file;
+    output_ = output;
+    if (session.input.inMemory()) {
+      input_ = TemporaryFile(".", std::string(session.input.text()));
+      if (input_.empty()) input_ = TemporaryFile(fs::temp_directory_path(), std::string(session.input.text()));
+      if (input_.empty()) {
+        std::cerr << "varnel: " << session.file << ": no temporary copy for the file tool: " << std::strerror(errno)
+                  << '\n';
+        return false;
+      }
+      temporary_.push_back(input_);
+    }
+    if (output == "-") {
+      output_ = TemporaryFile(fs::temp_directory_path(), std::string());
+      if (output_.empty()) {
+        std::cerr << "varnel: no temporary file for standard output: " << std::strerror(errno) << '\n';
+        return false;
+      }
+      temporary_.push_back(output_);
+      toStdout_ = true;
+    }
+    return true;
+  }
+  const std::string& in() const { return input_; }
+  const std::string& out() const { return output_; }
+  bool toStdout() const { return toStdout_; }
+
+  // The tool's result as an exit status; OUT "-" is copied to standard output.
+  int Finish(const ToolOptions& options, int32_t result) const {
+    if (result == A2L_E_SOURCE) {
+      std::cerr << "varnel: " << options.output << ": " << WriteFailure(output_) << '\n';
+      return kExitLoad;
+    }
+    if (result != A2L_OK) {
+      std::cerr << "varnel: " << options.common.file << ": the file tool failed (result " << result << ")\n";
+      return kExitLoad;
+    }
+    if (toStdout()) {
+      std::ifstream written(output_, std::ios::binary);
+      std::cout << written.rdbuf();
+    }
+    return kExitOk;
+  }
+
+ private:
+  std::string input_;
+  std::string output_;
+  std::vector<std::string> temporary_;
+  bool toStdout_ = false;
+};
 
 int RunReduce(ToolOptions& options) {
   if (options.measurements.empty() && options.characteristics.empty()) {
@@ -58,6 +153,7 @@ int RunReduce(ToolOptions& options) {
                  "Run with --help for more information.\n";
     return kExitUsage;
   }
+  ToolFiles files;
   {
     // The names must be those of blocks of the first module, exactly.
     Session session;
@@ -78,26 +174,29 @@ int RunReduce(ToolOptions& options) {
       }
     }
     if (unknown) return kExitFindings;
+    if (!files.Prepare(session, options.output)) return kExitLoad;
   }
   const std::string measurements = Join(options.measurements);
   const std::string characteristics = Join(options.characteristics);
-  const int32_t result = A2LFileReducer(options.common.file.c_str(), options.output.c_str(), measurements.c_str(),
-                                        characteristics.c_str());
-  if (int code = ToolResult(options, result); code != kExitOk) return code;
-  const std::string counts = Counts(options.output);
+  const int32_t result =
+      A2LFileReducer(files.in().c_str(), files.out().c_str(), measurements.c_str(), characteristics.c_str());
+  if (int code = files.Finish(options, result); code != kExitOk || files.toStdout()) return code;
+  const std::string counts = Counts(files.out());
   std::cout << "wrote " << options.output << (counts.empty() ? "" : ": " + counts) << '\n';
   return kExitOk;
 }
 
 int RunScramble(ToolOptions& options) {
+  ToolFiles files;
   {
     Session session;
     if (int code = session.Open(options.common, false); code != kExitOk) return code;
+    if (!files.Prepare(session, options.output)) return kExitLoad;
   }
-  const int32_t result = A2LFileScrambler(options.common.file.c_str(), options.output.c_str());
-  if (int code = ToolResult(options, result); code != kExitOk) return code;
+  const int32_t result = A2LFileScrambler(files.in().c_str(), files.out().c_str());
+  if (int code = files.Finish(options, result); code != kExitOk || files.toStdout()) return code;
   std::error_code error;
-  const auto bytes = std::filesystem::file_size(options.output, error);
+  const auto bytes = fs::file_size(files.out(), error);
   std::cout << "wrote " << options.output;
   if (!error) std::cout << " (" << bytes << " bytes)";
   std::cout << " with neutral object names\n";
@@ -108,7 +207,7 @@ void AddFileOptions(CLI::App& command, ToolOptions& options) {
   command.add_option("IN", options.common.file, "A2L file to read (with its /include files)")->required()->type_name("");
   command.add_option("OUT", options.output, "File to write (may be IN)")->required()->type_name("");
   command.add_option("-c,--config", options.common.config, "Reader configuration file (default: the installed one)")
-      ->check(CLI::ExistingFile)
+      ->check(ReaderConfigFile())
       ->type_name("CFG");
 }
 

@@ -24,6 +24,9 @@ extern const char* const kHelpFooter;
 // the exit status.
 void AddCommonOptions(CLI::App& command, CommonOptions& options, const char* details = nullptr);
 
+// --config: an existing file that parses as a reader configuration.
+CLI::Validator ReaderConfigFile();
+
 // The footer of a subcommand's --help.
 std::string HelpFooter(const char* details);
 

@@ -213,6 +213,13 @@ std::string DetectFileEncoding(const std::string& path) {
   return detector.Finish();
 }
 
+std::string DetectTextEncoding(std::string_view text) {
+  EncodingDetector detector;
+  const size_t block = size_t(1) << 20;
+  for (size_t at = 0; at < text.size() && detector.WantsMore(); at += block) detector.Feed(text.substr(at, block));
+  return detector.Finish();
+}
+
 bool IsKnownEncoding(const std::string& name) {
   Converter probe;
   return probe.Open("UTF-8", name.c_str());

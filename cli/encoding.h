@@ -50,6 +50,8 @@ class EncodingDetector {
 
 // The encoding of the file, read once in blocks; "" when it cannot be read.
 std::string DetectFileEncoding(const std::string& path);
+// The encoding of a text already in memory (a stream read whole).
+std::string DetectTextEncoding(std::string_view text);
 
 // Whether iconv converts between this encoding and UTF-8.
 bool IsKnownEncoding(const std::string& name);

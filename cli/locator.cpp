@@ -1,17 +1,47 @@
 #include "locator.h"
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <cerrno>
+#include <cstring>
 
 namespace varnel_cli {
 
 namespace {
 
+// The reader's limits, mirrored so that its faults are described here too.
 constexpr uint32_t kMaxIncludeDepth = 64;
+constexpr size_t kMaxBlockDepth = 1000;
+// A token longer than this is never a name anyone asks for; only its first
+// bytes are kept.
+constexpr size_t kMaxText = 64 * 1024;
+constexpr size_t kBlockSize = 256 * 1024;
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v' || c == '\0'; }
+enum CharClass : uint8_t { kOrdinary = 0, kSpace, kLineFeed, kSlash, kBackslash, kQuote };
+
+struct ClassTable {
+  uint8_t token[256];   // classes outside strings
+  uint8_t quoted[256];  // 1 for the bytes a string must look at
+  constexpr ClassTable() : token(), quoted() {
+    const int spaces[] = {0, ' ', '\t', '\r', '\v', '\f'};  // NUL counts as whitespace
+    for (int c : spaces) token[c] = kSpace;
+    token[int('\n')] = kLineFeed;
+    token[int('/')] = kSlash;
+    token[int('\\')] = kBackslash;
+    token[int('"')] = kQuote;
+    const int special[] = {0, '"', '\\', '\r', '\n'};
+    for (int c : special) quoted[c] = 1;
+  }
+};
+constexpr ClassTable kClasses;
+
+uint8_t ClassOf(char c) { return kClasses.token[static_cast<unsigned char>(c)]; }
+
+bool IsHex(int c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Named escapes \<name> the reader knows, and whether one yields NUL (none does).
+const char* const kNamedEscapes[] = {"sp", "ae", "Ae", "oe", "Oe", "ue", "Ue", "sz", "^0"};
 
 std::string Key(std::string_view module, std::string_view keyword, std::string_view name) {
   std::string key;
@@ -20,220 +50,519 @@ std::string Key(std::string_view module, std::string_view keyword, std::string_v
   return key;
 }
 
-// One token of the text: its contents (quotes removed) and line.
-struct Lexeme {
-  std::string_view text;
-  uint32_t line = 0;
-  bool quoted = false;
-};
-
-class Lexer {
+// The bytes of one source: a file descriptor read in blocks, or a text in
+// memory read in place.
+class Stream {
  public:
-  explicit Lexer(std::string_view text) : text_(text) {}
+  explicit Stream(std::string_view text) : p(text.data()), e(text.data() + text.size()) {
+    if (!text.empty()) last_ = text.back();
+  }
+  explicit Stream(int fd) : fd_(fd), block_(new char[kBlockSize]) { p = e = block_.get(); }
+  ~Stream() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Stream(const Stream&) = delete;
+  Stream& operator=(const Stream&) = delete;
 
-  // The next token; false at the end of the text. Escapes are honoured
-  // unless raw (the file name of an /include).
-  bool Next(Lexeme& lexeme, bool raw = false) {
+  // Reads the next block after the unread bytes; false at the end.
+  bool Fill() {
+    if (fd_ < 0 || done_) return false;
+    const size_t keep = p < e ? static_cast<size_t>(e - p) : 0;
+    if (keep >= kBlockSize) return false;  // only a byte or two are ever kept
+    if (keep) std::memmove(block_.get(), p, keep);
+    p = block_.get();
+    e = p + keep;
     for (;;) {
-      while (pos_ < text_.size() && IsSpace(text_[pos_])) Advance();
-      if (pos_ >= text_.size()) return false;
-      if (text_[pos_] == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '*') {
-        // The '*' that opens the comment may also close it: "/*/" is complete.
-        size_t search = pos_ + 1;
-        for (;;) {
-          const size_t star = text_.find('*', search);
-          if (star == std::string_view::npos) {
-            pos_ = text_.size();  // an open comment swallows the rest
-            return false;
-          }
-          if (star + 1 < text_.size() && text_[star + 1] == '/') {
-            while (pos_ < star + 2) Advance();
-            break;
-          }
-          search = star + 1;
-        }
-        continue;
+      const ssize_t got = read(fd_, block_.get() + keep, kBlockSize - keep);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        if (got < 0) error = errno;
+        done_ = true;
+        return false;
       }
-      if (text_[pos_] == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '/') {
-        while (pos_ < text_.size() && text_[pos_] != '\n' && text_[pos_] != '\r') Advance();
-        continue;
-      }
-      break;
-    }
-    lexeme.line = line_;
-    if (text_[pos_] == '"') {
-      Advance();
-      const size_t start = pos_;
-      while (pos_ < text_.size()) {
-        if (text_[pos_] == '"') {
-          if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '"') {
-            Advance();
-            Advance();
-            continue;
-          }
-          break;
-        }
-        if (!raw && text_[pos_] == '\\' && pos_ + 1 < text_.size()) Advance();
-        Advance();
-      }
-      lexeme.text = text_.substr(start, pos_ - start);
-      lexeme.quoted = true;
-      if (pos_ < text_.size()) Advance();  // closing quote
+      e += got;
+      last_ = e[-1];
       return true;
     }
-    const size_t start = pos_;
-    while (pos_ < text_.size() && !IsSpace(text_[pos_]) && text_[pos_] != '"') {
-      if (text_[pos_] == '/' && pos_ + 1 < text_.size() && (text_[pos_ + 1] == '*' || text_[pos_ + 1] == '/') &&
-          pos_ > start)
-        break;
-      if (!raw && text_[pos_] == '\\' && pos_ + 1 < text_.size()) Advance();
-      Advance();
-    }
-    lexeme.text = text_.substr(start, pos_ - start);
-    lexeme.quoted = false;
-    return true;
   }
+  bool More() { return p < e || Fill(); }
+  int Peek() { return More() ? static_cast<unsigned char>(*p) : -1; }
+  // The byte after the current one, -1 at the end.
+  int PeekNext() {
+    while (e - p < 2 && Fill()) {
+    }
+    if (e - p < 2) return -1;
+    return static_cast<unsigned char>(p[1]);
+  }
+  bool EndsWithLineFeed() const { return last_ == '\n'; }
+
+  const char* p;
+  const char* e;
+  int error = 0;  // errno of a failed read
 
  private:
-  void Advance() {
-    if (text_[pos_] == '\n') ++line_;
-    ++pos_;
-  }
+  int fd_ = -1;
+  std::unique_ptr<char[]> block_;
+  bool done_ = false;
+  char last_ = 0;
+};
 
-  std::string_view text_;
-  size_t pos_ = 0;
-  uint32_t line_ = 1;
+struct Lexeme {
+  std::string text;  // quotes removed, escapes decoded, at most kMaxText bytes
+  uint64_t line = 0;
+  bool quoted = false;
+  bool Is(const char* directive) const { return !quoted && text == directive; }
 };
 
 }  // namespace
 
-bool SourceLocator::Scan(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  files_.push_back(std::make_unique<std::string>(path));
-  contents_.push_back(std::make_unique<std::string>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-  ScanText(0, 0);
-  // Blocks left open at the end of the text end there.
-  while (!open_.empty()) {
-    BlockRecord& block = blocks_[open_.back().second];
-    block.end = tokens_.size();
-    open_.pop_back();
-  }
-  return true;
-}
+// The state of one Scan: the open blocks, the enclosing modules, the tokens
+// looked for inside the open blocks.
+class LocatorPass {
+ public:
+  explicit LocatorPass(SourceLocator& locator) : loc_(locator) {}
 
-void SourceLocator::ScanText(uint32_t file, uint32_t depth) {
-  Lexer lexer(*contents_[file]);
-  Lexeme lexeme;
-  const auto fault = [&](uint32_t line, std::string message) {
-    if (faultMessage.empty()) {
-      faultLocation = SourceLocation{files_[file].get(), line};
-      faultMessage = std::move(message);
-    }
+  // Scans one file; the number of its last line.
+  uint64_t ScanSource(Stream& stream, uint32_t file, const std::string& base, uint32_t depth);
+  bool Faulted() const { return !loc_.faultMessage.empty(); }
+  // The end of the named file: blocks still open are a fault.
+  void End(uint64_t lastLine);
+
+ private:
+  struct Open {
+    std::string keyword;
+    std::string name;
+    uint64_t line;  // of the /begin
+    uint32_t file;
+    size_t activated;  // size of activated_ when the block opened
   };
-  while (faultMessage.empty() && lexer.Next(lexeme)) {
-    const std::string_view text = lexeme.text;
-    if (!lexeme.quoted && text == "/begin") {
-      Lexeme keyword;
-      if (!lexer.Next(keyword)) return;
-      // The A2ML section of a module is raw text for the reader.
-      if (keyword.text == "A2ML" && open_.size() == 2 && open_.back().first == "MODULE") {
-        int level = 1;
-        Lexeme inner;
-        while (level > 0 && lexer.Next(inner)) {
-          if (inner.quoted) continue;
-          if (inner.text == "/begin") ++level;
-          else if (inner.text == "/end") --level;
-        }
-        lexer.Next(inner);  // the name after the closing /end
-        continue;
+
+  bool Next(Lexeme& lexeme, bool raw = false);
+  bool SkipSpaceAndComments();
+  bool Plain(Lexeme& lexeme, bool raw);
+  bool Quoted(Lexeme& lexeme, bool raw);
+  bool Escape(Lexeme& lexeme);
+  void Append(Lexeme& lexeme, const char* from, size_t n) {
+    const size_t room = kMaxText - std::min(kMaxText, lexeme.text.size());
+    lexeme.text.append(from, std::min(n, room));
+  }
+  bool Fault(uint64_t line, std::string message) { return FaultIn(file_, line, std::move(message)); }
+  bool FaultIn(uint32_t file, uint64_t line, std::string message) {
+    if (!Faulted()) {
+      loc_.faultLocation = SourceLocation{loc_.files_[file].get(), line, file};
+      loc_.faultMessage = std::move(message);
+    }
+    return false;
+  }
+  std::string BlockText(const Open& block) const {
+    std::string text = "/begin " + (block.keyword.empty() ? std::string() : block.keyword + " ") +
+                       (block.name.empty() ? "" : block.name + " ") + "of line " + std::to_string(block.line);
+    if (block.file != file_) text += " of " + *loc_.files_[block.file];
+    return text;
+  }
+
+  void Begin(uint64_t line);
+  void Named(const std::string& name, uint64_t line);
+  void EndBlock(const Lexeme& name);
+  void Include(uint64_t line, const std::string& base, uint32_t depth);
+  void SkipA2ml(uint64_t line);
+  void Token(const Lexeme& lexeme);
+
+  SourceLocator& loc_;
+  Stream* stream_ = nullptr;
+  uint32_t file_ = 0;
+  uint64_t line_ = 1;
+  std::vector<Open> open_;
+  std::vector<size_t> moduleDepths_;  // open_ sizes at which a MODULE is open
+  bool nameExpected_ = false;         // the next plain token names the top block
+  std::unordered_map<std::string, std::vector<size_t>> activeTokens_;  // text -> wanted
+  std::vector<std::pair<std::string, size_t>> activated_;              // in order of activation
+  std::string key_;
+  Lexeme lexeme_;
+};
+
+bool LocatorPass::SkipSpaceAndComments() {
+  Stream& s = *stream_;
+  for (;;) {
+    for (;;) {
+      const char* p = s.p;
+      const char* e = s.e;
+      while (p < e) {
+        const uint8_t cls = ClassOf(*p);
+        if (cls == kLineFeed) ++line_;
+        else if (cls != kSpace) break;
+        ++p;
       }
-      // Blocks are indexed under the module that holds them.
-      for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
-        if (it->first == "MODULE") {
-          const BlockRecord& module = blocks_[it->second];
-          currentModule_ = module.first < tokens_.size() ? tokens_[module.first].text : std::string_view();
+      s.p = p;
+      if (p < e || !s.Fill()) break;
+    }
+    if (!s.More()) return false;
+    if (*s.p != '/') return true;
+    const int next = s.PeekNext();
+    if (next == '*') {
+      // The '*' that opens the comment may also close it: "/*/" is complete.
+      ++s.p;
+      for (;;) {
+        const char* p = s.p;
+        while (p < s.e && *p != '*') line_ += *p++ == '\n';
+        s.p = p;
+        if (p == s.e) {
+          if (!s.Fill()) return false;  // an open comment swallows the rest
+          continue;
+        }
+        ++s.p;
+        if (s.Peek() == '/') {
+          ++s.p;
           break;
         }
       }
-      if (open_.empty() || std::none_of(open_.begin(), open_.end(), [](const auto& o) { return o.first == "MODULE"; }))
-        currentModule_ = {};
-      blocks_.push_back(BlockRecord{tokens_.size(), 0, keyword.line, file, std::string(currentModule_),
-                                    std::string(keyword.text)});
-      open_.emplace_back(blocks_.back().keyword, blocks_.size() - 1);
-    } else if (!lexeme.quoted && text == "/end") {
-      Lexeme name;
-      if (!lexer.Next(name)) return;
-      if (open_.empty() || open_.back().first != name.text) {
-        std::string message = "/end " + std::string(name.text);
-        if (open_.empty()) {
-          message += " closes no block";
-        } else {
-          const BlockRecord& top = blocks_[open_.back().second];
-          message += " does not close /begin " + std::string(open_.back().first) + " of line " + std::to_string(top.line);
-          if (top.file != file) message += " of " + *files_[top.file];
+    } else if (next == '/') {
+      // Up to the line end, which belongs to the comment.
+      for (;;) {
+        const char* p = s.p;
+        while (p < s.e && *p != '\n' && *p != '\r') ++p;
+        s.p = p;
+        if (p < s.e) {
+          line_ += *p == '\n';
+          ++s.p;
+          break;
         }
-        fault(name.line, message);
-        return;
+        if (!s.Fill()) return false;
       }
-      BlockRecord& block = blocks_[open_.back().second];
-      block.end = tokens_.size();
-      const std::string_view blockName = block.first < tokens_.size() ? tokens_[block.first].text : std::string_view();
-      index_[Key(block.module, block.keyword, blockName)].push_back(open_.back().second);
-      open_.pop_back();
-    } else if (!lexeme.quoted && text == "/include") {
-      Lexeme name;
-      if (!lexer.Next(name, true)) {
-        fault(lexeme.line, "/include without a file name");
-        return;
-      }
-      std::string target(name.text);
-      const std::string& current = *files_[file];
-      if (target.empty() || (target[0] != '/' && target[0] != '\\')) {
-        const size_t slash = current.find_last_of("/\\");
-        if (slash != std::string::npos) target = current.substr(0, slash + 1) + target;
-      }
-      std::ifstream in(target, std::ios::binary);
-      std::string contents;
-      if (in) contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      if (contents.empty()) {
-        fault(name.line, "/include \"" + std::string(name.text) + "\": cannot read " + target);
-        return;
-      }
-      if (depth >= kMaxIncludeDepth) {
-        fault(name.line, "/include \"" + std::string(name.text) + "\": includes nested too deep");
-        return;
-      }
-      files_.push_back(std::make_unique<std::string>(target));
-      contents_.push_back(std::make_unique<std::string>(std::move(contents)));
-      ScanText(static_cast<uint32_t>(files_.size() - 1), depth + 1);
     } else {
-      tokens_.push_back(TokenRecord{text, lexeme.line, file});
+      return true;
     }
   }
 }
 
-SourceLocation SourceLocator::At(const TokenRecord& token) const {
-  return SourceLocation{files_[token.file].get(), token.line};
+bool LocatorPass::Next(Lexeme& lexeme, bool raw) {
+  lexeme.text.clear();
+  lexeme.quoted = false;
+  if (!SkipSpaceAndComments()) return false;
+  lexeme.line = line_;
+  if (*stream_->p == '"') {
+    ++stream_->p;
+    lexeme.quoted = true;
+    return Quoted(lexeme, raw);
+  }
+  return Plain(lexeme, raw);
 }
 
-SourceLocation SourceLocator::Block(const std::string& module, const std::string& keyword, const std::string& name,
-                                    uint32_t occurrence) const {
-  auto it = index_.find(Key(module, keyword, name));
-  if (it == index_.end() || occurrence >= it->second.size()) return {};
-  const BlockRecord& block = blocks_[it->second[occurrence]];
-  if (block.first < block.end) return At(tokens_[block.first]);
-  return SourceLocation{files_[block.file].get(), block.line};
+bool LocatorPass::Plain(Lexeme& lexeme, bool raw) {
+  Stream& s = *stream_;
+  for (;;) {
+    const char* p = s.p;
+    while (p < s.e && ClassOf(*p) == kOrdinary) ++p;
+    Append(lexeme, s.p, static_cast<size_t>(p - s.p));
+    s.p = p;
+    if (p == s.e) {
+      if (!s.Fill()) return true;
+      continue;
+    }
+    switch (ClassOf(*p)) {
+      case kSlash: {
+        const int next = s.PeekNext();
+        if (next == '*' || next == '/') return true;  // a comment ends the token
+        Append(lexeme, "/", 1);
+        ++s.p;
+        break;
+      }
+      case kBackslash:
+        ++s.p;
+        if (raw) Append(lexeme, "\\", 1);
+        else if (!Escape(lexeme)) return false;
+        break;
+      default:
+        return true;  // whitespace or a quote
+    }
+  }
 }
 
-SourceLocation SourceLocator::Token(const std::string& module, const std::string& keyword, const std::string& name,
-                                    uint32_t occurrence, std::string_view text) const {
-  auto it = index_.find(Key(module, keyword, name));
-  if (it == index_.end() || occurrence >= it->second.size()) return {};
-  const BlockRecord& block = blocks_[it->second[occurrence]];
-  for (size_t i = block.first + 1; i < block.end; ++i)
-    if (tokens_[i].text == text) return At(tokens_[i]);
-  return Block(module, keyword, name, occurrence);
+bool LocatorPass::Quoted(Lexeme& lexeme, bool raw) {
+  Stream& s = *stream_;
+  for (;;) {
+    const char* p = s.p;
+    while (p < s.e && !kClasses.quoted[static_cast<unsigned char>(*p)]) ++p;
+    Append(lexeme, s.p, static_cast<size_t>(p - s.p));
+    s.p = p;
+    if (p == s.e) {
+      if (!s.Fill()) return Fault(lexeme.line, "unterminated string (the text ends inside it)");
+      continue;
+    }
+    const char c = *s.p++;
+    if (c == '\n') {
+      ++line_;  // strings carry no line breaks
+    } else if (c == '"') {
+      if (s.Peek() != '"') return true;
+      ++s.p;
+      Append(lexeme, "\"", 1);
+    } else if (c == '\\') {
+      if (raw) Append(lexeme, "\\", 1);
+      else if (!Escape(lexeme)) return false;
+    } else if (c == '\0') {
+      return Fault(lexeme.line, "NUL byte in a string");
+    }
+  }
+}
+
+// Called with the backslash consumed.
+bool LocatorPass::Escape(Lexeme& lexeme) {
+  Stream& s = *stream_;
+  const int c = s.Peek();
+  if (c < 0) {
+    Append(lexeme, "\\", 1);
+    return true;
+  }
+  ++s.p;
+  if (c == '\n') ++line_;
+  if (c == '\0') return Fault(lexeme.line, "escape \\ with a NUL byte");
+  if (c == '0') {
+    const int x = s.Peek();
+    if (x != 'x' && x != 'X') return true;
+    ++s.p;
+    char digits[2];
+    for (char& digit : digits) {
+      const int d = s.Peek();
+      if (!IsHex(d)) return Fault(lexeme.line, "malformed escape \\0x (two hexadecimal digits must follow)");
+      digit = static_cast<char>(d);
+      ++s.p;
+    }
+    if (digits[0] == '0' && digits[1] == '0') return Fault(lexeme.line, "escape \\0x00 makes a NUL character");
+    return true;
+  }
+  if (c == '<') {
+    std::string name;
+    for (;;) {
+      const int ch = s.Peek();
+      if (ch < 0) return Fault(lexeme.line, "unterminated escape \\<" + name + " (the text ends inside it)");
+      ++s.p;
+      if (ch == '\n') ++line_;
+      if (ch == '>') break;
+      if (name.size() < 16) name += static_cast<char>(ch);
+    }
+    for (const char* known : kNamedEscapes)
+      if (name == known) return true;
+    return Fault(lexeme.line, "unknown escape \\<" + name + ">");
+  }
+  const char decoded = static_cast<char>(c);
+  Append(lexeme, &decoded, 1);
+  return true;
+}
+
+uint64_t LocatorPass::ScanSource(Stream& stream, uint32_t file, const std::string& base, uint32_t depth) {
+  Stream* outerStream = stream_;
+  const uint32_t outerFile = file_;
+  const uint64_t outerLine = line_;
+  stream_ = &stream;
+  file_ = file;
+  line_ = 1;
+  // A UTF-8 byte-order mark is not text.
+  if (stream.PeekNext() >= 0 && stream.e - stream.p >= 3 && std::memcmp(stream.p, "\xEF\xBB\xBF", 3) == 0)
+    stream.p += 3;
+
+  Lexeme& lexeme = lexeme_;
+  while (!Faulted() && Next(lexeme)) {
+    if (lexeme.Is("/begin")) {
+      Begin(lexeme.line);
+    } else if (lexeme.Is("/end")) {
+      if (!Next(lexeme)) break;  // the end of the text: End() tells
+      EndBlock(lexeme);
+    } else if (lexeme.Is("/include")) {
+      Include(lexeme.line, base, depth);
+    } else {
+      Token(lexeme);  // a name of an inner block counts as a token of the outer ones
+      if (nameExpected_) {
+        nameExpected_ = false;
+        Named(lexeme.text, lexeme.line);
+      }
+    }
+  }
+  if (!Faulted() && stream.error != 0)
+    Fault(line_, "cannot read " + *loc_.files_[file] + ": " + std::strerror(stream.error));
+  const uint64_t lastLine = line_ - (line_ > 1 && stream.EndsWithLineFeed() ? 1 : 0);
+  stream_ = outerStream;
+  file_ = outerFile;
+  line_ = outerLine;
+  return lastLine;
+}
+
+void LocatorPass::Begin(uint64_t line) {
+  if (nameExpected_) Named(std::string(), open_.back().line);
+  Lexeme keyword;
+  if (!Next(keyword)) {
+    open_.push_back(Open{std::string(), std::string(), line, file_, activated_.size()});
+    return;  // the end of the text: End() tells
+  }
+  // The A2ML section of a module is raw text for the reader.
+  if (keyword.Is("A2ML") && open_.size() == 2 && open_.back().keyword == "MODULE") return SkipA2ml(line);
+  if (open_.size() >= kMaxBlockDepth) {
+    Fault(keyword.line, "blocks nested more than " + std::to_string(kMaxBlockDepth) + " deep");
+    return;
+  }
+  open_.push_back(Open{std::move(keyword.text), std::string(), line, file_, activated_.size()});
+  nameExpected_ = true;
+}
+
+// The top block's name is known: its position is that of the name.
+void LocatorPass::Named(const std::string& name, uint64_t line) {
+  Open& block = open_.back();
+  block.name = name.substr(0, 256);
+  const std::string_view module =
+      moduleDepths_.empty() ? std::string_view() : std::string_view(open_[moduleDepths_.back() - 1].name);
+  if (block.keyword == "MODULE") moduleDepths_.push_back(open_.size());
+  if (loc_.keys_.empty()) return;
+  key_.assign(module).append(1, '\0').append(block.keyword).append(1, '\0').append(name);
+  auto it = loc_.keys_.find(key_);
+  if (it == loc_.keys_.end()) return;
+  const uint64_t occurrence = it->second.seen++;
+  for (size_t request : it->second.requests) {
+    SourceLocator::Wanted& wanted = loc_.wanted_[request];
+    if (wanted.occurrence != occurrence) continue;
+    wanted.block = SourceLocation{loc_.files_[file_].get(), line, file_};
+    if (wanted.text.empty()) continue;
+    activeTokens_[wanted.text].push_back(request);
+    activated_.emplace_back(wanted.text, request);
+  }
+}
+
+void LocatorPass::Token(const Lexeme& lexeme) {
+  if (activeTokens_.empty()) return;
+  auto it = activeTokens_.find(lexeme.text);
+  if (it == activeTokens_.end()) return;
+  for (size_t request : it->second)
+    loc_.wanted_[request].token = SourceLocation{loc_.files_[file_].get(), lexeme.line, file_};
+  activeTokens_.erase(it);  // the first token of the text is the one
+}
+
+void LocatorPass::EndBlock(const Lexeme& name) {
+  if (nameExpected_) {
+    nameExpected_ = false;
+    Named(std::string(), open_.back().line);
+  }
+  if (open_.empty() || open_.back().keyword != name.text) {
+    Fault(name.line, "/end " + name.text +
+                         (open_.empty() ? std::string(" closes no block") : " does not close " + BlockText(open_.back())));
+    return;
+  }
+  // Tokens still looked for inside the block are not in it.
+  for (size_t i = open_.back().activated; i < activated_.size(); ++i) {
+    auto it = activeTokens_.find(activated_[i].first);
+    if (it == activeTokens_.end()) continue;
+    std::vector<size_t>& requests = it->second;
+    for (size_t k = 0; k < requests.size(); ++k) {
+      if (requests[k] != activated_[i].second) continue;
+      requests.erase(requests.begin() + static_cast<std::ptrdiff_t>(k));
+      break;
+    }
+    if (requests.empty()) activeTokens_.erase(it);
+  }
+  activated_.resize(open_.back().activated);
+  if (!moduleDepths_.empty() && moduleDepths_.back() == open_.size()) moduleDepths_.pop_back();
+  open_.pop_back();
+}
+
+void LocatorPass::SkipA2ml(uint64_t line) {
+  uint64_t level = 1;
+  Lexeme inner;
+  while (level > 0) {
+    if (!Next(inner)) {
+      if (!Faulted()) open_.push_back(Open{"A2ML", std::string(), line, file_, activated_.size()});
+      return;  // End() names the open section
+    }
+    if (inner.quoted) continue;
+    if (inner.text == "/begin") ++level;
+    else if (inner.text == "/end") --level;
+  }
+  Next(inner);  // the name after the closing /end
+}
+
+void LocatorPass::Include(uint64_t line, const std::string& base, uint32_t depth) {
+  Lexeme name;
+  if (!Next(name, true)) {
+    Fault(line, "/include without a file name");
+    return;
+  }
+  std::string target = name.text;
+  if (target.empty() || (target[0] != '/' && target[0] != '\\')) {
+    const size_t slash = base.find_last_of("/\\");
+    if (slash != std::string::npos) target = base.substr(0, slash + 1) + target;
+  }
+  const std::string what = "/include \"" + name.text + "\"";
+  if (depth >= kMaxIncludeDepth) {
+    Fault(line, what + ": includes nested more than " + std::to_string(kMaxIncludeDepth) + " deep");
+    return;
+  }
+  std::string reason;
+  const int fd = OpenRegularFile(target, &reason);
+  if (fd < 0) {
+    Fault(line, what + ": " + (target == name.text ? "" : target + ": ") + reason);
+    return;
+  }
+  Stream stream(fd);
+  if (!stream.More()) {
+    Fault(line, what + ": " + (target == name.text ? "" : target + ": ") +
+                    (stream.error ? std::strerror(stream.error) : "the file is empty"));
+    return;
+  }
+  loc_.files_.push_back(std::make_unique<std::string>(target));
+  loc_.includedAt_.push_back(SourceLocation{loc_.files_[file_].get(), line, file_});
+  ScanSource(stream, static_cast<uint32_t>(loc_.files_.size() - 1), target, depth + 1);
+}
+
+void LocatorPass::End(uint64_t lastLine) {
+  if (Faulted()) return;
+  if (nameExpected_) {
+    nameExpected_ = false;
+    Named(std::string(), open_.back().line);
+  }
+  if (!open_.empty()) FaultIn(0, lastLine, "the text ends inside " + BlockText(open_.back()));
+}
+
+SourceLocator::Request SourceLocator::Want(std::string_view module, std::string_view keyword, std::string_view name,
+                                           uint64_t occurrence, std::string_view text) {
+  wanted_.push_back(Wanted{std::string(text), occurrence, {}, {}});
+  keys_[Key(module, keyword, name)].requests.push_back(wanted_.size() - 1);
+  return wanted_.size() - 1;
+}
+
+SourceLocator::Request SourceLocator::WantBlock(std::string_view module, std::string_view keyword,
+                                                std::string_view name, uint64_t occurrence) {
+  return Want(module, keyword, name, occurrence, {});
+}
+
+SourceLocator::Request SourceLocator::WantToken(std::string_view module, std::string_view keyword,
+                                                std::string_view name, uint64_t occurrence, std::string_view text) {
+  return Want(module, keyword, name, occurrence, text);
+}
+
+bool SourceLocator::Scan(const Input& input) {
+  files_.push_back(std::make_unique<std::string>(input.name()));
+  includedAt_.emplace_back();
+  LocatorPass pass(*this);
+  std::unique_ptr<Stream> stream;
+  if (input.inMemory()) {
+    stream = std::make_unique<Stream>(input.text());
+  } else {
+    std::string reason;
+    const int fd = OpenRegularFile(input.name(), &reason);
+    if (fd < 0) return false;
+    stream = std::make_unique<Stream>(fd);
+  }
+  if (!stream->More()) return false;
+  // Includes of a text in memory resolve against the working folder.
+  pass.End(pass.ScanSource(*stream, 0, input.inMemory() ? std::string() : input.name(), 0));
+  return true;
+}
+
+SourceLocation SourceLocator::Located(Request request) const {
+  if (request >= wanted_.size()) return {};
+  const Wanted& wanted = wanted_[request];
+  return wanted.token.file ? wanted.token : wanted.block;
+}
+
+SourceLocation SourceLocator::IncludedAt(const SourceLocation& location) const {
+  return location.file && location.fileIndex < includedAt_.size() ? includedAt_[location.fileIndex]
+                                                                   : SourceLocation();
 }
 
 }  // namespace varnel_cli

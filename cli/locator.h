@@ -1,73 +1,82 @@
-// Positions of blocks in A2L source text, for diagnostics.
+// Positions in A2L source text, for diagnostics.
 //
-// The library's tree carries no positions, so "varnel check" reads the text
-// once more with this light scanner: it follows /include like the reader,
-// skips comments, strings and the module's A2ML section, and records for
-// every block the file and line of its name and the tokens it spans. Findings
-// about an object are then reported at the line where the object (or the
-// reference inside it) is written.
+// The library's tree carries no positions, so the program reads the text once
+// more with this light scanner when it has something to place: it follows
+// /include like the reader (regular files only), skips comments, strings and
+// the module's A2ML section, and finds the file and line of the blocks and
+// tokens that were asked for before the pass. The pass streams the text in
+// blocks and keeps only the open blocks and the answers, so its cost is one
+// read of the input whatever its size or depth. It also notes the first
+// structural or lexical fault it meets, worded for a person.
 #ifndef VARNEL_CLI_LOCATOR_H
 #define VARNEL_CLI_LOCATOR_H
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "input.h"
 
 namespace varnel_cli {
 
 struct SourceLocation {
   const std::string* file = nullptr;  // null: position unknown
-  uint32_t line = 0;
+  uint64_t line = 0;
+  uint32_t fileIndex = 0;  // 0: the named file, then included files in order
 };
 
 class SourceLocator {
  public:
-  // Scans the file and everything it includes; false when it cannot be read.
-  bool Scan(const std::string& path);
+  using Request = size_t;
 
-  // The location of the occurrence-th block of this keyword and name inside
-  // the named module (occurrences in stream order from 0).
-  SourceLocation Block(const std::string& module, const std::string& keyword, const std::string& name,
-                       uint32_t occurrence = 0) const;
-  // The first token with the text inside that block; the block's location
-  // when there is none.
-  SourceLocation Token(const std::string& module, const std::string& keyword, const std::string& name,
-                       uint32_t occurrence, std::string_view text) const;
+  // Before Scan: the occurrence-th block of this keyword and name inside the
+  // named module ("" outside any module), occurrences in stream order from 0;
+  // the line of its name.
+  Request WantBlock(std::string_view module, std::string_view keyword, std::string_view name,
+                    uint64_t occurrence = 0);
+  // The first token with that text inside that block; the block when there
+  // is none.
+  Request WantToken(std::string_view module, std::string_view keyword, std::string_view name, uint64_t occurrence,
+                    std::string_view text);
 
-  // The first structural fault the scanner met (an /end that closes another
-  // block, an /include that cannot be read), with its message.
+  // One pass over the input and everything it includes; false when the
+  // input cannot be read at all.
+  bool Scan(const Input& input);
+
+  SourceLocation Located(Request request) const;
+  // Where the file of a location was included; unknown for the named file.
+  SourceLocation IncludedAt(const SourceLocation& location) const;
+
+  // The first fault met (an /end that closes another block, an /include that
+  // cannot be read, the end of the text inside a block or a string, a bad
+  // escape), with its message; the scan stops there.
   SourceLocation faultLocation;
   std::string faultMessage;
 
  private:
-  struct TokenRecord {
-    std::string_view text;
-    uint32_t line;
-    uint32_t file;
+  friend class LocatorPass;
+
+  struct Wanted {
+    std::string text;  // the token; "" for the block itself
+    uint64_t occurrence;
+    SourceLocation block;
+    SourceLocation token;
   };
-  struct BlockRecord {
-    size_t first;  // index of the name token (first item)
-    size_t end;    // one past the last token of the block
-    uint32_t line;  // line of the keyword after /begin
-    uint32_t file;
-    std::string module;   // name of the enclosing MODULE ("" outside one)
-    std::string keyword;
+  struct WantedKey {
+    uint64_t seen = 0;  // blocks of the key met so far
+    std::vector<size_t> requests;
   };
 
-  void ScanText(uint32_t file, uint32_t depth);
-  SourceLocation At(const TokenRecord& token) const;
+  Request Want(std::string_view module, std::string_view keyword, std::string_view name, uint64_t occurrence,
+               std::string_view text);
 
-  std::vector<std::unique_ptr<std::string>> files_;     // path of each file
-  std::vector<std::unique_ptr<std::string>> contents_;  // text of each file
-  std::vector<TokenRecord> tokens_;
-  std::vector<BlockRecord> blocks_;
-  std::map<std::string, std::vector<size_t>, std::less<>> index_;  // module \0 keyword \0 name -> blocks
-  // Block stack while scanning: keyword and index in blocks_.
-  std::vector<std::pair<std::string, size_t>> open_;
-  std::string_view currentModule_;
+  std::vector<std::unique_ptr<std::string>> files_;  // name of each file
+  std::vector<SourceLocation> includedAt_;           // per file
+  std::vector<Wanted> wanted_;
+  std::unordered_map<std::string, WantedKey> keys_;  // module \0 keyword \0 name
 };
 
 }  // namespace varnel_cli

@@ -2,6 +2,7 @@
 #include <exception>
 #include <iostream>
 
+#include "checked_output.h"
 #include "commands.h"
 
 namespace varnel_cli {
@@ -24,7 +25,7 @@ std::string HelpFooter(const char* details) {
 void AddCommonOptions(CLI::App& command, CommonOptions& options, const char* details) {
   command.add_flag("--json", options.json, "Write one JSON document instead of text");
   command.add_option("-c,--config", options.config, "Reader configuration file (default: the installed one)")
-      ->check(CLI::ExistingFile)
+      ->check(ReaderConfigFile())
       ->type_name("CFG");
   command.add_option("-m,--module", options.module, "Module to read (default: the first MODULE)")->type_name("NAME");
   command.add_option("--encoding", options.encoding, "Encoding of the file's texts (default: detected), e.g. GBK")
@@ -47,7 +48,7 @@ std::string NormalizeKind(const std::string& kind) {
 
 }  // namespace varnel_cli
 
-int main(int argc, char** argv) {
+static int RunProgram(int argc, char** argv) {
   using namespace varnel_cli;
   CLI::App app{"varnel reads A2L files (ASAM MCD-2 MC ECU descriptions) through libvarnel.so.1:\n"
                "an overview, object listings and details, the XCP and CCP descriptions, a\n"
@@ -86,4 +87,9 @@ int main(int argc, char** argv) {
     std::cerr << "varnel: " << error.what() << '\n';
     return kExitLoad;
   }
+}
+
+int main(int argc, char** argv) {
+  varnel_cli::CheckedStdout out;  // help texts and every command's output
+  return out.Finish(RunProgram(argc, argv));
 }

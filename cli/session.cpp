@@ -1,15 +1,8 @@
 #include "session.h"
 
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 namespace varnel_cli {
 
@@ -37,17 +30,6 @@ bool IsFile(const fs::path& path) {
   return fs::is_regular_file(path, error);
 }
 
-// Quoted string of the reader configuration syntax.
-std::string Quoted(const std::string& text) {
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += "\"\"";
-    else if (c == '\\') quoted += "\\\\";
-    else quoted += c;
-  }
-  return quoted + "\"";
-}
-
 }  // namespace
 
 // A path below the working directory as a relative one, else unchanged.
@@ -72,80 +54,6 @@ std::string ReaderConfigPath(const std::string& option) {
   return IsFile(installed) ? installed.string() : std::string();
 }
 
-ParsePosition FindParsePosition(const std::string& file) {
-  ParsePosition position;
-  // A second load with a reader configuration of our own that logs to a
-  // temporary file; the log names the file and line where the reader stopped.
-  std::string pattern = (fs::temp_directory_path() / "varnel-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return position;
-  const fs::path dir = pattern;
-  const fs::path config = dir / "reader.cfg";
-  const fs::path log = dir / "load.log";
-  {
-    std::ofstream out(config);
-    out << "/begin READERCFG\n"
-           "  /begin LOGGING\n"
-           "    ENABLE 1\n"
-           "    USEA2LNAME 0\n"
-           "    LOGNAME " << Quoted(log.string()) << "\n"
-           "    OVERWRITEEXISTING 1\n"
-           "  /end LOGGING\n"
-           "/end READERCFG\n";
-  }
-  {
-    Ref<IfcA2L_Database> db(A2LQueryDatabase());
-    if (db) {
-      db->GetConfig()->SetFileName(file.c_str());
-      db->GetConfig()->SetReaderConfigFile(config.string().c_str());
-      db->Load();
-    }
-  }  // the log is complete once the database is gone
-  std::ifstream in(log, std::ios::binary);
-  std::string line;
-  const std::string head = "Error while reading the A2L file: \"";
-  const std::string at = "\" at line=";
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.compare(0, head.size(), head) != 0) continue;
-    const size_t mark = line.rfind(at);
-    if (mark != std::string::npos && mark >= head.size()) {
-      position.file = line.substr(head.size(), mark - head.size());
-      position.line = static_cast<uint32_t>(std::strtoul(line.c_str() + mark + at.size(), nullptr, 10));
-      position.known = position.line > 0;
-    } else if (line.size() > head.size() && line.back() == '"') {
-      position.file = line.substr(head.size(), line.size() - head.size() - 1);
-      position.known = true;  // line 0: the text ended inside a construct
-    }
-    break;
-  }
-  in.close();
-  std::error_code error;
-  fs::remove_all(dir, error);
-  return position;
-}
-
-std::string Where(const std::string& file, uint32_t line) {
-  return line > 0 ? file + ":" + std::to_string(line) : file;
-}
-
-std::string LoadErrorMessage(const std::string& file, int32_t result) {
-  switch (result) {
-    case A2L_E_SOURCE:
-      return file + ": cannot read the file (missing, unreadable or empty)";
-    case A2L_E_PARSE: {
-      ParsePosition position = FindParsePosition(file);
-      if (position.known && position.line == 0)
-        return Where(position.file, 0) + ": unexpected end of file inside a construct";
-      if (position.known) return Where(position.file, position.line) + ": the A2L text does not parse here";
-      return file + ": the A2L text does not parse";
-    }
-    case A2L_E_NO_MODULE:
-      return file + ": no PROJECT with a MODULE";
-    default:
-      return file + ": cannot be loaded (result " + std::to_string(result) + ")";
-  }
-}
-
 void ReportError(const CommonOptions& options, const std::string& message, Json fields) {
   std::cerr << "varnel: " << message << '\n';
   if (options.json) {
@@ -163,29 +71,42 @@ int LookupError(const CommonOptions& options, const std::string& message, Json f
   return kExitFindings;
 }
 
-int Session::Open(const CommonOptions& options, bool openModule) {
+bool Session::Load(const CommonOptions& options) {
   file = options.file;
+  if (!input.Open(file)) {
+    loadResult = A2L_E_SOURCE;
+    error = LoadError{file, 0, input.reason()};
+    return false;
+  }
+  fileBytes = input.size();
   db.reset(A2LQueryDatabase());
   if (!db) {
-    ReportError(options, "out of memory");
-    return kExitLoad;
+    loadResult = A2L_E_SOURCE;
+    error = LoadError{file, 0, "out of memory"};
+    return false;
   }
   IfcA2L_DBCfg* config = db->GetConfig();
-  config->SetFileName(file.c_str());
+  input.Configure(config);
   const std::string readerConfig = ReaderConfigPath(options.config);
   if (!readerConfig.empty()) config->SetReaderConfigFile(readerConfig.c_str());
-  std::error_code error;
-  fileBytes = fs::file_size(file, error);
-  if (error) fileBytes = 0;
 
   const auto start = std::chrono::steady_clock::now();
   loadResult = db->Load();
   loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (loadResult != A2L_OK) {
-    ReportError(options, LoadErrorMessage(file, loadResult), Json{{"result", loadResult}});
+  if (loadResult == A2L_OK) return true;
+  error = DescribeLoadError(input, loadResult);
+  return false;
+}
+
+int Session::Open(const CommonOptions& options, bool openModule) {
+  if (!Load(options)) {
+    ReportError(options, error.Text(), Json{{"result", loadResult}});
     return kExitLoad;
   }
-  encoding = options.encoding.empty() ? DetectFileEncoding(file) : options.encoding;
+  if (!options.encoding.empty())
+    encoding = options.encoding;
+  else
+    encoding = input.inMemory() ? DetectTextEncoding(input.text()) : DetectFileEncoding(file);
   if (encoding.empty() || !SetTextEncoding(encoding)) encoding = TextEncoding();
   if (!openModule) return kExitOk;
 

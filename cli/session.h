@@ -10,6 +10,8 @@
 
 #include <varnel/varnel.h>
 
+#include "input.h"
+#include "load_error.h"
 #include "output.h"
 #include "ref.h"
 
@@ -39,17 +41,6 @@ std::string SampleFile();
 // installed with the program, else "" (the library's default applies).
 std::string ReaderConfigPath(const std::string& option);
 
-// Where a parse error stopped the reader, as the library's load log tells it.
-struct ParsePosition {
-  bool known = false;
-  std::string file;
-  uint32_t line = 0;  // 0: the text ended inside a construct
-};
-ParsePosition FindParsePosition(const std::string& file);
-
-// "file:line" or "file" as diagnostics name a position.
-std::string Where(const std::string& file, uint32_t line);
-
 // Writes "varnel: <message>" to standard error and, with --json, a document
 // {"file": ..., "error": ...} (plus the given fields) to standard output.
 void ReportError(const CommonOptions& options, const std::string& message, Json fields = Json::object());
@@ -59,6 +50,9 @@ int LookupError(const CommonOptions& options, const std::string& message, Json f
 
 class Session {
  public:
+  // Reads and loads options.file ("-": standard input); false with error
+  // and loadResult set when that fails. Reports nothing.
+  bool Load(const CommonOptions& options);
   // Loads options.file and opens the module; on failure reports the error and
   // returns the exit code (kExitLoad, or kExitFindings for an unknown module).
   int Open(const CommonOptions& options, bool openModule = true);
@@ -68,7 +62,9 @@ class Session {
   IfcA2LNode* ModuleNode(const std::string& name);
   IfcA2LNode* ModuleNode() { return ModuleNode(moduleName); }
 
-  // Declared first: released last, after the module.
+  // Declared first: released last, after the database that reads its text.
+  Input input;
+  // Released after the module.
   Ref<IfcA2L_Database> db;
   Ref<IfcA2L_ECU> ecu;
   std::string file;
@@ -77,10 +73,8 @@ class Session {
   double loadSeconds = 0;
   uint64_t fileBytes = 0;
   std::string encoding;  // of the file's texts, as given or detected
+  LoadError error;       // why Load failed
 };
-
-// The message for a load result of file; parse errors name the position.
-std::string LoadErrorMessage(const std::string& file, int32_t result);
 
 // Names handed out by an enumerator, in its order (none for null); the
 // enumerator is released.

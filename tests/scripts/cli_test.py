@@ -12,6 +12,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 
 BUILD = os.path.abspath(sys.argv[1])
@@ -373,6 +374,11 @@ class Encodings(unittest.TestCase):
         self.assertEqual((doc["encoding"], doc["project"]["long_identifier"]), ("GB18030", "\u7535\u6c60\u7ba1\u7406\u7cfb\u7edf"))
         self.assertEqual(run_json("info", SAMPLE)[1]["encoding"], "UTF-8")
         self.assertEqual(run_json("info", LATIN1)[1]["encoding"], "ISO-8859-1")
+        # A stream is detected from the bytes read, as a file is.
+        with open(GBK, "rb") as f:
+            result = subprocess.run([VARNEL, "show", "-", "measurement", "uCell", "--json"], input=f.read(),
+                                    capture_output=True, timeout=60)
+        self.assertEqual(json.loads(result.stdout)["long_identifier"], "\u5355\u4f53\u7535\u538b")
 
     def test_encoding_option_overrides_the_detection(self):
         raw = "\u4e3b\u63a7\u6a21\u5757".encode("gbk")
@@ -556,6 +562,174 @@ class FileTools(unittest.TestCase):
             self.assertEqual(len(names), len(run("list", SAMPLE, "measurement")[1].decode().splitlines()))
             self.assertTrue(all(n.startswith("meas_") for n in names), names)
             self.assertEqual(run("scramble", os.path.join(DATA, "check_parse.a2l"), out_path)[0], 3)
+
+
+def module_text(body):
+    return f'ASAP2_VERSION 1 71\n/begin PROJECT P ""\n  /begin MODULE M ""\n{body}  /end MODULE\n/end PROJECT\n'
+
+
+class Output(unittest.TestCase):
+    COMMANDS = [["info", SAMPLE], ["list", SAMPLE, "measurement"], ["show", SAMPLE, "measurement", "nMot"],
+                ["xcp", SAMPLE], ["ccp", SAMPLE], ["check", SAMPLE]]
+
+    def test_a_failed_write_is_exit_3(self):
+        for args in self.COMMANDS + [["check", os.path.join(DATA, "check_faults.a2l")]]:
+            for extra in ([], ["--json"]):
+                with self.subTest(args=args + extra), open("/dev/full", "wb") as full:
+                    result = subprocess.run([VARNEL, *args, *extra], stdout=full, stderr=subprocess.PIPE, timeout=60)
+                    self.assertEqual(result.returncode, 3)
+                    self.assertIn("standard output: No space left on device", result.stderr.decode())
+        with open("/dev/full", "wb") as full:
+            self.assertEqual(subprocess.run([VARNEL, "--help"], stdout=full, stderr=subprocess.DEVNULL).returncode, 3)
+
+    def test_a_closed_pipe_ends_quietly(self):
+        # Whether SIGPIPE reaches the program or is ignored, it ends as a pipe ends any tool.
+        for restore in (True, False):
+            with self.subTest(restore_signals=restore):
+                read_end, write_end = os.pipe()
+                os.close(read_end)
+                result = subprocess.run([VARNEL, "list", SAMPLE, "measurement"], stdout=write_end,
+                                        stderr=subprocess.PIPE, restore_signals=restore, timeout=60)
+                os.close(write_end)
+                self.assertEqual((result.returncode, result.stderr), (-13, b""))
+
+    def test_tool_output_to_standard_output(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "scrambled.a2l")
+            self.assertEqual(run("scramble", SAMPLE, path)[0], 0)
+            code, out, err = run("scramble", SAMPLE, "-")
+            with open(path, "rb") as f:
+                self.assertEqual((code, out), (0, f.read()))
+            code, out, err = run("reduce", SAMPLE, "-", "-M", "nMot")
+            self.assertEqual(code, 0, err)
+            self.assertIn(b"/begin MEASUREMENT nMot", out)
+            for tool in (["scramble", SAMPLE, "-"], ["scramble", SAMPLE, "/dev/full"]):
+                with self.subTest(tool=tool), open("/dev/full", "wb") as full:
+                    result = subprocess.run([VARNEL, *tool], stdout=full, stderr=subprocess.PIPE, timeout=60)
+                    self.assertEqual(result.returncode, 3)
+                    self.assertTrue(result.stderr.strip())
+
+
+class Inputs(unittest.TestCase):
+    def feed(self, args, data, cwd=None):
+        """Runs varnel with data on standard input."""
+        result = subprocess.run([VARNEL, *args], input=data, capture_output=True, cwd=cwd, timeout=60)
+        return result.returncode, result.stdout, result.stderr.decode("utf-8", "replace")
+
+    def test_standard_input_pipes_and_descriptors(self):
+        with open(SAMPLE, "rb") as f:
+            sample = f.read()
+        examples = os.path.dirname(SAMPLE)
+        listed = run("list", SAMPLE, "measurement")[1]
+        # The sample includes a file: from a stream it resolves in the working folder.
+        for name in ["-", "/dev/stdin"]:
+            with self.subTest(file=name):
+                code, out, err = self.feed(["check", name], sample, cwd=examples)
+                self.assertEqual(code, 0, err)
+                self.assertTrue(out.decode().startswith(f"{name}: no findings"), out)
+                code, out, err = self.feed(["list", name, "measurement"], sample, cwd=examples)
+                self.assertEqual((code, out), (0, listed))
+        # A pipe named by its descriptor, as process substitution names it.
+        read_end, write_end = os.pipe()
+        writer = threading.Thread(target=lambda: (os.write(write_end, sample), os.close(write_end)))
+        writer.start()
+        result = subprocess.run([VARNEL, "info", f"/dev/fd/{read_end}", "--json"], pass_fds=[read_end],
+                                capture_output=True, cwd=examples, timeout=60)
+        writer.join()
+        os.close(read_end)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(json.loads(result.stdout)["bytes"], len(sample))
+        # The file tools read a stream too.
+        code, out, err = self.feed(["scramble", "-", "-"], sample, cwd=examples)
+        self.assertEqual(code, 0, err)
+        self.assertIn(b"meas_0", out)
+        self.assertEqual([n for n in os.listdir(examples) if n.startswith(".varnel")], [])
+        # Messages name the stream as given.
+        with open(os.path.join(DATA, "check_parse.a2l"), "rb") as f:
+            code, out, err = self.feed(["check", "-"], f.read())
+        self.assertEqual(code, 3)
+        self.assertTrue(out.decode().startswith("-:6: /end CHARACTERISTIC does not close /begin MEASUREMENT"), out)
+        self.assertIn("-: the input is empty", self.feed(["info", "-"], b"")[2])
+
+    def test_errors_give_the_reason_and_the_line(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            empty = os.path.join(tmp, "empty.a2l")
+            open(empty, "w").close()
+            os.mkdir(os.path.join(tmp, "folder"))
+            files = {"include_folder.a2l": module_text('    /include "folder"\n'),
+                     "no_project.a2l": "ASAP2_VERSION 1 71\n",
+                     "no_module.a2l": 'ASAP2_VERSION 1 71\n\n/begin PROJECT Lonely ""\n/end PROJECT\n'}
+            for name, text in files.items():
+                with open(os.path.join(tmp, name), "w") as f:
+                    f.write(text)
+            cases = [
+                (os.path.join(tmp, "missing.a2l"), "missing.a2l: No such file or directory"),
+                (tmp, f"{tmp}: Is a directory"),
+                (empty, "empty.a2l: the file is empty"),
+                (os.path.join(DATA, "check_include.a2l"),
+                 'check_include.a2l:4: /include "no_such_file.a2l": ' + os.path.join(DATA, "no_such_file.a2l") +
+                 ": No such file or directory"),
+                (os.path.join(tmp, "include_folder.a2l"), 'include_folder.a2l:4: /include "folder": '),
+                (os.path.join(tmp, "no_project.a2l"), "no_project.a2l: no PROJECT"),
+                (os.path.join(tmp, "no_module.a2l"), "no_module.a2l:3: PROJECT Lonely has no MODULE"),
+            ]
+            for path, text in cases:
+                for command in (["info"], ["check"], ["list", "measurement"]):
+                    args = command[:1] + [path] + command[1:]
+                    with self.subTest(args=args):
+                        code, out, err = run(*args)
+                        self.assertEqual(code, 3)
+                        self.assertIn(text, err + out.decode())
+            if os.geteuid() != 0:  # root reads every file
+                locked = os.path.join(tmp, "locked.a2l")
+                with open(locked, "w") as f:
+                    f.write(module_text(""))
+                os.chmod(locked, 0)
+                self.assertIn("locked.a2l: Permission denied", run("info", locked)[2])
+
+    def test_project_nested_through_an_include(self):
+        path = os.path.join(CORPUS, "christoph2__pyA2L", "examples", "mst_abs.a2l")
+        if not os.path.isfile(path):
+            self.skipTest("corpus not present")
+        code, out, err = run("info", path)
+        self.assertEqual(code, 3)
+        self.assertIn(f"{path}:7: PROJECT MST_ABS has no MODULE: the /include here brings in a PROJECT", err)
+        self.assertIn("engine_ecu.a2l:", err)
+
+    def test_a_reader_configuration_that_does_not_parse_is_a_usage_error(self):
+        cases = [("/begin READERCFG\n  /begin LOGGING\n", ":2: the text ends inside /begin LOGGING of line 2"),
+                 ('/begin READERCFG\n  LOGNAME "x.log\n', ":2: unterminated string"),
+                 ('/begin READERCFG\n  LOGNAME "a\\<zz>b"\n/end READERCFG\n', ":2: unknown escape \\<zz>"),
+                 ("/begin READERCFG\n/end LOGGING\n", ":2: /end LOGGING does not close /begin READERCFG of line 1")]
+        with tempfile.TemporaryDirectory() as tmp:
+            config = os.path.join(tmp, "reader.cfg")
+            for text, message in cases:
+                with self.subTest(config=text):
+                    with open(config, "w") as f:
+                        f.write(text)
+                    for args in (["info", SAMPLE], ["scramble", SAMPLE, os.path.join(tmp, "out.a2l")]):
+                        code, out, err = run(*args, "--config", config)
+                        self.assertEqual(code, 2)
+                        self.assertIn(config + message, err)
+        self.assertEqual(run("info", SAMPLE, "--config", os.path.join(SOURCE, "cli", "A2LReaderConfig.cfg"))[0], 0)
+
+    def test_truncated_text_is_described(self):
+        # Needs a reader that treats input ending inside a block or a string as a parse error.
+        head = 'ASAP2_VERSION 1 71\n/begin PROJECT P ""\n  /begin MODULE M ""\n'
+        cases = [(head + '    /begin MEASUREMENT speed "" UWORD NO_COMPU_METHOD 1 0 0 8000\n      ECU_ADDRESS 0x10\n',
+                  ":5: the text ends inside /begin MEASUREMENT speed of line 4"),
+                 (module_text('    /begin MEASUREMENT speed "engine\n'), ':4: unterminated string')]
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "cut.a2l")
+            for text, message in cases:
+                with self.subTest(text=text):
+                    with open(path, "w") as f:
+                        f.write(text)
+                    if run("info", path)[0] == 0:
+                        self.skipTest("the library still loads a truncated file")
+                    code, out, err = run("check", path)
+                    self.assertEqual(code, 3)
+                    self.assertIn(path + message, out.decode())
 
 
 if __name__ == "__main__":
