@@ -13,6 +13,7 @@
 
 #include "commands.h"
 #include "locator.h"
+#include "name_map.h"
 
 namespace varnel_cli {
 
@@ -179,8 +180,8 @@ class ModuleChecker {
     return Has(kInstance, head) || (this->*base)(head);
   }
   bool Has(uint32_t kind, std::string_view name) const {
-    auto it = names_.find(name);
-    return it != names_.end() && (it->second.kinds >> kind & 1) != 0;
+    const NameKinds* entry = names_.find(name);
+    return entry && (entry->kinds >> kind & 1) != 0;
   }
   // A block of the module of that kind and name is what the module finds
   // first; only other names are asked of it.
@@ -431,7 +432,7 @@ class ModuleChecker {
   };
   std::vector<IfcA2LNode*> children_;  // of the module
   std::vector<uint32_t> occurrence_;   // per child: blocks of its kind and name before it
-  std::unordered_map<std::string_view, NameKinds> names_;
+  NameMap<NameKinds> names_;
   TextPairs<uint32_t> duplicates_;     // blocks of a kind and name after the first
   TextPairs<uint32_t> innerOccurrences_;
   std::set<std::string> criteria_;
