@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds varnel and runs every test. Usage: scripts/test.sh [release|asan]
+# Builds varnel with its tests and runs every test, in the same build folder and
+# with the same flags as scripts/demo.sh. Usage: scripts/test.sh [release|asan]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-release}"
 bash scripts/deps.sh
-cmake --preset "$preset" -DVARNEL_WERROR=ON >/dev/null
+source scripts/configure.sh
+configure_preset "$preset"
 cmake --build --preset "$preset" -j "$(nproc)"
 ctest --preset "$preset" -j "$(nproc)"

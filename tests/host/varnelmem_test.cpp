@@ -57,14 +57,12 @@ TEST(VarnelMem, AllocateZeroBytesIsConsistent) {
   lmaFree(p);
 }
 
+// Under the sanitizers the test presets let impossible allocations return
+// null (ASAN_OPTIONS=allocator_may_return_null=1), as they do without them.
 TEST(VarnelMem, AllocateRefusedYieldsNullAndMinusOne) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer aborts on impossible allocations";
-#else
   void* p = reinterpret_cast<void*>(uintptr_t{1});
   EXPECT_EQ(lmaAllocate(std::numeric_limits<uint64_t>::max() - 64, &p), -1);
   EXPECT_EQ(p, nullptr);
-#endif
 }
 
 TEST(VarnelMem, AllocateWithNullOutAllocatesNothing) {
