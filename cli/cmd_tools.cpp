@@ -1,9 +1,14 @@
 // varnel reduce IN OUT and varnel scramble IN OUT: the library's two file
 // tools, with the input checked first so that errors name the right file.
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <iostream>
 
 #include "commands.h"
+#include "text_scrambler.h"
 
 namespace varnel_cli {
 
@@ -14,6 +19,7 @@ struct ToolOptions {
   std::string output;
   std::vector<std::string> measurements;
   std::vector<std::string> characteristics;
+  bool texts = false;  // scramble --texts
 };
 
 std::string Join(const std::vector<std::string>& names) {
@@ -22,7 +28,7 @@ std::string Join(const std::vector<std::string>& names) {
   return joined;
 }
 
-std::string Count(uint32_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+std::string Count(uint64_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
 // Counts of the kept kinds in a written file, "" when it cannot be read.
 std::string Counts(const std::string& file) {
@@ -89,18 +95,57 @@ int RunReduce(ToolOptions& options) {
   return kExitOk;
 }
 
+// Path of a new, private file for the names-scrambled copy that --texts
+// rewrites: beside output (so that the rename stays on one file system),
+// or in the temporary directory when output is a device or FIFO; "" when it
+// cannot be created.
+std::string IntermediateFile(const std::string& output) {
+  struct stat st;
+  std::filesystem::path dir = std::filesystem::path(output).parent_path();
+  if (::stat(output.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    std::error_code error;
+    dir = std::filesystem::temp_directory_path(error);
+  }
+  std::string name = (dir / ".varnel-scramble.XXXXXX").string();
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) return {};
+  ::close(fd);
+  return name;
+}
+
+// Scrambles the names into a private intermediate file, then writes OUT with
+// neutral texts from it.
+int ScrambleWithTexts(const ToolOptions& options, uint64_t* replaced) {
+  const std::string intermediate = IntermediateFile(options.output);
+  if (intermediate.empty()) return ToolResult(options, A2L_E_SOURCE);
+  int code = ToolResult(options, A2LFileScrambler(options.common.file.c_str(), intermediate.c_str()));
+  if (code == kExitOk && !WriteNeutralTexts(intermediate, options.output, replaced)) {
+    std::cerr << "varnel: " << options.output << ": cannot write the file with neutral texts\n";
+    code = kExitLoad;
+  }
+  ::unlink(intermediate.c_str());
+  return code;
+}
+
 int RunScramble(ToolOptions& options) {
   {
     Session session;
     if (int code = session.Open(options.common, false); code != kExitOk) return code;
   }
-  const int32_t result = A2LFileScrambler(options.common.file.c_str(), options.output.c_str());
-  if (int code = ToolResult(options, result); code != kExitOk) return code;
+  uint64_t replaced = 0;
+  if (options.texts) {
+    if (int code = ScrambleWithTexts(options, &replaced); code != kExitOk) return code;
+  } else if (int code = ToolResult(options, A2LFileScrambler(options.common.file.c_str(), options.output.c_str()));
+             code != kExitOk) {
+    return code;
+  }
   std::error_code error;
   const auto bytes = std::filesystem::file_size(options.output, error);
   std::cout << "wrote " << options.output;
   if (!error) std::cout << " (" << bytes << " bytes)";
-  std::cout << " with neutral object names\n";
+  std::cout << " with neutral object names";
+  if (options.texts) std::cout << " and " << Count(replaced, "neutral text", "neutral texts");
+  std::cout << '\n';
   return kExitOk;
 }
 
@@ -141,7 +186,11 @@ void AddFileToolCommands(CLI::App& app, Runner& run) {
   command->footer(HelpFooter(
       "Writes OUT: IN with the names of the measurements, characteristics, axis points,\n"
       "conversion methods and tables, record layouts, functions and groups, and every\n"
-      "reference to them, replaced by neutral names (meas_0, charac_0, cm_0, ...)."));
+      "reference to them, replaced by neutral names (meas_0, charac_0, cm_0, ...).\n"
+      "With --texts, the long identifiers, the comments of HEADER, MOD_PAR and\n"
+      "MOD_COMMON and the annotations become text_0, text_1, ... as well; formats,\n"
+      "units, formulas, the texts of value tables and IF_DATA stay."));
+  command->add_flag("--texts", scramble->texts, "Replace descriptive texts too");
   command->callback([scramble, &run] { run = [scramble] { return RunScramble(*scramble); }; });
 }
 
