@@ -189,7 +189,8 @@ void AddFileToolCommands(CLI::App& app, Runner& run) {
       "reference to them, replaced by neutral names (meas_0, charac_0, cm_0, ...).\n"
       "With --texts, the long identifiers, the comments of HEADER, MOD_PAR and\n"
       "MOD_COMMON and the annotations become text_0, text_1, ... as well; formats,\n"
-      "units, formulas, the texts of value tables and IF_DATA stay."));
+      "units, formulas, value texts of conversion tables, version strings, linker\n"
+      "symbols and IF_DATA stay."));
   command->add_flag("--texts", scramble->texts, "Replace descriptive texts too");
   command->callback([scramble, &run] { run = [scramble] { return RunScramble(*scramble); }; });
 }
