@@ -2,6 +2,7 @@
 // tools, with the input checked first so that errors name the right file.
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <iostream>
 
 #include "commands.h"
+#include "text_scrambler.h"
 
 namespace varnel_cli {
 
@@ -23,6 +25,7 @@ struct ToolOptions {
   std::string output;
   std::vector<std::string> measurements;
   std::vector<std::string> characteristics;
+  bool texts = false;  // scramble --texts
 };
 
 std::string Join(const std::vector<std::string>& names) {
@@ -31,7 +34,7 @@ std::string Join(const std::vector<std::string>& names) {
   return joined;
 }
 
-std::string Count(uint32_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+std::string Count(uint64_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
 // Counts of the kept kinds in a written file, "" when it cannot be read.
 std::string Counts(const std::string& file) {
@@ -186,6 +189,39 @@ int RunReduce(ToolOptions& options) {
   return kExitOk;
 }
 
+// Path of a new, private file for the names-scrambled copy that --texts
+// rewrites: beside output (so that the rename stays on one file system),
+// or in the temporary directory when output is a device or FIFO; "" when it
+// cannot be created.
+std::string IntermediateFile(const std::string& output) {
+  struct stat st;
+  std::filesystem::path dir = std::filesystem::path(output).parent_path();
+  if (::stat(output.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    std::error_code error;
+    dir = std::filesystem::temp_directory_path(error);
+  }
+  std::string name = (dir / ".varnel-scramble.XXXXXX").string();
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) return {};
+  ::close(fd);
+  return name;
+}
+
+// Scrambles the names into a private intermediate file, then writes the
+// tool's output path with neutral texts from it.
+int ScrambleWithTexts(const ToolOptions& options, const ToolFiles& files, uint64_t* replaced) {
+  const std::string intermediate = IntermediateFile(files.out());
+  if (intermediate.empty()) return files.Finish(options, A2L_E_SOURCE);
+  int32_t result = A2LFileScrambler(files.in().c_str(), intermediate.c_str());
+  if (result == A2L_OK && !WriteNeutralTexts(intermediate, files.out(), replaced)) {
+    ::unlink(intermediate.c_str());
+    std::cerr << "varnel: " << options.output << ": cannot write the file with neutral texts\n";
+    return kExitLoad;
+  }
+  ::unlink(intermediate.c_str());
+  return files.Finish(options, result);
+}
+
 int RunScramble(ToolOptions& options) {
   ToolFiles files;
   {
@@ -193,13 +229,17 @@ int RunScramble(ToolOptions& options) {
     if (int code = session.Open(options.common, false); code != kExitOk) return code;
     if (!files.Prepare(session, options.output)) return kExitLoad;
   }
-  const int32_t result = A2LFileScrambler(files.in().c_str(), files.out().c_str());
-  if (int code = files.Finish(options, result); code != kExitOk || files.toStdout()) return code;
+  uint64_t replaced = 0;
+  const int32_t code = options.texts ? ScrambleWithTexts(options, files, &replaced)
+                                     : files.Finish(options, A2LFileScrambler(files.in().c_str(), files.out().c_str()));
+  if (code != kExitOk || files.toStdout()) return code;
   std::error_code error;
   const auto bytes = fs::file_size(files.out(), error);
   std::cout << "wrote " << options.output;
   if (!error) std::cout << " (" << bytes << " bytes)";
-  std::cout << " with neutral object names\n";
+  std::cout << " with neutral object names";
+  if (options.texts) std::cout << " and " << Count(replaced, "neutral text", "neutral texts");
+  std::cout << '\n';
   return kExitOk;
 }
 
@@ -240,7 +280,12 @@ void AddFileToolCommands(CLI::App& app, Runner& run) {
   command->footer(HelpFooter(
       "Writes OUT: IN with the names of the measurements, characteristics, axis points,\n"
       "conversion methods and tables, record layouts, functions and groups, and every\n"
-      "reference to them, replaced by neutral names (meas_0, charac_0, cm_0, ...)."));
+      "reference to them, replaced by neutral names (meas_0, charac_0, cm_0, ...).\n"
+      "With --texts, the long identifiers, the comments of HEADER, MOD_PAR and\n"
+      "MOD_COMMON and the annotations become text_0, text_1, ... as well; formats,\n"
+      "units, formulas, value texts of conversion tables, version strings, linker\n"
+      "symbols and IF_DATA stay."));
+  command->add_flag("--texts", scramble->texts, "Replace descriptive texts too");
   command->callback([scramble, &run] { run = [scramble] { return RunScramble(*scramble); }; });
 }
 

@@ -9,6 +9,7 @@ with itself.
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -24,6 +25,7 @@ DATA = os.path.join(SOURCE, "tests", "data", "cli")
 KINDS = os.path.join(DATA, "kinds.a2l")
 GBK = os.path.join(DATA, "gbk.a2l")
 LATIN1 = os.path.join(DATA, "latin1.a2l")
+TEXTS = os.path.join(DATA, "texts.a2l")
 CORPUS = os.path.join(SOURCE, "..", "shared", "corpus")
 
 
@@ -563,6 +565,70 @@ class FileTools(unittest.TestCase):
             self.assertTrue(all(n.startswith("meas_") for n in names), names)
             self.assertEqual(run("scramble", os.path.join(DATA, "check_parse.a2l"), out_path)[0], 3)
 
+    def test_scramble_texts(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            # The fixture's descriptive texts say "secret", all others "kept".
+            out_path = os.path.join(tmp, "neutral.a2l")
+            code, out, err = run("scramble", "--texts", TEXTS, out_path)
+            self.assertEqual(code, 0, err)
+            self.assertIn(b"31 neutral texts", out)
+            kept = re.compile(rb'"kept[^"]*"')
+            data = read_bytes(out_path)
+            self.assertNotIn(b"secret", data)
+            self.assertEqual(kept.findall(data), kept.findall(re.sub(rb"/\*.*?\*/", b"", read_bytes(TEXTS), flags=re.S)))
+            self.assertEqual(run("check", out_path)[0], 0)
+
+            # The same file as without --texts, but for quoted strings that
+            # became text_0, text_1, ... in order: the long identifiers, not
+            # the units; check finds the same problems.
+            names_path = os.path.join(tmp, "names.a2l")
+            for source in (SAMPLE, os.path.join(DATA, "check_faults.a2l")):
+                self.assertEqual(run("scramble", source, names_path)[0], 0)
+                self.assertEqual(run("scramble", "--texts", source, out_path)[0], 0)
+                with open(names_path, "rb") as f:
+                    names_data = f.read()
+                before, after = scrambled_tokens(names_data), scrambled_tokens(read_bytes(out_path))
+                self.assertEqual(len(before), len(after))
+                changed = [(b, a) for b, a in zip(before, after) if b != a]
+                self.assertEqual([a for b, a in changed], [b'"text_%d"' % i for i in range(len(changed))])
+                replaced = {b for b, a in changed}
+                long_identifiers = re.findall(rb'/begin (?:MEASUREMENT|CHARACTERISTIC|COMPU_METHOD|GROUP|MODULE) \S+ ("[^"]*")',
+                                              names_data)
+                self.assertTrue(long_identifiers)
+                self.assertLessEqual(set(long_identifiers), replaced)
+                units = re.findall(rb'PHYS_UNIT ("[^"]*")', names_data)
+                self.assertFalse(set(units) & replaced)
+                # The texts change nothing check sees (the renaming may: a
+                # name two kinds share becomes two names).
+                findings = [[(f["line"], f["message"].replace(path, "FILE"))
+                             for f in run_json("check", path)[1]["findings"]] for path in (names_path, out_path)]
+                self.assertEqual(findings[0], findings[1])
+
+            # OUT may be IN; a failure leaves OUT as it was and no file behind.
+            in_place = os.path.join(tmp, "in_place.a2l")
+            shutil.copy(TEXTS, in_place)
+            self.assertEqual(run("scramble", "--texts", in_place, in_place)[0], 0)
+            data = read_bytes(in_place)
+            self.assertNotIn(b"secret", data)
+            files = sorted(os.listdir(tmp))
+            self.assertEqual(run("scramble", "--texts", os.path.join(DATA, "check_parse.a2l"), in_place)[0], 3)
+            code, out, err = run("scramble", "--texts", TEXTS, tmp)
+            self.assertEqual(code, 3)
+            self.assertIn("cannot write", err)
+            self.assertEqual(sorted(os.listdir(tmp)), files)
+            self.assertEqual(read_bytes(in_place), data)
+
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def scrambled_tokens(data):
+    """Tokens of a file the scrambler wrote, its A2ML section left out."""
+    data = re.sub(rb"/begin A2ML.*?/end A2ML", b"", data, flags=re.S)
+    return re.findall(rb'"(?:[^"\\]|\\.)*"|\S+', data)
 
 def module_text(body):
     return f'ASAP2_VERSION 1 71\n/begin PROJECT P ""\n  /begin MODULE M ""\n{body}  /end MODULE\n/end PROJECT\n'

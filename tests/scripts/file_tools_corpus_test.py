@@ -5,6 +5,10 @@ Usage: file_tools_corpus_test.py BUILD_DIR CORPUS_DIR
   kind of finding), and no name of a renamed object is left in it outside
   quoted texts (names that another, unrenamed object or a keyword also
   carries excepted).
+- The copy scrambled with --texts finds the same problems as the one without,
+  and no renamed name is left in it at all, quoted texts included, but for
+  the texts that stay: formats, units, formulas, the value texts of
+  conversion tables, linker symbols and IF_DATA.
 - The file reduced to the first measurement, characteristic and axis points
   loads and finds no more problems of any kind than its input.
 """
@@ -61,6 +65,33 @@ def without_texts(data):
     return re.sub(rb"//[^\r\n]*", b" ", data)
 
 
+# Blocks whose quoted texts stay, but for the long identifier (which goes):
+# units, formats and formulas, value texts of conversion tables; IF_DATA
+# keeps everything in it. Formats, units and linker symbols follow keywords.
+KEPT_TEXT_BLOCKS = {b"UNIT", b"COMPU_METHOD", b"FORMULA", b"COMPU_TAB", b"COMPU_VTAB", b"COMPU_VTAB_RANGE"}
+KEPT_TEXT_KEYWORDS = {b"FORMAT", b"PHYS_UNIT", b"SYMBOL_LINK"}
+WRITTEN_TOKEN = re.compile(rb'"(?:[^"\\]|\\.)*"|\S+')
+WORD = re.compile(rb"[A-Za-z_][A-Za-z0-9_.\[\]]*")
+
+
+def replaced_text_words(data):
+    """Words of the quoted texts of a file the scrambler wrote that --texts
+    replaces or has no reason to keep."""
+    data = re.sub(rb"/begin\s+A2ML\b.*?/end\s+A2ML", b" ", data, flags=re.S)
+    words, blocks, previous = set(), [], b""
+    for token in WRITTEN_TOKEN.findall(data):
+        if previous == b"/begin":
+            blocks.append(token)
+        elif previous == b"/end":
+            blocks.pop()
+        elif token.startswith(b'"') and not (blocks and blocks[-1] in KEPT_TEXT_BLOCKS) \
+                and b"IF_DATA" not in blocks and previous not in KEPT_TEXT_KEYWORDS:
+            for word in WORD.findall(token):
+                words |= {word, word.rstrip(b".")}
+        previous = token
+    return words
+
+
 def unrenamed_names(data):
     """Names (item 0) of blocks of the kinds that keep their names."""
     return {m.group(2) for m in re.finditer(rb"/begin\s+(\w+)\s+(\S+)", without_texts(data))
@@ -88,6 +119,20 @@ def check_file(path, tmp, config):
     left = sorted((names(path, config) & tokens) - allowed)
     if left:
         problems.append(f"{path}: scrambled file still names {[n.decode('latin-1') for n in left[:10]]}")
+
+    neutral = base + ".neutral.a2l"
+    code, out, err = run("scramble", "--texts", path, neutral)
+    if code != 0:
+        return problems + [f"{path}: scramble --texts exited {code}: {err.strip()}"]
+    if finding_kinds(neutral) != after:
+        problems.append(f"{path}: scrambled file with neutral texts finds {dict(finding_kinds(neutral) or {})}, "
+                        f"without {dict(after or {})}")
+    with open(neutral, "rb") as f:
+        data = f.read()
+    left = sorted((names(path, config) & (replaced_text_words(data) | set(without_texts(data).split()))) - allowed)
+    if left:
+        problems.append(f"{path}: scrambled file with neutral texts still names "
+                        f"{[n.decode('latin-1') for n in left[:10]]}")
 
     kept = {}
     for kind in ("measurement", "characteristic", "axis_pts"):
