@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -112,14 +113,15 @@ TEST_P(CorpusLoad, FromFileAndFromBuffer) {
   }
 }
 
-// The first half of a file that loads, cut after a line end, is a parse
-// error that names the last line read: never a smaller file that loads.
+// The first half of a file (cut after a line end, inside its first block),
+// is a parse error that names the last line read: never a smaller file that
+// loads.
 TEST_P(CorpusLoad, FirstHalfIsAParseErrorAtItsLastLine) {
   const CorpusFile& file = GetParam();
-  if (file.expected != A2L_OK) GTEST_SKIP() << "does not load whole";
   const std::string path = file.FullPath();
   std::string text = ReadFile(path);
-  const size_t lineEnd = text.find('\n', text.size() / 2);
+  // Half the file, and at least the line of the first block.
+  const size_t lineEnd = text.find('\n', std::max(text.size() / 2, text.find("/begin")));
   ASSERT_NE(lineEnd, std::string::npos);
   text.resize(lineEnd + 1);
   // Lines as the reader counts them: at LF, at a CR not followed by LF.
