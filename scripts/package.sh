@@ -15,9 +15,8 @@ eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 # CMake takes no CPPFLAGS (_FORTIFY_SOURCE): they go with the compile flags.
 export CFLAGS="$CPPFLAGS $CFLAGS" CXXFLAGS="$CPPFLAGS $CXXFLAGS"
 cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-  -DVARNEL_BUILD_TESTS=OFF -DVARNEL_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" >/dev/null
+  -DVARNEL_BUILD_TESTS=OFF -DVARNEL_BUILD_BENCH=OFF
+cmake --build "$build" -j "$(nproc)"
 rm -rf "$build/cpack"
-(cd "$build" && cpack -G DEB -B "$build/cpack" >/dev/null)
+(cd "$build" && cpack -G DEB -B "$build/cpack")
 mv "$build"/cpack/*.deb "$out"/
-ls "$out"/*.deb
