@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
-# Installation and packaging: cmake --install into a temporary prefix, the
-# installed varnel with its installed sample and reader configuration, the
-# minimal host built against the installed package (CMake and pkg-config),
-# and cpack -G DEB.
+# Installation: cmake --install into a temporary prefix, the installed varnel
+# with its installed sample and reader configuration, the minimal host built
+# against the installed package (CMake and pkg-config). The Debian packages
+# are tested by package_test.sh.
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build_dir=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 source "$source_dir/tests/scripts/support/skip.sh"
-if grep -q -- '-fsanitize' "$build_dir/CMakeCache.txt"; then
-  skip "sanitizer build: installation is tested in the release build"
-fi
+source "$source_dir/tests/scripts/support/installed.sh"
+skip_in_sanitizer_build "installation is"
 require_program
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -28,20 +27,14 @@ for lib in varnel varnelmem; do
   [ "$soname" = "lib$lib.so.1" ] || fail "lib$lib soname is '$soname'"
 done
 for file in include/varnel/varnel.h include/varnel/varnelmem.h bin/varnel share/varnel/A2LReaderConfig.cfg \
-            share/varnel/examples/demo.a2l share/varnel/examples/demo_measurements.a2l share/man/man1/varnel.1; do
+            share/varnel/examples/demo.a2l share/varnel/examples/demo_measurements.a2l share/man/man1/varnel.1.gz; do
   [ -e "$prefix/$file" ] || fail "$file not installed"
 done
 
 # The installed program describes the installed sample and reads the
 # installed reader configuration (here changed to list arrays as one name).
 varnel="$prefix/bin/varnel"
-"$varnel" info --json | python3 -c '
-import json, sys
-doc = json.load(sys.stdin)
-assert doc["file"].startswith(sys.argv[1]), doc["file"]
-assert doc["project"]["name"] == "EDriveDemo", doc["project"]
-' "$prefix/share/varnel/examples/demo.a2l"
-"$varnel" list "$prefix/share/varnel/examples/demo.a2l" measurement | grep -qx 'iPhase\[0\]' || fail "array elements not listed"
+check_installed_program "$varnel" "$prefix/share/varnel"
 sed -i 's/USE_MEASUREMENT_ARRAYS 1/USE_MEASUREMENT_ARRAYS 0/' "$prefix/share/varnel/A2LReaderConfig.cfg"
 "$varnel" list "$prefix/share/varnel/examples/demo.a2l" measurement | grep -qx 'iPhase' ||
   fail "the installed reader configuration is not used"
@@ -50,8 +43,7 @@ sed -i 's/USE_MEASUREMENT_ARRAYS 1/USE_MEASUREMENT_ARRAYS 0/' "$prefix/share/var
 cmake -S "$prefix/share/varnel/examples" -B "$work/host" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$work/host" >/dev/null
 out=$("$work/host/example_host" "$source_dir/examples/demo.a2l")
-grep -q '^module EDRV_INV$' <<<"$out" || fail "example host: no module line"
-grep -Eq '^  nMot +SWORD +0x[0-9A-F]{8}$' <<<"$out" || fail "example host: no nMot line"
+check_host_output "$out"
 
 # And with pkg-config.
 export PKG_CONFIG_PATH="$libdir/pkgconfig"
@@ -60,14 +52,4 @@ c++ -std=c++11 -o "$work/host_pc" "$source_dir/examples/host.cpp" $(pkg-config -
   -Wl,-rpath,"$libdir"
 [ "$("$work/host_pc" "$source_dir/examples/demo.a2l")" = "$out" ] || fail "pkg-config build differs"
 
-# The Debian package.
-(cd "$build_dir" && cpack -G DEB -B "$work/deb" >/dev/null)
-deb=$(find "$work/deb" -maxdepth 1 -name 'varnel_*.deb' -print -quit)
-[ -n "$deb" ] || fail "no .deb built"
-contents=$(dpkg-deb -c "$deb")
-for file in ./usr/bin/varnel ./usr/share/varnel/A2LReaderConfig.cfg ./usr/include/varnel/varnel.h; do
-  grep -q " $file\$" <<<"$contents" || fail "$file not in the package"
-done
-grep -Eq ' \./usr/lib/(.*/)?libvarnel\.so\.1 -> ' <<<"$contents" || fail "libvarnel.so.1 not in the package"
-[ "$(dpkg-deb -f "$deb" Package)" = "varnel" ] || fail "package name"
-echo "installed, built against and packaged: $(basename "$deb")"
+echo "installed into a prefix, run and built against"

@@ -22,3 +22,10 @@ require_corpus() {
 require_program() {
   [ -x "$build_dir/cli/varnel" ] || skip "varnel not built (VARNEL_BUILD_CLI=OFF)"
 }
+
+# Skips in a sanitizer build, where WHAT is left to the release build.
+skip_in_sanitizer_build() {
+  if grep -q -- '-fsanitize' "$build_dir/CMakeCache.txt"; then
+    skip "sanitizer build: $* tested in the release build"
+  fi
+}
