@@ -12,10 +12,17 @@
 
 namespace corpus {
 
+// The corpus folder: VARNEL_CORPUS from the environment when set, else the one
+// the build was configured with.
+inline std::string Folder() {
+  const char* env = std::getenv("VARNEL_CORPUS");
+  return env && *env ? env : VARNEL_CORPUS;
+}
+
 struct TopLevelFile {
   std::string path;  // relative to the corpus folder
   int32_t expected;  // Load result, module required
-  std::string FullPath() const { return std::string(VARNEL_CORPUS) + "/" + path; }
+  std::string FullPath() const { return Folder() + "/" + path; }
 };
 
 inline void PrintTo(const TopLevelFile& f, std::ostream* os) { *os << f.path << " -> " << f.expected; }
@@ -35,12 +42,12 @@ inline constexpr Correction kCorrections[] = {
 };
 
 // Whether the corpus folder is there (its TOPLEVEL.txt can be read).
-inline bool Available() { return std::ifstream(std::string(VARNEL_CORPUS) + "/TOPLEVEL.txt").good(); }
+inline bool Available() { return std::ifstream(Folder() + "/TOPLEVEL.txt").good(); }
 
 // Why a corpus test does not run, and how to make it run.
 inline std::string MissingMessage() {
-  return std::string("the shared A2L corpus is missing (") + VARNEL_CORPUS +
-         "): configure with -DVARNEL_CORPUS=FOLDER to run the tests that need it";
+  return "the shared A2L corpus is missing (" + Folder() +
+         "): configure with -DVARNEL_CORPUS=FOLDER (or set VARNEL_CORPUS) to run the tests that need it";
 }
 
 // Skips the current test when the corpus is missing; in CI (CI=true) its
@@ -57,7 +64,7 @@ inline std::string MissingMessage() {
 // TOPLEVEL.txt: a path, a tab and the result, one a line; '#' lines are comments.
 inline std::vector<TopLevelFile> TopLevelFiles() {
   std::vector<TopLevelFile> files;
-  std::ifstream in(std::string(VARNEL_CORPUS) + "/TOPLEVEL.txt");
+  std::ifstream in(Folder() + "/TOPLEVEL.txt");
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;
     size_t tab = line.find('\t');

@@ -88,7 +88,7 @@ class CorpusLoad : public ::testing::TestWithParam<CorpusFile> {};
 
 TEST_P(CorpusLoad, FromFileAndFromBuffer) {
   const CorpusFile& file = GetParam();
-  const std::string path = std::string(VARNEL_CORPUS) + "/" + file.path;
+  const std::string path = corpus::Folder() + "/" + file.path;
   {
     SCOPED_TRACE("file");
     LoadedDb db;

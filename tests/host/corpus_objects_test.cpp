@@ -563,7 +563,7 @@ TEST(CorpusObjects, EveryObjectOfEveryFileOpensAndAnswers) {
   uint32_t walked = 0;
   for (const TopLevelFile& file : files) {
     SCOPED_TRACE(file.path);
-    if (WalkFile(std::string(VARNEL_CORPUS) + "/" + file.path)) ++walked;
+    if (WalkFile(corpus::Folder() + "/" + file.path)) ++walked;
   }
   EXPECT_GT(walked, files.size() / 2);
   EXPECT_GT(gReached.measurement, 10000u);

@@ -470,7 +470,7 @@ class CorpusProtocol : public ::testing::TestWithParam<TopLevelFile> {};
 
 TEST_P(CorpusProtocol, EveryObjectAndOperation) {
   const TopLevelFile& file = GetParam();
-  std::string path = std::string(VARNEL_CORPUS) + "/" + file.path;
+  std::string path = corpus::Folder() + "/" + file.path;
   std::string config = protocol_test::MissingReaderConfig();
   Ref<IfcA2L_Database> db(A2LQueryDatabase());
   ASSERT_TRUE(db);

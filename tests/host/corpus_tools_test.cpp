@@ -332,7 +332,7 @@ TEST(CorpusTools, ScrambleAndReduceEveryTopLevelFile) {
   int tested = 0;
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
-    const std::string path = std::string(VARNEL_CORPUS) + "/" + file;
+    const std::string path = corpus::Folder() + "/" + file;
     host::LoadedDb input;
     input.SetReaderConfig("");
     input.cfg()->SetFileName(path.c_str());

@@ -42,7 +42,7 @@ void WalkQuickly(IfcA2L_Database* db) {
 // error, never a smaller file that loads.
 TEST(HostileInput, TruncationAtEveryByte) {
   VARNEL_REQUIRE_CORPUS();
-  const std::string corpus = std::string(VARNEL_CORPUS) + "/christoph2__pyA2L/examples/";
+  const std::string corpus = corpus::Folder() + "/christoph2__pyA2L/examples/";
   const std::string text = host::ReadFile(corpus + "engine_ecu.a2l");
   ASSERT_GT(text.size(), 10000u);
   host::TempDir dir;

@@ -105,7 +105,7 @@ TEST(TreeWriter, EveryCorpusFileRoundTrips) {
   VARNEL_REQUIRE_CORPUS();
   TempDir dir;
   int files = 0;
-  for (auto& entry : std::filesystem::recursive_directory_iterator(VARNEL_CORPUS)) {
+  for (auto& entry : std::filesystem::recursive_directory_iterator(corpus::Folder())) {
     std::string path = entry.path().string();
     if (!entry.is_regular_file() || path.find("/malformed/") != std::string::npos) continue;
     std::string ext = entry.path().extension().string();

@@ -10,7 +10,7 @@ skip() {
 require_corpus() {
   corpus="${VARNEL_CORPUS:-$source_dir/../shared/corpus}"
   if [ ! -f "$corpus/TOPLEVEL.txt" ]; then
-    local why="the shared A2L corpus is missing ($corpus): configure with -DVARNEL_CORPUS=FOLDER to run this test"
+    local why="the shared A2L corpus is missing ($corpus): configure with -DVARNEL_CORPUS=FOLDER (or set VARNEL_CORPUS) to run this test"
     if [ "${CI:-}" = "true" ]; then
       echo "failed: $why"
       exit 1
