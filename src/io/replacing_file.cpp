@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -37,7 +38,14 @@ std::string FolderOf(const std::string& path) {
 ToReplacingFile::ToReplacingFile(const char* target) {
   if (!target || !*target) return;
   target_ = target;
+  // A symbolic link stays one: the file it points to is replaced.
   struct stat st;
+  if (::lstat(target, &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* resolved = ::realpath(target, nullptr)) {
+      target_ = resolved;
+      std::free(resolved);
+    }
+  }
   bool exists = ::stat(target, &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) {
     if (!S_ISDIR(st.st_mode)) writePath_ = target_;  // a device or FIFO takes the text as it comes

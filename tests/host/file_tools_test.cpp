@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -561,6 +562,22 @@ TEST(FileTools, FailedWriteKeepsWhatTheOutputHeld) {
       EXPECT_EQ(files, samePath ? 1u : 2u);
     }
   }
+}
+
+// An output given as a symbolic link stays a link: the file it names is
+// replaced.
+TEST(FileTools, OutputThroughASymbolicLink) {
+  TempDir dir;
+  const std::string in = dir / "in.a2l", real = dir / "real.a2l", link = dir / "link.a2l";
+  WriteFile(in, kReduceInput);
+  WriteFile(real, "old");
+  ASSERT_EQ(symlink("real.a2l", link.c_str()), 0);
+  ASSERT_EQ(A2LFileScrambler(in.c_str(), link.c_str()), A2L_OK);
+  struct stat st;
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_NE(ReadFile(real), "old");
+  EXPECT_EQ(Output(link).result(), A2L_OK);
 }
 
 TEST(FileTools, WithoutModuleTheReducedFileIsEmpty) {
