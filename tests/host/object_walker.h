@@ -18,6 +18,7 @@
 // Only the public header is needed.
 #pragma once
 
+#include <hostkit/kinds.h>
 #include <varnel/varnel.h>
 
 #include <cstdint>
@@ -314,27 +315,26 @@ class Walker {
   // --- the module --------------------------------------------------------------
 
   void WalkCalibration(IfcA2L_ECU* ecu) {
-    static const char* const kKinds[] = {
-        "MEASUREMENT", "CHARACTERISTIC", "UNIT", "COMPU_METHOD", "RECORD_LAYOUT", "COMPU_TAB", "COMPU_VTAB",
-        "COMPU_VTAB_RANGE", "AXIS_PTS", "GROUP", "FUNCTION", "XCP_ON_CAN", "XCP_ON_UDP_IP", "XCP_ON_TCP_IP",
-        "XCP_ON_SxI",
-        // Kinds the module does not index: block enumerators.
-        "DEFINED_PAGES", "FRAME", "TYPEDEF_MEASUREMENT", "INSTANCE", "BLOB", "TRANSFORMER", "IF_DATA",
-        "MOD_COMMON", "MOD_PAR", "A2ML", "", "measurement"};
+    // Every kind the module lists, then probes: kinds it does not index, a
+    // kind in lower case, none.
+    std::vector<const char*> kinds;
+    for (const hostkit::Kind& kind : hostkit::kKinds)
+      if (kind.listed == hostkit::Listed::kModule) kinds.push_back(kind.keyword);
+    for (const char* probe : {"MOD_COMMON", "MOD_PAR", "A2ML", "", "measurement"}) kinds.push_back(probe);
     Check(ecu->CreateEnumerator(nullptr) == nullptr, "CreateEnumerator(null) gave an object");
-    std::vector<const char*> byKind[sizeof kKinds / sizeof kKinds[0]];
-    for (size_t k = 0; k < sizeof kKinds / sizeof kKinds[0]; ++k) byKind[k] = Names(ecu->CreateEnumerator(kKinds[k]));
+    std::vector<std::vector<const char*>> byKind;
+    for (const char* kind : kinds) byKind.push_back(Names(ecu->CreateEnumerator(kind)));
 
     // Every name with the getter of its kind, and a few with the others.
     const uint32_t depth = 1;
-    for (size_t k = 0; k < sizeof kKinds / sizeof kKinds[0]; ++k) {
+    for (size_t k = 0; k < kinds.size(); ++k) {
       const std::vector<const char*>& names = byKind[k];
       for (size_t i = 0; i < names.size() && i < limits_.maxNamesPerKind && Budget(); ++i) {
         const char* n = names[i];
-        ByName(ecu, kKinds[k], n, depth);
+        ByName(ecu, kinds[k], n, depth);
         if (i < 4) {
           for (const char* other : {"MEASUREMENT", "CHARACTERISTIC", "COMPU_METHOD", "AXIS_PTS", "GROUP"})
-            if (std::strcmp(other, kKinds[k]) != 0) ByName(ecu, other, n, depth);
+            if (std::strcmp(other, kinds[k]) != 0) ByName(ecu, other, n, depth);
           std::string element = std::string(n) + "[0]";
           Visit(ecu->GetMeasurement(element.c_str()), depth);
           element = std::string(n) + "[4294967295]";
@@ -363,9 +363,11 @@ class Walker {
 
     // Transport-layer instance names, for the protocol walk.
     instances_.clear();
-    for (size_t k = 11; k <= 14; ++k)
+    for (size_t k = 0; k < kinds.size(); ++k)
       for (const char* n : byKind[k])
-        if (instances_.size() < limits_.maxInstances) instances_.push_back(n);
+        if (const hostkit::Kind* kind = hostkit::FindKind(kinds[k]);
+            kind && kind->transportLayer && instances_.size() < limits_.maxInstances)
+          instances_.push_back(n);
   }
 
   void ByName(IfcA2L_ECU* ecu, const char* kind, const char* n, uint32_t depth) {
