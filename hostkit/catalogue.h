@@ -127,8 +127,8 @@ struct Catalogue<IfcA2L_SOURCE> {
       Flag<T>{"can_id_variable", &T::IsCanIdVariable},
       Flag<T>{"reduction_allowed", &T::IsReductionAllowed},
       Number<T, uint8_t>{"first_pid", &T::GetFirstPid},
-      ReferenceList<T, IfcA2L_RASTER>{"rasters", &T::GetRasterCount, &T::GetRaster, 16},
-      ReferenceList<T, IfcA2L_SOURCE>{"exclusive", &T::GetExclusiveCount, &T::GetExclusive, 16},
+      ReferenceList<T, IfcA2L_RASTER>{{"rasters", &T::GetRasterCount, &T::GetRaster, 16}},
+      ReferenceList<T, IfcA2L_SOURCE>{{"exclusive", &T::GetExclusiveCount, &T::GetExclusive, 16}},
   };
 };
 

@@ -77,12 +77,7 @@ struct ObjectList {
 
 // The same for objects the list refers to: described by their names.
 template <class T, class C>
-struct ReferenceList {
-  const char* key;
-  uint32_t (T::*count)();
-  C* (T::*get)(uint32_t);
-  uint32_t limit;
-};
+struct ReferenceList : ObjectList<T, C> {};
 
 // Count() and int32_t Get(i, V*): a list of numbers.
 template <class T, class V>

@@ -1131,7 +1131,7 @@ class Walker {
   }
   template <class T, class C>
   void operator()(T* o, const hostkit::ReferenceList<T, C>& row) {
-    (*this)(o, hostkit::ObjectList<T, C>{row.key, row.count, row.get, row.limit});
+    (*this)(o, static_cast<const hostkit::ObjectList<T, C>&>(row));
   }
   template <class T, class V>
   void operator()(T* o, const hostkit::NumberList<T, V>& row) {
