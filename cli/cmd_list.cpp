@@ -1,6 +1,7 @@
 // varnel list FILE KIND: the names of one kind of object, one a line.
-#include <algorithm>
 #include <iostream>
+
+#include <hostkit/kinds.h>
 
 #include "commands.h"
 
@@ -8,21 +9,7 @@ namespace varnel_cli {
 
 namespace {
 
-// Kinds the module lists through its enumerators.
-const char* const kModuleKinds[] = {
-    "MEASUREMENT", "CHARACTERISTIC", "AXIS_PTS", "COMPU_METHOD", "COMPU_TAB", "COMPU_VTAB", "COMPU_VTAB_RANGE",
-    "RECORD_LAYOUT", "UNIT", "GROUP", "FUNCTION", "FRAME", "BLOB", "INSTANCE", "TRANSFORMER",
-    "TYPEDEF_MEASUREMENT", "TYPEDEF_CHARACTERISTIC", "TYPEDEF_AXIS", "TYPEDEF_STRUCTURE", "TYPEDEF_BLOB",
-    "USER_RIGHTS", "IF_DATA", "DEFINED_PAGES", "XCP_ON_CAN", "XCP_ON_UDP_IP", "XCP_ON_TCP_IP", "XCP_ON_SxI"};
-// Kinds read elsewhere: the project, the module parameters, the CCP description.
-const char* const kOtherKinds[] = {"MODULE", "MEMORY_SEGMENT", "CALIBRATION_METHOD", "SYSTEM_CONSTANT", "SOURCE",
-                                   "RASTER"};
-
-bool Known(const std::string& kind) {
-  const auto is = [&](const char* k) { return kind == k; };
-  return std::any_of(std::begin(kModuleKinds), std::end(kModuleKinds), is) ||
-         std::any_of(std::begin(kOtherKinds), std::end(kOtherKinds), is);
-}
+bool Known(const std::string& kind) { return hostkit::FindKind(kind.c_str()) != nullptr; }
 
 }  // namespace
 
@@ -34,8 +21,8 @@ std::string ListedKind(const std::string& given) {
 }
 
 std::vector<std::string> ListedKinds() {
-  std::vector<std::string> kinds(std::begin(kModuleKinds), std::end(kModuleKinds));
-  kinds.insert(kinds.end(), std::begin(kOtherKinds), std::end(kOtherKinds));
+  std::vector<std::string> kinds;
+  for (const hostkit::Kind& kind : hostkit::kKinds) kinds.emplace_back(kind.keyword);
   return kinds;
 }
 
@@ -49,7 +36,9 @@ struct ListOptions {
 std::vector<std::string> ListNames(Session& session, const std::string& kind) {
   IfcA2L_ECU* ecu = session.ecu.get();
   if (kind == "MODULE") return session.ModuleNames();
-  if (kind == "MEMORY_SEGMENT" || kind == "CALIBRATION_METHOD") {
+  const hostkit::Listed listed = hostkit::FindKind(kind.c_str())->listed;
+  if (listed == hostkit::Listed::kModule) return Names(ecu->CreateEnumerator(kind.c_str()));
+  if (listed == hostkit::Listed::kModPar) {
     Ref<IfcA2L_MOD_PAR> modPar(ecu->GetModPar());
     return modPar ? Names(modPar->GetNameEnumerator(kind.c_str())) : std::vector<std::string>();
   }
@@ -68,8 +57,6 @@ std::vector<std::string> ListNames(Session& session, const std::string& kind) {
   } else if (kind == "RASTER") {
     for (uint32_t i = 0; i < ecu->GetRasterCount(); ++i)
       if (Ref<IfcA2L_RASTER> raster(ecu->GetRaster(i)); raster && raster->GetName()) names.emplace_back(raster->GetName());
-  } else {
-    names = Names(ecu->CreateEnumerator(kind.c_str()));
   }
   return names;
 }

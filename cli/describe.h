@@ -5,11 +5,11 @@
 #define VARNEL_CLI_DESCRIBE_H
 
 #include <string>
+#include <utility>
 
 #include <varnel/varnel.h>
 
 #include "output.h"
-#include "ref.h"
 #include "session.h"
 
 namespace varnel_cli {
@@ -74,6 +74,14 @@ Json NameOf(T* object, const char* written = nullptr) {
   if (owned) return Text(owned->GetName());
   if (written) return Utf8(std::string(written) + " (not found)");
   return nullptr;
+}
+
+// describe(object) for an object a factory handed out (which is released
+// afterwards), or empty() when the factory gave none.
+template <class T, class Describe, class Result = decltype(std::declval<Describe>()(static_cast<T*>(nullptr)))>
+Result DescribeOwned(T* object, Describe describe, Result empty = Result()) {
+  Ref<T> owned(object);
+  return owned ? describe(owned.get()) : empty;
 }
 
 // Number of items of a block node.

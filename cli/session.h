@@ -13,9 +13,11 @@
 #include "input.h"
 #include "load_error.h"
 #include "output.h"
-#include "ref.h"
 
 namespace varnel_cli {
+
+// Releasing handles of library objects (varnel/ref.h).
+using varnel::Ref;
 
 // Exit codes of the program.
 enum ExitCode : int {

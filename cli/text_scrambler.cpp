@@ -9,9 +9,10 @@
 #include <filesystem>
 #include <set>
 
-#include "ref.h"
 
 namespace varnel_cli {
+
+using varnel::Ref;
 
 namespace {
 

@@ -14,5 +14,6 @@
 #include "xcp.h"
 #include "ccp.h"
 #include "tools.h"
+#include "ref.h"
 
 #endif /* VARNEL_VARNEL_H */

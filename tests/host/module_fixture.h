@@ -1,7 +1,6 @@
 // Support of the object host tests: a module "M" loaded from an A2L text in
 // memory (with a reader configuration path that names no file, so the
-// defaults apply whatever the machine holds) and a holder that releases an
-// object at the end of its scope.
+// defaults apply whatever the machine holds).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,24 +11,7 @@
 namespace module_test {
 
 // Releases the object it holds when it goes out of scope.
-template <class T>
-class Ref {
- public:
-  Ref(T* p = nullptr) : p_(p) {}  // NOLINT: implicit from a factory result
-  Ref(const Ref&) = delete;
-  Ref& operator=(const Ref&) = delete;
-  ~Ref() { Reset(); }
-  void Reset(T* p = nullptr) {
-    if (p_) p_->Release();
-    p_ = p;
-  }
-  T* get() const { return p_; }
-  T* operator->() const { return p_; }
-  explicit operator bool() const { return p_ != nullptr; }
-
- private:
-  T* p_;
-};
+using varnel::Ref;
 
 // A path in the test's temporary directory that names no file.
 inline std::string MissingReaderConfig() { return ::testing::TempDir() + "varnel_object_tests_no_reader.cfg"; }

@@ -14,10 +14,16 @@
 // The work is bounded (objects, names, depth), so that hostile inputs cannot
 // make a walk run for long.
 //
+// The objects of the accessor catalogue (hostkit/catalogue.h) are walked row
+// by row through hostkit::Walk, the walker being the visitor that checks each
+// shape; the others by the Body of their interface.
+//
 // Used by the fuzz targets, the allocation-failure test and the lifetime test.
-// Only the public header is needed.
+// Only the public headers are needed.
 #pragma once
 
+#include <hostkit/kinds.h>
+#include <hostkit/walk.h>
 #include <varnel/varnel.h>
 
 #include <cstdint>
@@ -210,7 +216,7 @@ class Walker {
   void Touch(const char* text) {
     if (text) touched_ += std::strlen(text);
   }
-  void Rc(int32_t rc, const char* where) {
+  static bool KnownRc(int32_t rc) {
     switch (rc) {
       case A2L_OK:
       case A2L_E_INVALID_ARGUMENT:
@@ -219,10 +225,13 @@ class Walker {
       case A2L_E_ABSENT:
       case A2L_E_NO_MODULE:
       case A2L_E_FORBIDDEN_VARIANT:
-        return;
+        return true;
       default:
-        Problem(std::string("unknown result code ") + std::to_string(rc) + " from " + where);
+        return false;
     }
+  }
+  void Rc(int32_t rc, const char* where) {
+    if (!KnownRc(rc)) Problem(std::string("unknown result code ") + std::to_string(rc) + " from " + where);
   }
   void Flag(int32_t v, const char* where) {
     if (v != 0 && v != 1) Problem(std::string("flag not 0/1 from ") + where);
@@ -314,27 +323,26 @@ class Walker {
   // --- the module --------------------------------------------------------------
 
   void WalkCalibration(IfcA2L_ECU* ecu) {
-    static const char* const kKinds[] = {
-        "MEASUREMENT", "CHARACTERISTIC", "UNIT", "COMPU_METHOD", "RECORD_LAYOUT", "COMPU_TAB", "COMPU_VTAB",
-        "COMPU_VTAB_RANGE", "AXIS_PTS", "GROUP", "FUNCTION", "XCP_ON_CAN", "XCP_ON_UDP_IP", "XCP_ON_TCP_IP",
-        "XCP_ON_SxI",
-        // Kinds the module does not index: block enumerators.
-        "DEFINED_PAGES", "FRAME", "TYPEDEF_MEASUREMENT", "INSTANCE", "BLOB", "TRANSFORMER", "IF_DATA",
-        "MOD_COMMON", "MOD_PAR", "A2ML", "", "measurement"};
+    // Every kind the module lists, then probes: kinds it does not index, a
+    // kind in lower case, none.
+    std::vector<const char*> kinds;
+    for (const hostkit::Kind& kind : hostkit::kKinds)
+      if (kind.listed == hostkit::Listed::kModule) kinds.push_back(kind.keyword);
+    for (const char* probe : {"MOD_COMMON", "MOD_PAR", "A2ML", "", "measurement"}) kinds.push_back(probe);
     Check(ecu->CreateEnumerator(nullptr) == nullptr, "CreateEnumerator(null) gave an object");
-    std::vector<const char*> byKind[sizeof kKinds / sizeof kKinds[0]];
-    for (size_t k = 0; k < sizeof kKinds / sizeof kKinds[0]; ++k) byKind[k] = Names(ecu->CreateEnumerator(kKinds[k]));
+    std::vector<std::vector<const char*>> byKind;
+    for (const char* kind : kinds) byKind.push_back(Names(ecu->CreateEnumerator(kind)));
 
     // Every name with the getter of its kind, and a few with the others.
     const uint32_t depth = 1;
-    for (size_t k = 0; k < sizeof kKinds / sizeof kKinds[0]; ++k) {
+    for (size_t k = 0; k < kinds.size(); ++k) {
       const std::vector<const char*>& names = byKind[k];
       for (size_t i = 0; i < names.size() && i < limits_.maxNamesPerKind && Budget(); ++i) {
         const char* n = names[i];
-        ByName(ecu, kKinds[k], n, depth);
+        ByName(ecu, kinds[k], n, depth);
         if (i < 4) {
           for (const char* other : {"MEASUREMENT", "CHARACTERISTIC", "COMPU_METHOD", "AXIS_PTS", "GROUP"})
-            if (std::strcmp(other, kKinds[k]) != 0) ByName(ecu, other, n, depth);
+            if (std::strcmp(other, kinds[k]) != 0) ByName(ecu, other, n, depth);
           std::string element = std::string(n) + "[0]";
           Visit(ecu->GetMeasurement(element.c_str()), depth);
           element = std::string(n) + "[4294967295]";
@@ -363,9 +371,11 @@ class Walker {
 
     // Transport-layer instance names, for the protocol walk.
     instances_.clear();
-    for (size_t k = 11; k <= 14; ++k)
+    for (size_t k = 0; k < kinds.size(); ++k)
       for (const char* n : byKind[k])
-        if (instances_.size() < limits_.maxInstances) instances_.push_back(n);
+        if (const hostkit::Kind* kind = hostkit::FindKind(kinds[k]);
+            kind && kind->transportLayer && instances_.size() < limits_.maxInstances)
+          instances_.push_back(n);
   }
 
   void ByName(IfcA2L_ECU* ecu, const char* kind, const char* n, uint32_t depth) {
@@ -508,14 +518,6 @@ class Walker {
   static const char* NameOf(IfcA2L_SEGMENT*) { return "IA2L_SEGMENT"; }
   static const char* NameOf(IfcA2L_PAGE*) { return "IA2L_PAGE"; }
   static const char* NameOf(IfcA2L_ADDRESS_MAPPING*) { return "IA2L_ADDRESS_MAPPING"; }
-  static const char* NameOf(IfcA2L_XCP_ON_CAN*) { return "IA2L_XCP_ON_CAN"; }
-  static const char* NameOf(IfcA2L_CAN_FD*) { return "IA2L_CAN_FD"; }
-  static const char* NameOf(IfcA2L_DAQ_LIST_CAN_ID*) { return "IA2L_DAQ_LIST_CAN_ID"; }
-  static const char* NameOf(IfcA2L_XCP_ON_TCP_IP*) { return "IA2L_XCP_ON_TCP_IP"; }
-  static const char* NameOf(IfcA2L_XCP_ON_UDP_IP*) { return "IA2L_XCP_ON_UDP_IP"; }
-  static const char* NameOf(IfcA2L_XCP_ON_SxI*) { return "IA2L_XCP_ON_SxI"; }
-  static const char* NameOf(IfcA2L_RASTER*) { return "IA2L_RASTER"; }
-  static const char* NameOf(IfcA2L_SOURCE*) { return "IA2L_SOURCE"; }
 
   // --- calibration objects ---------------------------------------------------
 
@@ -1048,110 +1050,97 @@ class Walker {
     Rc(s->GetPgmVerify(&u), "SEGMENT GetPgmVerify");
   }
 
-  void Body(IfcA2L_CAN_FD* f, uint32_t) {
-    uint32_t u;
-    uint8_t u8;
-    const char* k = nullptr;
-    Rc(f->GetMaxDlc(&u), "CAN_FD GetMaxDlc");
-    Rc(f->GetDataTransferBaudrate(&u), "CAN_FD GetDataTransferBaudrate");
-    Rc(f->GetSamplePoint(&u8), "CAN_FD GetSamplePoint");
-    Rc(f->GetBtlCycles(&u8), "CAN_FD GetBtlCycles");
-    Rc(f->GetSjw(&u8), "CAN_FD GetSjw");
-    TA2LSyncEdgeXCPonCAN edge;
-    EnumRc(f->GetSyncEdge(&edge, &k), k, "CAN_FD GetSyncEdge");
-    Flag(f->IsMaxDlcRequired(), "CAN_FD IsMaxDlcRequired");
-    Rc(f->GetSecondarySamplePoint(&u8), "CAN_FD GetSecondarySamplePoint");
-    TA2LTransceiverDelayCompensation tdc;
-    EnumRc(f->GetTransceiverDelayCompensation(&tdc, &k), k, "CAN_FD GetTransceiverDelayCompensation");
+  // --- objects of the accessor catalogue (hostkit/catalogue.h) ------------------
+
+  template <class T>
+    requires hostkit::kCatalogued<T>
+  static const char* NameOf(T*) {
+    return hostkit::Catalogue<T>::kInterface;
   }
 
-  void Body(IfcA2L_DAQ_LIST_CAN_ID* c, uint32_t) {
-    uint16_t number;
-    uint32_t id;
-    Rc(c->GetDaqListNumber(&number), "DAQ_LIST_CAN_ID GetDaqListNumber");
-    Flag(c->IsVariable(), "DAQ_LIST_CAN_ID IsVariable");
-    Rc(c->GetFixedCanId(&id), "DAQ_LIST_CAN_ID GetFixedCanId");
+  template <class T>
+    requires hostkit::kCatalogued<T>
+  void Body(T* o, uint32_t depth) {
+    const uint32_t outer = rowDepth_;
+    rowDepth_ = depth;
+    hostkit::Walk(o, *this);
+    rowDepth_ = outer;
   }
 
-  void Body(IfcA2L_XCP_ON_CAN* c, uint32_t depth) {
+  // "INTERFACE key" for a problem with a row of T.
+  template <class T>
+  static std::string Where(T*, const char* key) {
+    return std::string(hostkit::Catalogue<T>::kInterface) + " " + key;
+  }
+  template <class T>
+  void RowRc(T* o, int32_t rc, const char* key) {
+    if (!KnownRc(rc)) Problem("unknown result code " + std::to_string(rc) + " from " + Where(o, key));
+  }
+  template <class T>
+  void RowFlag(T* o, int32_t v, const char* key) {
+    if (v != 0 && v != 1) Problem("flag not 0/1 from " + Where(o, key));
+  }
+
+ public:
+  // The checks of each shape of row.
+  template <class T, class V>
+  void operator()(T* o, const hostkit::Number<T, V>& row) {
+    V value;
+    RowRc(o, (o->*row.get)(&value), row.key);
+  }
+  template <class T>
+  void operator()(T* o, const hostkit::Version<T>& row) {
     uint16_t version;
-    uint32_t u;
-    uint8_t u8;
-    const char* k = nullptr;
-    Rc(c->GetVersion(&version), "XCP_ON_CAN GetVersion");
-    Rc(c->GetCanIdBroadcast(&u), "XCP_ON_CAN GetCanIdBroadcast");
-    Rc(c->GetCanIdMaster(&u), "XCP_ON_CAN GetCanIdMaster");
-    Rc(c->GetCanIdSlave(&u), "XCP_ON_CAN GetCanIdSlave");
-    Rc(c->GetBaudrate(&u), "XCP_ON_CAN GetBaudrate");
-    Rc(c->GetSamplePoint(&u8), "XCP_ON_CAN GetSamplePoint");
-    TXCPonCANSampleRate rate;
-    EnumRc(c->GetSampleRate(&rate, &k), k, "XCP_ON_CAN GetSampleRate");
-    Rc(c->GetBtlCycles(&u8), "XCP_ON_CAN GetBtlCycles");
-    Rc(c->GetSjw(&u8), "XCP_ON_CAN GetSjw");
-    TA2LSyncEdgeXCPonCAN edge;
-    EnumRc(c->GetSyncEdge(&edge, &k), k, "XCP_ON_CAN GetSyncEdge");
-    Flag(c->IsMaxDlcRequired(), "XCP_ON_CAN IsMaxDlcRequired");
-    Rc(c->GetMaxBusLoad(&u), "XCP_ON_CAN GetMaxBusLoad");
-    Flag(c->IsMeasurementSplitAllowed(), "XCP_ON_CAN IsMeasurementSplitAllowed");
-    uint32_t n = c->GetDaqListCanIdCount();
-    for (uint32_t i = 0; i <= n && i < 32 && Budget(); ++i) Visit(c->GetDaqListCanId(i), depth + 1);
-    Visit(c->GetCanFd(), depth + 1);
+    RowRc(o, (o->*row.get)(&version), row.key);
+  }
+  template <class T, class V>
+  void operator()(T* o, const hostkit::Plain<T, V>& row) {
+    const V value = (o->*row.get)();
+    if (row.allowed[0] != 0 && value != row.allowed[0] && value != row.allowed[1] && value != row.allowed[2])
+      Problem(Where(o, row.key) + " not one of its values");
+  }
+  template <class T, class V>
+  void operator()(T* o, const hostkit::FlaggedNumber<T, V>& row) {
+    V value;
+    RowFlag(o, (o->*row.get)(&value), row.key);
+  }
+  template <class T, class E>
+  void operator()(T* o, const hostkit::Enumeration<T, E>& row) {
+    E value;
+    const char* keyword = nullptr;
+    RowRc(o, (o->*row.get)(&value, &keyword), row.key);
+    Touch(keyword);
+  }
+  template <class T>
+  void operator()(T* o, const hostkit::Text<T>& row) {
+    Touch((o->*row.get)());
+  }
+  template <class T>
+  void operator()(T* o, const hostkit::Flag<T>& row) {
+    RowFlag(o, (o->*row.get)(), row.key);
+  }
+  template <class T, class C>
+  void operator()(T* o, const hostkit::Object<T, C>& row) {
+    Visit((o->*row.get)(), rowDepth_ + 1);
+  }
+  // Lists: every item and one past the count (which must give nothing usable).
+  template <class T, class C>
+  void operator()(T* o, const hostkit::ObjectList<T, C>& row) {
+    const uint32_t n = (o->*row.count)(), depth = rowDepth_;
+    for (uint32_t i = 0; i <= n && i < row.limit && Budget(); ++i) Visit((o->*row.get)(i), depth + 1);
+  }
+  template <class T, class C>
+  void operator()(T* o, const hostkit::ReferenceList<T, C>& row) {
+    (*this)(o, static_cast<const hostkit::ObjectList<T, C>&>(row));
+  }
+  template <class T, class V>
+  void operator()(T* o, const hostkit::NumberList<T, V>& row) {
+    const uint32_t n = (o->*row.count)();
+    V value;
+    for (uint32_t i = 0; i <= n && i < row.limit; ++i) RowRc(o, (o->*row.get)(i, &value), row.key);
   }
 
-  template <class Ip>
-  void IpBody(Ip* t, const char* where) {
-    uint16_t version, port;
-    Rc(t->GetVersion(&version), where);
-    Rc(t->GetPort(&port), where);
-    Touch(t->GetAddress());
-    Touch(t->GetHostName());
-    Touch(t->GetIpv6Address());
-    uint32_t alignment = t->GetPacketAlignment();
-    Check(alignment == 8 || alignment == 16 || alignment == 32, "packet alignment not 8, 16 or 32");
-  }
-  void Body(IfcA2L_XCP_ON_TCP_IP* t, uint32_t) { IpBody(t, "XCP_ON_TCP_IP"); }
-  void Body(IfcA2L_XCP_ON_UDP_IP* t, uint32_t) { IpBody(t, "XCP_ON_UDP_IP"); }
-
-  void Body(IfcA2L_XCP_ON_SxI* s, uint32_t) {
-    uint16_t version;
-    Rc(s->GetVersion(&version), "XCP_ON_SxI GetVersion");
-  }
-
-  void Body(IfcA2L_RASTER* r, uint32_t) {
-    Touch(r->GetName());
-    Touch(r->GetShortName());
-    uint8_t channel;
-    int16_t unit;
-    int32_t rate;
-    Rc(r->GetEventChannel(&channel), "RASTER GetEventChannel");
-    Rc(r->GetScalingUnit(&unit), "RASTER GetScalingUnit");
-    Rc(r->GetRate(&rate), "RASTER GetRate");
-    uint32_t n = r->GetExclusiveCount();
-    for (uint32_t i = 0; i <= n && i < 32; ++i) Rc(r->GetExclusive(i, &channel), "RASTER GetExclusive");
-  }
-
-  void Body(IfcA2L_SOURCE* s, uint32_t depth) {
-    Touch(s->GetName());
-    int16_t unit;
-    int32_t rate;
-    uint16_t u16;
-    uint32_t id;
-    uint8_t pid;
-    Rc(s->GetScalingUnit(&unit), "SOURCE GetScalingUnit");
-    Rc(s->GetRate(&rate), "SOURCE GetRate");
-    Rc(s->GetDaqListNumber(&u16), "SOURCE GetDaqListNumber");
-    Touch(s->GetDisplayIdentifier());
-    Rc(s->GetDaqListLength(&u16), "SOURCE GetDaqListLength");
-    Flag(s->GetCanIdFixed(&id), "SOURCE GetCanIdFixed");
-    Flag(s->IsCanIdVariable(), "SOURCE IsCanIdVariable");
-    Flag(s->IsReductionAllowed(), "SOURCE IsReductionAllowed");
-    Rc(s->GetFirstPid(&pid), "SOURCE GetFirstPid");
-    uint32_t n = s->GetRasterCount();
-    for (uint32_t i = 0; i <= n && i < 16 && Budget(); ++i) Visit(s->GetRaster(i), depth + 1);
-    n = s->GetExclusiveCount();
-    for (uint32_t i = 0; i <= n && i < 16 && Budget(); ++i) Visit(s->GetExclusive(i), depth + 1);
-  }
-
+ private:
   Limits limits_;
   bool keep_;
   IfcA2L_ECU* module_ = nullptr;
@@ -1161,6 +1150,7 @@ class Walker {
   std::vector<std::string> kinds_;
   uint64_t objects_ = 0;
   uint64_t touched_ = 0;
+  uint32_t rowDepth_ = 0;  // depth of the catalogued object being walked
 };
 
 }  // namespace walk

@@ -106,7 +106,7 @@ TEST(VariantCoding, TwoCriteriaWithoutForbiddenCombinations) {
   EXPECT_EQ(axisList->GetAddress(&address), A2L_OK);
   EXPECT_EQ(address, 0x24u);
 
-  list.Reset();
+  list.reset();
   EXPECT_EQ(coded->GetRefCount(), 1);
   EXPECT_EQ(b->GetRefCount(), 1);
 }

@@ -6,17 +6,23 @@ skip() {
   exit 77
 }
 
-# Sets $corpus to the shared A2L corpus (VARNEL_CORPUS), or skips.
-require_corpus() {
+# Sets $corpus to the shared A2L corpus (VARNEL_CORPUS) and returns 0, or
+# sets $corpus_missing to why it is not there and returns 1; in CI a missing
+# corpus fails the test.
+find_corpus() {
   corpus="${VARNEL_CORPUS:-$source_dir/../shared/corpus}"
-  if [ ! -f "$corpus/TOPLEVEL.txt" ]; then
-    local why="the shared A2L corpus is missing ($corpus): configure with -DVARNEL_CORPUS=FOLDER (or set VARNEL_CORPUS) to run this test"
-    if [ "${CI:-}" = "true" ]; then
-      echo "failed: $why"
-      exit 1
-    fi
-    skip "$why"
+  [ -f "$corpus/TOPLEVEL.txt" ] && return 0
+  corpus_missing="the shared A2L corpus is missing ($corpus): configure with -DVARNEL_CORPUS=FOLDER (or set VARNEL_CORPUS) to run this test"
+  if [ "${CI:-}" = "true" ]; then
+    echo "failed: $corpus_missing"
+    exit 1
   fi
+  return 1
+}
+
+# Sets $corpus to the shared A2L corpus, or skips.
+require_corpus() {
+  find_corpus || skip "$corpus_missing"
 }
 
 require_program() {

@@ -1,0 +1,27 @@
+// The one walk over the catalogue: calls visitor(object, row) for every row
+// of the object's interface, in catalogue order. What a row means (a JSON
+// value, a check, a line of text) is the visitor's; a visitor that follows
+// objects and lists calls Walk again on the objects it opens.
+#ifndef VARNEL_HOSTKIT_WALK_H
+#define VARNEL_HOSTKIT_WALK_H
+
+#include <tuple>
+
+#include "catalogue.h"
+
+namespace hostkit {
+
+// Whether the catalogue has rows for interface T.
+template <class T, class = void>
+inline constexpr bool kCatalogued = false;
+template <class T>
+inline constexpr bool kCatalogued<T, std::void_t<decltype(Catalogue<T>::kRows)>> = true;
+
+template <class T, class Visitor>
+void Walk(T* object, Visitor& visitor) {
+  std::apply([&](const auto&... row) { (visitor(object, row), ...); }, Catalogue<T>::kRows);
+}
+
+}  // namespace hostkit
+
+#endif
