@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <new>
 
+#include "syntax/block_handle.h"
 #include "syntax/node.h"
 #include "syntax/root.h"
 
@@ -16,6 +17,8 @@ struct ToA2LObjectBase2 {
   ToA2LNodeBase* GetNode() const { return node; }
   // The block as a block node (null when the object has none).
   ToA2LNode* Block() const { return node ? node->AsBlock() : nullptr; }
+  // The same block as a handle, for reading.
+  BlockHandle Self() const { return Block(); }
   // The database owning the tree of node (the root's owner), or null.
   ToA2LDatabase2* GetOwningDatabase() const {
     return node ? static_cast<ToA2LDatabase2*>(node->Owner()) : nullptr;
@@ -23,9 +26,7 @@ struct ToA2LObjectBase2 {
   // Text of the value after the occurrence-th identifier `keyword` of the
   // block, only when that value is a quoted string.
   const char* GetKeywordString(const char* keyword, uint32_t occurrence) const {
-    ToA2LNode* b = Block();
-    ToA2LNodeBase* v = b ? b->KeywordItem(keyword, occurrence, 1) : nullptr;
-    return v && v->IsLiteral() ? v->Text() : nullptr;
+    return Self().Keyword(keyword, occurrence).Value().Literal();
   }
 
   ToA2LNodeBase* node;
@@ -57,4 +58,10 @@ class ToA2LObject : public Ifc, public ToA2LObjectBase2 {
 template <class T, class... Args>
 T* NewObject(Args&&... args) {
   return new (std::nothrow) T(static_cast<Args&&>(args)...);
+}
+
+// An object of class T over block, null without a block.
+template <class T, class... Args>
+T* NewObjectOn(BlockHandle block, Args&&... args) {
+  return block ? NewObject<T>(block.Get(), static_cast<Args&&>(args)...) : nullptr;
 }
