@@ -48,24 +48,13 @@ std::unique_ptr<T[]> NewArray(uint32_t n) {
   return std::unique_ptr<T[]>(new (std::nothrow) T[n ? n : 1]());
 }
 
-class ToA2L_VAR_CRITERION_OBJECT_LIST2 final : public IfcA2L_VAR_CRITERION_OBJECT_LIST {
+class ToA2L_VAR_CRITERION_OBJECT_LIST2 final
+    : public RefCounted<ToA2L_VAR_CRITERION_OBJECT_LIST2, IfcA2L_VAR_CRITERION_OBJECT_LIST> {
  public:
   static constexpr const char* kInterfaceName = "IA2L_VAR_CRITERION_OBJECT_LIST";
 
   ToA2L_VAR_CRITERION_OBJECT_LIST2(ToA2LECU2* module, IfcA2L_Base* owner, BlockHandle ownerBlock);
   bool Valid() const { return valid_; }
-
-  int32_t AddRef() override { return static_cast<int32_t>(++refCount_); }
-  int32_t Release() override {
-    if (refCount_ == 0) return 0;
-    if (--refCount_ == 0) {
-      delete this;
-      return 0;
-    }
-    return static_cast<int32_t>(refCount_);
-  }
-  int32_t GetRefCount() override { return static_cast<int32_t>(refCount_); }
-  const char* GetInterfaceName() override { return kInterfaceName; }
 
   IfcA2L_Base* GetCriterionObject(uint32_t index) override {
     if (index >= criterionCount_ || !criterionObjects_[index]) return nullptr;
@@ -76,7 +65,7 @@ class ToA2L_VAR_CRITERION_OBJECT_LIST2 final : public IfcA2L_VAR_CRITERION_OBJEC
   void SetCriterionValue(uint32_t index, double rawValue) override;
   int32_t GetAddress(uint32_t* address) override;
 
-  virtual ~ToA2L_VAR_CRITERION_OBJECT_LIST2();
+  ~ToA2L_VAR_CRITERION_OBJECT_LIST2() override;
 
  private:
   struct Selection {
@@ -100,7 +89,6 @@ class ToA2L_VAR_CRITERION_OBJECT_LIST2 final : public IfcA2L_VAR_CRITERION_OBJEC
   uint32_t combinationCount_ = 1;
   std::unique_ptr<IfcA2L_COMPU_VTAB*[]> valueTables_;  // counted references
   bool valid_ = false;
-  uint32_t refCount_ = 1;
 };
 
 ToA2L_VAR_CRITERION_OBJECT_LIST2::ToA2L_VAR_CRITERION_OBJECT_LIST2(ToA2LECU2* module, IfcA2L_Base* owner,
