@@ -19,15 +19,24 @@
 
 #include "syntax/node.h"
 
-// Any node (token or block) that may be missing.
-class NodeHandle {
+// The pointer a handle wraps: it tests and hands on as the node itself, and
+// -> reaches what a handle does not read (test the handle first).
+template <class Node>
+class HandleOf {
  public:
-  NodeHandle(ToA2LNodeBase* node = nullptr) : node_(node) {}  // NOLINT: implicit on purpose
+  HandleOf(Node* node = nullptr) : node_(node) {}  // NOLINT: implicit on purpose
+  operator Node*() const { return node_; }         // NOLINT: implicit on purpose
+  [[nodiscard]] Node* Get() const { return node_; }
+  Node* operator->() const { return node_; }
 
-  operator ToA2LNodeBase*() const { return node_; }  // NOLINT: tests and hands on as the node
-  [[nodiscard]] ToA2LNodeBase* Get() const { return node_; }
-  // The node itself, for what a handle does not read; test the handle first.
-  ToA2LNodeBase* operator->() const { return node_; }
+ protected:
+  Node* node_;
+};
+
+// Any node (token or block) that may be missing.
+class NodeHandle : public HandleOf<ToA2LNodeBase> {
+ public:
+  using HandleOf::HandleOf;
 
   [[nodiscard]] const char* Text() const { return node_ ? node_->Text() : nullptr; }
   // The text only when the node is a quoted string.
@@ -41,9 +50,6 @@ class NodeHandle {
   [[nodiscard]] bool ReadDouble(double* value, bool* noSeparator = nullptr) const {
     return node_ && node_->ReadDouble(value, noSeparator);
   }
-
- private:
-  ToA2LNodeBase* node_;
 };
 
 // One occurrence of an identifier keyword among a block's items.
@@ -65,39 +71,34 @@ class KeywordHandle {
 };
 
 // A block that may be missing.
-class BlockHandle {
+class BlockHandle : public HandleOf<ToA2LNode> {
  public:
-  BlockHandle(ToA2LNode* block = nullptr) : block_(block) {}  // NOLINT: implicit on purpose
+  using HandleOf::HandleOf;
+  [[nodiscard]] NodeHandle Node() const { return node_; }
 
-  operator ToA2LNode*() const { return block_; }  // NOLINT: tests and hands on as the block
-  [[nodiscard]] ToA2LNode* Get() const { return block_; }
-  // The block itself, for what a handle does not read; test the handle first.
-  ToA2LNode* operator->() const { return block_; }
-  [[nodiscard]] NodeHandle Node() const { return block_; }
-
-  [[nodiscard]] NodeHandle Item(uint32_t index) const { return block_ ? block_->Item(index) : nullptr; }
-  [[nodiscard]] uint32_t ItemCount() const { return block_ ? block_->ItemCount() : 0; }
+  [[nodiscard]] NodeHandle Item(uint32_t index) const { return node_ ? node_->Item(index) : nullptr; }
+  [[nodiscard]] uint32_t ItemCount() const { return node_ ? node_->ItemCount() : 0; }
   [[nodiscard]] KeywordHandle Keyword(const char* keyword, uint32_t occurrence = 0) const {
-    return KeywordHandle(block_, keyword, occurrence);
+    return KeywordHandle(node_, keyword, occurrence);
   }
   // The item offset places after the first identifier keyword.
   [[nodiscard]] NodeHandle Value(const char* keyword, uint32_t offset = 1) const {
     return Keyword(keyword).Value(offset);
   }
-  [[nodiscard]] bool Has(const char* keyword) const { return block_ && block_->HasKeyword(keyword); }
-  [[nodiscard]] uint32_t CountKeywords(const char* keyword) const { return block_ ? block_->KeywordCount(keyword) : 0; }
+  [[nodiscard]] bool Has(const char* keyword) const { return node_ && node_->HasKeyword(keyword); }
+  [[nodiscard]] uint32_t CountKeywords(const char* keyword) const { return node_ ? node_->KeywordCount(keyword) : 0; }
 
   [[nodiscard]] BlockHandle Child(const char* name, uint32_t occurrence = 0) const {
-    return block_ ? block_->Block(name, occurrence) : nullptr;
+    return node_ ? node_->Block(name, occurrence) : nullptr;
   }
-  [[nodiscard]] uint32_t CountBlocks(const char* name) const { return block_ ? block_->BlockCount(name) : 0; }
+  [[nodiscard]] uint32_t CountBlocks(const char* name) const { return node_ ? node_->BlockCount(name) : 0; }
   // The first child block name whose item 0 is key (IF_DATA XCP, ...).
   [[nodiscard]] BlockHandle Named(const char* name, const char* key) const {
-    return block_ ? block_->NamedBlock(name, key) : nullptr;
+    return node_ ? node_->NamedBlock(name, key) : nullptr;
   }
   // The first IF_DATA of a protocol (ASAP1B_CCP, XCP, XCPplus).
   [[nodiscard]] BlockHandle IfData(const char* protocol) const { return Named("IF_DATA", protocol); }
-  [[nodiscard]] BlockHandle Parent() const { return block_ ? block_->Parent() : nullptr; }
+  [[nodiscard]] BlockHandle Parent() const { return node_ ? node_->Parent() : nullptr; }
 
   // Number of identifier items from item first on, up to the first of
   // another kind.
@@ -106,7 +107,4 @@ class BlockHandle {
     while (Item(first + n).IsIdentifier()) ++n;
     return n;
   }
-
- private:
-  ToA2LNode* block_;
 };
