@@ -61,15 +61,6 @@ ToA2LDatabase2::ToA2LDatabase2() : config_(this), log_(ToLogFile::kDiscard, "", 
 
 ToA2LDatabase2::~ToA2LDatabase2() { log_.Close(); }
 
-int32_t ToA2LDatabase2::Release() {
-  if (refCount_ == 0) return 0;  // already released: never destroy twice
-  if (--refCount_ == 0) {
-    delete this;
-    return 0;
-  }
-  return static_cast<int32_t>(refCount_);
-}
-
 int32_t ToA2LDatabase2::Load() {
   int32_t result;
   try {

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <string>
 
+#include "api/object_base.h"
 #include "io/log_file.h"
 #include "syntax/root.h"
 #include "varnel/database.h"
@@ -41,7 +42,7 @@ class ToDBCfg2 final : public IfcA2L_DBCfg {
   ToA2LDatabase2* db_;
 };
 
-class ToA2LDatabase2 final : public IfcA2L_Database {
+class ToA2LDatabase2 final : public RefCounted<ToA2LDatabase2, IfcA2L_Database> {
  public:
   static constexpr const char* kInterfaceName = "IA2L_Database";
   // Used when no reader configuration path is set.
@@ -52,15 +53,10 @@ class ToA2LDatabase2 final : public IfcA2L_Database {
   static constexpr uint32_t kLogStatistics = 0x40;
 
   ToA2LDatabase2();
-  virtual ~ToA2LDatabase2();
+  ~ToA2LDatabase2() override;
   ToA2LDatabase2(const ToA2LDatabase2&) = delete;
   ToA2LDatabase2& operator=(const ToA2LDatabase2&) = delete;
 
-  // IfcA2L_Base
-  int32_t AddRef() override { return static_cast<int32_t>(++refCount_); }
-  int32_t Release() override;
-  int32_t GetRefCount() override { return static_cast<int32_t>(refCount_); }
-  const char* GetInterfaceName() override { return kInterfaceName; }
   // IfcA2L_Database
   IfcA2L_DBCfg* GetConfig() override { return &config_; }
   int32_t Load() override;
@@ -84,7 +80,6 @@ class ToA2LDatabase2 final : public IfcA2L_Database {
   std::string DerivedLogName(const std::string& extension) const;
 
   ToDBCfg2 config_;
-  uint32_t refCount_ = 1;
   ToA2LTTRoot tree_;
   ToLogFile log_;
   bool moduleRequired_ = true;

@@ -10,9 +10,15 @@
 
 #include "api/object_base.h"
 #include "module/name_index.h"
+#include "syntax/block_handle.h"
 #include "varnel/module.h"
 
 class ToA2LDatabase2;
+
+// The protocol a module's objects follow (SetProtocol: "CCP", "XCP", "XCP:UDP", ...).
+enum class Protocol : uint8_t { Ccp = 1, Xcp = 2 };
+// The XCP transport layer of the protocol-level objects.
+enum class Transport : uint8_t { Can = 1, Udp = 2, Tcp = 3 };
 
 class ToA2LECU2 final : public ToA2LObject<ToA2LECU2, IfcA2L_ECU> {
  public:
@@ -30,10 +36,8 @@ class ToA2LECU2 final : public ToA2LObject<ToA2LECU2, IfcA2L_ECU> {
     return nameIndex_.FindMeasurement(name, elementIndex);
   }
   const ToA2LNameIndex& NameIndex() const { return nameIndex_; }
-  // 1 CCP, 2 XCP (SetProtocol).
-  uint32_t GetProtocol() const { return protocol_; }
-  // 1 CAN, 2 UDP, 3 TCP (SetProtocol).
-  uint32_t GetTransport() const { return transport_; }
+  [[nodiscard]] Protocol GetProtocol() const { return protocol_; }
+  [[nodiscard]] Transport GetTransport() const { return transport_; }
   // VARIANT_CODING has a VAR_CHARACTERISTIC named name.
   bool HasVariantCoding(const char* name) const;
   // The block of a transport-layer object (XCP_ON_CAN, XCP_ON_UDP_IP,
@@ -51,8 +55,8 @@ class ToA2LECU2 final : public ToA2LObject<ToA2LECU2, IfcA2L_ECU> {
   ToA2LNode* XcpPlusIfData() const { return xcpPlusIfData_; }
   ToA2LNode* ModPar() const { return modPar_; }
   ToA2LNode* VariantCoding() const { return variantCoding_; }
-  // The first MOD_COMMON block of the module, or null.
-  ToA2LNode* ModCommon() const;
+  // The first MOD_COMMON block of the module (empty without one).
+  BlockHandle ModCommon() const;
   // The database owning the module's tree (its reader settings), or null.
   ToA2LDatabase2* Database() const { return GetOwningDatabase(); }
 
@@ -112,15 +116,15 @@ class ToA2LECU2 final : public ToA2LObject<ToA2LECU2, IfcA2L_ECU> {
   const char* GetTransportLayerInstance() override { return instance_; }
 
  private:
-  ToA2LNode* tpBlob_ = nullptr;
-  ToA2LNode* ccpIfData_ = nullptr;
+  BlockHandle tpBlob_;
+  BlockHandle ccpIfData_;
   ToA2LNode* xcpIfData_ = nullptr;
   ToA2LNode* xcpPlusIfData_ = nullptr;
   ToA2LNode* modPar_ = nullptr;
   ToA2LNode* variantCoding_ = nullptr;
   ToA2LNameIndex nameIndex_;
-  uint32_t protocol_ = 1;
-  uint32_t transport_ = 1;
+  Protocol protocol_ = Protocol::Ccp;
+  Transport transport_ = Transport::Can;
   // The selected transport-layer instance: a module-owned copy.
   char* instance_ = nullptr;
   uint32_t instanceCapacity_ = 0;

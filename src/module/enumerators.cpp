@@ -6,15 +6,6 @@
 #include "syntax/node.h"
 #include "syntax/root.h"
 
-int32_t ToKEnum_Base::Release() {
-  if (refCount_ == 0) return 0;  // already released: never destroy twice
-  if (--refCount_ == 0) {
-    delete this;
-    return 0;
-  }
-  return static_cast<int32_t>(refCount_);
-}
-
 // --- block enumerators -------------------------------------------------------
 
 ToKEnum_Other_Base::ToKEnum_Other_Base(ToA2LNode* node, const char* keyword, uint32_t nameItem)

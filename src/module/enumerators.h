@@ -17,23 +17,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "api/object_base.h"
 #include "module/name_index.h"
 #include "varnel/module.h"
 
 class ToA2LNode;
 
-class ToKEnum_Base : public IfcA2L_ObjectEnumerator2 {
+class ToKEnum_Base : public RefCounted<ToKEnum_Base, IfcA2L_ObjectEnumerator2> {
  public:
   static constexpr const char* kInterfaceName = "IA2L_ObjectEnumerator2";
-
-  int32_t AddRef() override { return static_cast<int32_t>(++refCount_); }
-  int32_t Release() override;
-  int32_t GetRefCount() override { return static_cast<int32_t>(refCount_); }
-  const char* GetInterfaceName() override { return kInterfaceName; }
-  virtual ~ToKEnum_Base() = default;
-
- private:
-  uint32_t refCount_ = 1;
 };
 
 // Enumerates the blocks of one kind among a node's children. When any of them

@@ -5,8 +5,9 @@
 
 #include <cstdint>
 
+#include "syntax/block_handle.h"
+
 class ToA2LECU2;
-class ToA2LNode;
 class IfcA2L_MEASUREMENT;
 class IfcA2L_CHARACTERISTIC;
 class IfcA2L_RECORD_LAYOUT;
@@ -54,3 +55,9 @@ IfcA2L_PAG* CreatePag(ToA2LECU2* module, ToA2LNode* block);
 IfcA2L_PGM* CreatePgm(ToA2LECU2* module, ToA2LNode* block);
 IfcA2L_RASTER* CreateRaster(ToA2LECU2* module, ToA2LNode* block);
 IfcA2L_SOURCE* CreateSource(ToA2LECU2* module, ToA2LNode* block);
+
+// create(module, block) when the block is there, else null.
+template <typename R>
+R* CreateOn(ToA2LECU2* module, BlockHandle block, R* (*create)(ToA2LECU2*, ToA2LNode*)) {
+  return block ? create(module, block.Get()) : nullptr;
+}

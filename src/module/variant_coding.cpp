@@ -19,10 +19,10 @@
 #include <new>
 
 #include "module/ecu.h"
-#include "objects/accessors.h"
+#include "objects/readers.h"
 #include "varnel/calibration.h"
 
-using namespace acc;
+using namespace readers;
 
 namespace {
 
@@ -32,10 +32,10 @@ int32_t RoundRaw(double raw) { return TruncToInt32(raw + 0.5); }
 
 // Value names of a VAR_CRITERION: identifiers from item 2 up to the first other
 // item or the keyword that names the value variable. Position of text, or -1.
-int32_t ValuePosition(const ToA2LNode* criterion, const char* text) {
+int32_t ValuePosition(BlockHandle criterion, const char* text) {
   if (!text) return -1;
   for (uint32_t i = 2;; ++i) {
-    ToA2LNodeBase* item = Item(criterion, i);
+    NodeHandle item = criterion.Item(i);
     if (!item || !item->IsIdentifier() || item->TextIs("VAR_SELECTION_CHARACTERISTIC") ||
         item->TextIs("VAR_MEASUREMENT"))
       return -1;
@@ -48,24 +48,13 @@ std::unique_ptr<T[]> NewArray(uint32_t n) {
   return std::unique_ptr<T[]>(new (std::nothrow) T[n ? n : 1]());
 }
 
-class ToA2L_VAR_CRITERION_OBJECT_LIST2 final : public IfcA2L_VAR_CRITERION_OBJECT_LIST {
+class ToA2L_VAR_CRITERION_OBJECT_LIST2 final
+    : public RefCounted<ToA2L_VAR_CRITERION_OBJECT_LIST2, IfcA2L_VAR_CRITERION_OBJECT_LIST> {
  public:
   static constexpr const char* kInterfaceName = "IA2L_VAR_CRITERION_OBJECT_LIST";
 
-  ToA2L_VAR_CRITERION_OBJECT_LIST2(ToA2LECU2* module, IfcA2L_Base* owner, const ToA2LNode* ownerBlock);
+  ToA2L_VAR_CRITERION_OBJECT_LIST2(ToA2LECU2* module, IfcA2L_Base* owner, BlockHandle ownerBlock);
   bool Valid() const { return valid_; }
-
-  int32_t AddRef() override { return static_cast<int32_t>(++refCount_); }
-  int32_t Release() override {
-    if (refCount_ == 0) return 0;
-    if (--refCount_ == 0) {
-      delete this;
-      return 0;
-    }
-    return static_cast<int32_t>(refCount_);
-  }
-  int32_t GetRefCount() override { return static_cast<int32_t>(refCount_); }
-  const char* GetInterfaceName() override { return kInterfaceName; }
 
   IfcA2L_Base* GetCriterionObject(uint32_t index) override {
     if (index >= criterionCount_ || !criterionObjects_[index]) return nullptr;
@@ -76,7 +65,7 @@ class ToA2L_VAR_CRITERION_OBJECT_LIST2 final : public IfcA2L_VAR_CRITERION_OBJEC
   void SetCriterionValue(uint32_t index, double rawValue) override;
   int32_t GetAddress(uint32_t* address) override;
 
-  virtual ~ToA2L_VAR_CRITERION_OBJECT_LIST2();
+  ~ToA2L_VAR_CRITERION_OBJECT_LIST2() override;
 
  private:
   struct Selection {
@@ -84,13 +73,13 @@ class ToA2L_VAR_CRITERION_OBJECT_LIST2 final : public IfcA2L_VAR_CRITERION_OBJEC
     bool isSet;
   };
 
-  bool CollectCriteria(ToA2LECU2* module, const ToA2LNode* variantCoding, const ToA2LNode* ownerBlock);
+  bool CollectCriteria(ToA2LECU2* module, BlockHandle variantCoding, BlockHandle ownerBlock);
   bool TakeValueTables();
-  bool MarkForbidden(ToA2LNode* variantCoding);
+  bool MarkForbidden(BlockHandle variantCoding);
 
   std::unique_ptr<Selection[]> selection_;
   uint32_t selectionCount_ = 0;
-  ToA2LNode* varCharacteristic_ = nullptr;
+  BlockHandle varCharacteristic_;
   IfcA2L_Base* owner_;
   std::unique_ptr<IfcA2L_Base*[]> criterionObjects_;  // counted references
   std::unique_ptr<ToA2LNode*[]> criterionBlocks_;
@@ -100,11 +89,10 @@ class ToA2L_VAR_CRITERION_OBJECT_LIST2 final : public IfcA2L_VAR_CRITERION_OBJEC
   uint32_t combinationCount_ = 1;
   std::unique_ptr<IfcA2L_COMPU_VTAB*[]> valueTables_;  // counted references
   bool valid_ = false;
-  uint32_t refCount_ = 1;
 };
 
 ToA2L_VAR_CRITERION_OBJECT_LIST2::ToA2L_VAR_CRITERION_OBJECT_LIST2(ToA2LECU2* module, IfcA2L_Base* owner,
-                                                                   const ToA2LNode* ownerBlock)
+                                                                   BlockHandle ownerBlock)
     : owner_(owner) {
   owner_->AddRef();
   const char* kind = owner->GetInterfaceName();
@@ -115,12 +103,12 @@ ToA2L_VAR_CRITERION_OBJECT_LIST2::ToA2L_VAR_CRITERION_OBJECT_LIST2(ToA2LECU2* mo
     name = static_cast<IfcA2L_AXIS_PTS*>(owner)->GetName();
   else
     return;
-  ToA2LNode* moduleBlock = ownerBlock ? ownerBlock->Parent() : nullptr;
-  ToA2LNode* variantCoding = Sub(moduleBlock, "VARIANT_CODING");
+  BlockHandle moduleBlock = ownerBlock.Parent();
+  BlockHandle variantCoding = moduleBlock.Child("VARIANT_CODING");
   if (!moduleBlock || !name || !CollectCriteria(module, variantCoding, ownerBlock) || criterionCount_ == 0) return;
 
   varCharacteristic_ = variantCoding->NamedBlock("VAR_CHARACTERISTIC", name);
-  if (!varCharacteristic_ || !Sub(varCharacteristic_, "VAR_ADDRESS")) return;
+  if (!varCharacteristic_ || !varCharacteristic_.Child("VAR_ADDRESS")) return;
 
   selection_ = NewArray<Selection>(criterionCount_);
   strides_ = NewArray<uint32_t>(criterionCount_);
@@ -154,27 +142,27 @@ ToA2L_VAR_CRITERION_OBJECT_LIST2::ToA2L_VAR_CRITERION_OBJECT_LIST2(ToA2LECU2* mo
 // The criteria the owner's VAR_CHARACTERISTIC names, with their VAR_CRITERION
 // blocks and the objects that hold their values (null where the module knows
 // none). False, with nothing kept, when a criterion has no VAR_CRITERION.
-bool ToA2L_VAR_CRITERION_OBJECT_LIST2::CollectCriteria(ToA2LECU2* module, const ToA2LNode* variantCoding,
-                                                       const ToA2LNode* ownerBlock) {
-  const char* ownerName = ItemText(ownerBlock, 0);
-  ToA2LNode* varCharacteristic =
+bool ToA2L_VAR_CRITERION_OBJECT_LIST2::CollectCriteria(ToA2LECU2* module, BlockHandle variantCoding,
+                                                       BlockHandle ownerBlock) {
+  const char* ownerName = ownerBlock.Item(0).Text();
+  BlockHandle varCharacteristic =
       variantCoding && ownerName ? variantCoding->NamedBlock("VAR_CHARACTERISTIC", ownerName) : nullptr;
   if (!varCharacteristic) return false;
-  uint32_t n = CountIdentifiersFrom(varCharacteristic, 1);
+  uint32_t n = varCharacteristic.CountIdentifiersFrom(1);
   if (n == 0) return false;
   auto objects = NewArray<IfcA2L_Base*>(n);
   auto blocks = NewArray<ToA2LNode*>(n);
   if (!objects || !blocks) return false;
   for (uint32_t i = 0; i < n; ++i) {
-    ToA2LNode* criterion = variantCoding->NamedBlock("VAR_CRITERION", ItemText(varCharacteristic, 1 + i));
+    BlockHandle criterion = variantCoding.Named("VAR_CRITERION", varCharacteristic.Item(1 + i).Text());
     if (!criterion) {
       for (uint32_t j = 0; j < i; ++j)
         if (objects[j]) objects[j]->Release();
       return false;
     }
-    if (const char* c = ValueText(criterion, "VAR_SELECTION_CHARACTERISTIC"))
+    if (const char* c = criterion.Value("VAR_SELECTION_CHARACTERISTIC").Text())
       objects[i] = ByName(module, &ToA2LECU2::GetCharacteristic, c);
-    else if (const char* m = ValueText(criterion, "VAR_MEASUREMENT"))
+    else if (const char* m = criterion.Value("VAR_MEASUREMENT").Text())
       objects[i] = ByName(module, &ToA2LECU2::GetMeasurement, m);
     else
       continue;  // neither: no value object, no block
@@ -213,16 +201,16 @@ bool ToA2L_VAR_CRITERION_OBJECT_LIST2::TakeValueTables() {
 // Clears the allowed flag of each VAR_FORBIDDEN_COMB that names the owner's
 // criteria in their order. False when such a block is malformed or names a
 // value its criterion lacks.
-bool ToA2L_VAR_CRITERION_OBJECT_LIST2::MarkForbidden(ToA2LNode* variantCoding) {
-  for (ToA2LNodeBase* child : *variantCoding) {
+bool ToA2L_VAR_CRITERION_OBJECT_LIST2::MarkForbidden(BlockHandle variantCoding) {
+  for (NodeHandle child : *variantCoding) {
     if (!child->IsBlock() || !child->TextIs("VAR_FORBIDDEN_COMB")) continue;
-    ToA2LNode* comb = child->AsBlock();
+    BlockHandle comb = child->AsBlock();
     uint64_t number = 0;
     bool applies = true;
     for (uint32_t j = 0; j < criterionCount_ && applies; ++j) {
-      ToA2LNodeBase* criterionItem = Item(comb, 2 * j);
-      const char* valueText = ItemText(comb, 2 * j + 1);
-      const char* criterionName = ItemText(criterionBlocks_[j], 0);
+      NodeHandle criterionItem = comb.Item(2 * j);
+      const char* valueText = comb.Item(2 * j + 1).Text();
+      const char* criterionName = BlockHandle(criterionBlocks_[j]).Item(0).Text();
       if (!criterionItem || !valueText || !criterionName) return false;
       if (!criterionItem->TextIs(criterionName)) {
         applies = false;  // another order or other criteria: not ours
@@ -274,7 +262,7 @@ int32_t ToA2L_VAR_CRITERION_OBJECT_LIST2::GetAddress(uint32_t* address) {
   if (!allowed_[number]) return A2L_E_FORBIDDEN_VARIANT;
   uint32_t k = 0;
   for (uint64_t c = 0; c < number; ++c) k += allowed_[c];
-  return ReadNumber(Item(Sub(varCharacteristic_, "VAR_ADDRESS"), k), address);
+  return Read(varCharacteristic_.Child("VAR_ADDRESS").Item(k), address, kZeroed);
 }
 
 ToA2L_VAR_CRITERION_OBJECT_LIST2::~ToA2L_VAR_CRITERION_OBJECT_LIST2() {
@@ -288,8 +276,8 @@ ToA2L_VAR_CRITERION_OBJECT_LIST2::~ToA2L_VAR_CRITERION_OBJECT_LIST2() {
 }  // namespace
 
 IfcA2L_VAR_CRITERION_OBJECT_LIST* VarCriterionListOf(ToA2LECU2* module, IfcA2L_Base* owner,
-                                                     const ToA2LNode* ownerBlock) {
-  if (!module || !owner || !module->HasVariantCoding(ItemText(ownerBlock, 0))) return nullptr;
+                                                     BlockHandle ownerBlock) {
+  if (!module || !owner || !module->HasVariantCoding(ownerBlock.Item(0).Text())) return nullptr;
   auto* list = new (std::nothrow) ToA2L_VAR_CRITERION_OBJECT_LIST2(module, owner, ownerBlock);
   if (!list) return nullptr;
   if (!list->Valid()) {

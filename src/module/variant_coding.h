@@ -2,8 +2,9 @@
 // AXIS_PTS (a VAR_CHARACTERISTIC of the module's VARIANT_CODING block).
 #pragma once
 
+#include "syntax/block_handle.h"
+
 class ToA2LECU2;
-class ToA2LNode;
 class IfcA2L_Base;
 class IfcA2L_VAR_CRITERION_OBJECT_LIST;
 
@@ -12,4 +13,4 @@ class IfcA2L_VAR_CRITERION_OBJECT_LIST;
 // owner; null when the module's VARIANT_CODING has no VAR_CHARACTERISTIC of the
 // owner's name or does not describe it completely.
 IfcA2L_VAR_CRITERION_OBJECT_LIST* VarCriterionListOf(ToA2LECU2* module, IfcA2L_Base* owner,
-                                                     const ToA2LNode* ownerBlock);
+                                                     BlockHandle ownerBlock);

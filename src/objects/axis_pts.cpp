@@ -8,11 +8,11 @@
 #include "module/ecu.h"
 #include "module/factories.h"
 #include "module/variant_coding.h"
-#include "objects/accessors.h"
+#include "objects/readers.h"
 #include "objects/calibration_objects.h"
 #include "varnel/calibration.h"
 
-using namespace acc;
+using namespace readers;
 
 namespace {
 
@@ -20,43 +20,42 @@ class ToA2LAXIS_PTS2 final : public ToA2LObject<ToA2LAXIS_PTS2, IfcA2L_AXIS_PTS>
  public:
   static constexpr const char* kInterfaceName = "IA2L_AXIS_PTS";
 
-  ToA2LAXIS_PTS2(ToA2LECU2* module, ToA2LNode* block)
-      : ToA2LObject(block), module_(module), ccp_(IfData(block, "ASAP1B_CCP")) {}
+  ToA2LAXIS_PTS2(ToA2LECU2* module, BlockHandle block)
+      : ToA2LObject(block), module_(module), ccp_(block.IfData("ASAP1B_CCP")) {}
 
-  const char* GetName() override { return ItemText(B(), 0); }
-  const char* GetLongIdentifier() override { return ItemText(B(), 1); }
-  int32_t GetAddress(uint32_t* out) override { return ReadNumber(Item(B(), 2), out); }
+  const char* GetName() override { return Self().Item(0).Text(); }
+  const char* GetLongIdentifier() override { return Self().Item(1).Text(); }
+  int32_t GetAddress(uint32_t* out) override { return Read(Self().Item(2), out, kZeroed); }
   int32_t GetEcuAddressExtension(int16_t* out) override {
-    return FirstNumber(out, {Value(B(), "ECU_ADDRESS_EXTENSION"), Value(ccp_, "DP_BLOB", 1)});
+    return ReadFirst(out, {Self().Value("ECU_ADDRESS_EXTENSION"), ccp_.Value("DP_BLOB", 1)});
   }
   IfcA2L_RECORD_LAYOUT* GetRecordLayout() override {
-    return ByName(module_, &ToA2LECU2::GetRecordLayout, Item(B(), 4));
+    return ByName(module_, &ToA2LECU2::GetRecordLayout, Self().Item(4));
   }
-  int32_t GetMaxDiff(double* out) override { return ReadDouble(Item(B(), 5), out); }
-  IfcA2L_COMPU_METHOD* GetConversion() override { return ByName(module_, &ToA2LECU2::GetCompuMethod, Item(B(), 6)); }
-  int32_t GetMaxAxisPoints(uint16_t* out) override { return ReadNumber(Item(B(), 7), out); }
-  int32_t GetLimits(double* lower, double* upper) override { return ItemPair(B(), 8, lower, upper); }
+  int32_t GetMaxDiff(double* out) override { return Read(Self().Item(5), out); }
+  IfcA2L_COMPU_METHOD* GetConversion() override { return ByName(module_, &ToA2LECU2::GetCompuMethod, Self().Item(6)); }
+  int32_t GetMaxAxisPoints(uint16_t* out) override { return Read(Self().Item(7), out, kZeroed); }
+  int32_t GetLimits(double* lower, double* upper) override { return ReadLimits(Self(), 8, lower, upper); }
   int32_t GetExtendedLimits(double* lower, double* upper) override {
-    return KeywordPair(B(), "EXTENDED_LIMITS", lower, upper);
+    return ReadLimits(Self(), "EXTENDED_LIMITS", lower, upper);
   }
-  int32_t GetDpBlobSize(uint32_t* out) override { return ReadNumber(Value(ccp_, "DP_BLOB", 3), out); }
+  int32_t GetDpBlobSize(uint32_t* out) override { return Read(ccp_.Value("DP_BLOB", 3), out, kZeroed); }
   int32_t GetByteOrder(TA2LByteOrder* v, const char** k) override {
-    return AsWrittenOr(EnumKind::ByteOrder, Value(B(), "BYTE_ORDER"), v, k,
+    return AsWrittenOr(EnumKind::ByteOrder, Self().Value("BYTE_ORDER"), v, k,
                        FromModule(module_, &ToA2LECU2::GetByteOrder));
   }
   int32_t GetDeposit(TA2LDepositMode* v, const char** k) override {
-    return AsWrittenOr(EnumKind::DepositMode, Value(B(), "DEPOSIT"), v, k, FromModule(module_, &ToA2LECU2::GetDeposit));
+    return AsWrittenOr(EnumKind::DepositMode, Self().Value("DEPOSIT"), v, k, FromModule(module_, &ToA2LECU2::GetDeposit));
   }
   int32_t GetCalibrationAccess(TA2LCalibrationAccess* v, const char** k) override {
-    return CharacteristicCalibrationAccess(B(), v, k);
+    return CharacteristicCalibrationAccess(Self(), v, k);
   }
-  IfcA2L_VAR_CRITERION_OBJECT_LIST* GetVarCriterionList() override { return VarCriterionListOf(module_, this, B()); }
+  IfcA2L_VAR_CRITERION_OBJECT_LIST* GetVarCriterionList() override { return VarCriterionListOf(module_, this, Self()); }
 
  private:
-  ToA2LNode* B() const { return Block(); }
 
   ToA2LECU2* module_;
-  ToA2LNode* ccp_;
+  BlockHandle ccp_;
 };
 
 }  // namespace

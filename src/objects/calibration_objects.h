@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "syntax/block_handle.h"
 #include "varnel/calibration.h"
 
 class ToA2LECU2;
@@ -22,9 +23,9 @@ IfcA2L_CALIBRATION_METHOD* CreateCalibrationMethod(ToA2LNode* block);
 // it (which fall back to their characteristic) and by AXIS_PTS blocks.
 //  BYTE_ORDER of the block as written, else that of the module's MOD_COMMON,
 //  else -1 "Unknown" A2L_E_ABSENT.
-int32_t CharacteristicByteOrder(const ToA2LNode* block, TA2LByteOrder* value, const char** keyword);
+int32_t CharacteristicByteOrder(BlockHandle block, TA2LByteOrder* value, const char** keyword);
 //  CALIBRATION_ACCESS (canonical), else NO_CALIBRATION with READ_ONLY, else
 //  CALIBRATION; always A2L_OK.
-int32_t CharacteristicCalibrationAccess(const ToA2LNode* block, TA2LCalibrationAccess* value, const char** keyword);
+int32_t CharacteristicCalibrationAccess(BlockHandle block, TA2LCalibrationAccess* value, const char** keyword);
 //  The record layout named by the deposit item (4) of a CHARACTERISTIC.
-IfcA2L_RECORD_LAYOUT* CharacteristicRecordLayout(ToA2LECU2* module, const ToA2LNode* block);
+IfcA2L_RECORD_LAYOUT* CharacteristicRecordLayout(ToA2LECU2* module, BlockHandle block);

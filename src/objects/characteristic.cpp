@@ -8,31 +8,31 @@
 #include "module/ecu.h"
 #include "module/factories.h"
 #include "module/variant_coding.h"
-#include "objects/accessors.h"
+#include "objects/readers.h"
 #include "objects/calibration_objects.h"
 #include "varnel/calibration.h"
 
-using namespace acc;
+using namespace readers;
 
-int32_t CharacteristicByteOrder(const ToA2LNode* block, TA2LByteOrder* value, const char** keyword) {
-  return AsWrittenOr(EnumKind::ByteOrder, Value(block, "BYTE_ORDER"), value, keyword,
+int32_t CharacteristicByteOrder(BlockHandle block, TA2LByteOrder* value, const char** keyword) {
+  return AsWrittenOr(EnumKind::ByteOrder, block.Value("BYTE_ORDER"), value, keyword,
                      [&](TA2LByteOrder* v, const char** k) {
-                       ToA2LNode* modCommon = Sub(block ? block->Parent() : nullptr, "MOD_COMMON");
-                       return AsWritten(EnumKind::ByteOrder, Value(modCommon, "BYTE_ORDER"), v, k);
+                       BlockHandle modCommon = block.Parent().Child("MOD_COMMON");
+                       return AsWritten(EnumKind::ByteOrder, modCommon.Value("BYTE_ORDER"), v, k);
                      });
 }
 
-int32_t CharacteristicCalibrationAccess(const ToA2LNode* block, TA2LCalibrationAccess* value, const char** keyword) {
-  EnumReading r = ReadCanonical(EnumKind::CalibrationAccess, ValueText(block, "CALIBRATION_ACCESS"));
+int32_t CharacteristicCalibrationAccess(BlockHandle block, TA2LCalibrationAccess* value, const char** keyword) {
+  EnumReading r = ReadCanonical(EnumKind::CalibrationAccess, block.Value("CALIBRATION_ACCESS").Text());
   if (r.result == A2L_OK) return HandOut(r, value, keyword);
   return HandOutValue(
       EnumKind::CalibrationAccess,
-      HasKeyword(block, "READ_ONLY") ? TA2LCalibrationAccess_NO_CALIBRATION : TA2LCalibrationAccess_CALIBRATION, value,
+      block.Has("READ_ONLY") ? TA2LCalibrationAccess_NO_CALIBRATION : TA2LCalibrationAccess_CALIBRATION, value,
       keyword);
 }
 
-IfcA2L_RECORD_LAYOUT* CharacteristicRecordLayout(ToA2LECU2* module, const ToA2LNode* block) {
-  return ByName(module, &ToA2LECU2::GetRecordLayout, Item(block, 4));
+IfcA2L_RECORD_LAYOUT* CharacteristicRecordLayout(ToA2LECU2* module, BlockHandle block) {
+  return ByName(module, &ToA2LECU2::GetRecordLayout, block.Item(4));
 }
 
 namespace {
@@ -49,46 +49,46 @@ int32_t AxisIndexOf(int32_t letter) {
 
 // VIRTUAL_CHARACTERISTIC / DEPENDENT_CHARACTERISTIC: item 0 the formula, then
 // the names of the characteristics it reads (identifiers).
-const char* ListFormula(const ToA2LNode* list) { return LiteralText(Item(list, 0)); }
-uint32_t ListNameCount(const ToA2LNode* list) { return CountIdentifiersFrom(list, 1); }
+const char* ListFormula(BlockHandle list) { return list.Item(0).Literal(); }
+uint32_t ListNameCount(BlockHandle list) { return list.CountIdentifiersFrom(1); }
 
 class ToA2LCHARACTERISTIC2 final : public ToA2LObject<ToA2LCHARACTERISTIC2, IfcA2L_CHARACTERISTIC> {
  public:
   static constexpr const char* kInterfaceName = "IA2L_CHARACTERISTIC";
 
-  ToA2LCHARACTERISTIC2(ToA2LECU2* module, ToA2LNode* block)
-      : ToA2LObject(block), module_(module), ccp_(IfData(block, "ASAP1B_CCP")) {}
+  ToA2LCHARACTERISTIC2(ToA2LECU2* module, BlockHandle block)
+      : ToA2LObject(block), module_(module), ccp_(block.IfData("ASAP1B_CCP")) {}
 
-  const char* GetName() override { return ItemText(B(), 0); }
-  const char* GetLongIdentifier() override { return ItemText(B(), 1); }
+  const char* GetName() override { return Self().Item(0).Text(); }
+  const char* GetLongIdentifier() override { return Self().Item(1).Text(); }
   int32_t GetType(TA2LCharacType* v, const char** k) override {
-    return Canonical(EnumKind::CharacType, Item(B(), 2), v, k);
+    return Canonical(EnumKind::CharacType, Self().Item(2), v, k);
   }
-  int32_t GetAddress(uint32_t* out) override { return ReadNumber(Item(B(), 3), out); }
+  int32_t GetAddress(uint32_t* out) override { return Read(Self().Item(3), out, kZeroed); }
   int32_t GetEcuAddressExtension(int16_t* out) override {
-    return FirstNumber(out, {Value(B(), "ECU_ADDRESS_EXTENSION"), Value(ccp_, "DP_BLOB", 1)});
+    return ReadFirst(out, {Self().Value("ECU_ADDRESS_EXTENSION"), ccp_.Value("DP_BLOB", 1)});
   }
-  IfcA2L_RECORD_LAYOUT* GetRecordLayout() override { return CharacteristicRecordLayout(module_, B()); }
-  int32_t GetMaxDiff(double* out) override { return ReadDouble(Item(B(), 5), out); }
-  IfcA2L_COMPU_METHOD* GetConversion() override { return ByName(module_, &ToA2LECU2::GetCompuMethod, Item(B(), 6)); }
-  int32_t GetLimits(double* lower, double* upper) override { return ItemPair(B(), 7, lower, upper); }
+  IfcA2L_RECORD_LAYOUT* GetRecordLayout() override { return CharacteristicRecordLayout(module_, Self()); }
+  int32_t GetMaxDiff(double* out) override { return Read(Self().Item(5), out); }
+  IfcA2L_COMPU_METHOD* GetConversion() override { return ByName(module_, &ToA2LECU2::GetCompuMethod, Self().Item(6)); }
+  int32_t GetLimits(double* lower, double* upper) override { return ReadLimits(Self(), 7, lower, upper); }
   int32_t GetExtendedLimits(double* lower, double* upper) override {
-    return KeywordPair(B(), "EXTENDED_LIMITS", lower, upper);
+    return ReadLimits(Self(), "EXTENDED_LIMITS", lower, upper);
   }
-  int32_t GetBitMask(int32_t* out) override { return ReadMask(Value(B(), "BIT_MASK"), out, -1); }
-  const char* GetFormat() override { return ValueText(B(), "FORMAT"); }
-  int32_t GetDpBlobSize(uint32_t* out) override { return ReadNumber(Value(ccp_, "DP_BLOB", 3), out); }
-  int32_t GetNumber(uint16_t* out) override { return ReadNumber(Value(B(), "NUMBER"), out); }
-  int32_t GetByteOrder(TA2LByteOrder* v, const char** k) override { return CharacteristicByteOrder(B(), v, k); }
+  int32_t GetBitMask(int32_t* out) override { return Read(Self().Value("BIT_MASK"), out, PresetTo(-1).Unsigned()); }
+  const char* GetFormat() override { return Self().Value("FORMAT").Text(); }
+  int32_t GetDpBlobSize(uint32_t* out) override { return Read(ccp_.Value("DP_BLOB", 3), out, kZeroed); }
+  int32_t GetNumber(uint16_t* out) override { return Read(Self().Value("NUMBER"), out, kZeroed); }
+  int32_t GetByteOrder(TA2LByteOrder* v, const char** k) override { return CharacteristicByteOrder(Self(), v, k); }
   int32_t GetEncoding(TA2LCharacEncoding* v, const char** k) override {
-    return AsWritten(EnumKind::CharacEncoding, Value(B(), "ENCODING"), v, k);
+    return AsWritten(EnumKind::CharacEncoding, Self().Value("ENCODING"), v, k);
   }
   int32_t GetCalibrationAccess(TA2LCalibrationAccess* v, const char** k) override {
-    return CharacteristicCalibrationAccess(B(), v, k);
+    return CharacteristicCalibrationAccess(Self(), v, k);
   }
   IfcA2L_AXIS_DESCR* GetAxisDescr(int32_t letter) override {
     int32_t index = AxisIndexOf(letter);
-    return index < 0 ? nullptr : CreateAxisDescr(module_, Sub(B(), "AXIS_DESCR", uint32_t(index)), index);
+    return index < 0 ? nullptr : CreateAxisDescr(module_, Self().Child("AXIS_DESCR", uint32_t(index)), index);
   }
   int32_t IsVirtualCharacteristic() override { return Flag(GetVirtualCharacteristicCount() != 0); }
   const char* GetVirtualCharacteristicFormula() override { return ListFormula(Virtual()); }
@@ -98,20 +98,19 @@ class ToA2LCHARACTERISTIC2 final : public ToA2LObject<ToA2LCHARACTERISTIC2, IfcA
   int32_t IsDependentCharacteristic() override { return Flag(GetDependentCharacteristicCount() != 0); }
   uint32_t GetDependentCharacteristicCount() override { return ListNameCount(Dependent()); }
   IfcA2L_CHARACTERISTIC* GetDependentCharacteristic(uint32_t index) override { return ListEntry(Dependent(), index); }
-  int32_t GetMatrixDim(uint32_t* x, uint32_t* y, uint32_t* z) override { return ReadMatrixDim(B(), x, y, z); }
-  IfcA2L_VAR_CRITERION_OBJECT_LIST* GetVarCriterionList() override { return VarCriterionListOf(module_, this, B()); }
+  int32_t GetMatrixDim(uint32_t* x, uint32_t* y, uint32_t* z) override { return ReadMatrixDim(Self(), x, y, z); }
+  IfcA2L_VAR_CRITERION_OBJECT_LIST* GetVarCriterionList() override { return VarCriterionListOf(module_, this, Self()); }
 
  private:
-  ToA2LNode* B() const { return Block(); }
-  ToA2LNode* Virtual() const { return Sub(B(), "VIRTUAL_CHARACTERISTIC"); }
-  ToA2LNode* Dependent() const { return Sub(B(), "DEPENDENT_CHARACTERISTIC"); }
-  IfcA2L_CHARACTERISTIC* ListEntry(const ToA2LNode* list, uint32_t index) {
-    return index < ListNameCount(list) ? ByName(module_, &ToA2LECU2::GetCharacteristic, Item(list, index + 1))
+  BlockHandle Virtual() const { return Self().Child("VIRTUAL_CHARACTERISTIC"); }
+  BlockHandle Dependent() const { return Self().Child("DEPENDENT_CHARACTERISTIC"); }
+  IfcA2L_CHARACTERISTIC* ListEntry(BlockHandle list, uint32_t index) {
+    return index < ListNameCount(list) ? ByName(module_, &ToA2LECU2::GetCharacteristic, list.Item(index + 1))
                                        : nullptr;
   }
 
   ToA2LECU2* module_;
-  ToA2LNode* ccp_;
+  BlockHandle ccp_;
 };
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include "api/object_base.h"
 #include "module/ecu.h"
 #include "module/factories.h"
-#include "objects/accessors.h"
+#include "objects/readers.h"
 #include "varnel/calibration.h"
 
-using namespace acc;
+using namespace readers;
 
 namespace {
 
@@ -22,7 +22,7 @@ class ToA2L_COMPU_METHOD_BASE2 : public ToA2LObject<ToA2L_COMPU_METHOD_BASE2, If
  public:
   static constexpr const char* kInterfaceName = "IA2L_COMPU_METHOD";
 
-  explicit ToA2L_COMPU_METHOD_BASE2(ToA2LECU2* module, ToA2LNode* block = nullptr)
+  explicit ToA2L_COMPU_METHOD_BASE2(ToA2LECU2* module, BlockHandle block = nullptr)
       : ToA2LObject(block), module_(module) {}
 
   const char* GetName() override { return "IDENTICAL"; }
@@ -48,23 +48,23 @@ class ToA2L_COMPU_METHOD_BASE2 : public ToA2LObject<ToA2L_COMPU_METHOD_BASE2, If
 
 class ToA2LCOMPU_METHOD2 final : public ToA2L_COMPU_METHOD_BASE2 {
  public:
-  ToA2LCOMPU_METHOD2(ToA2LECU2* module, ToA2LNode* block) : ToA2L_COMPU_METHOD_BASE2(module, block) {
+  ToA2LCOMPU_METHOD2(ToA2LECU2* module, BlockHandle block) : ToA2L_COMPU_METHOD_BASE2(module, block) {
     // A missing or unknown conversion type is taken as IDENTICAL.
-    type_ = static_cast<TA2LConvType>(EnumValueOf(EnumKind::ConvType, ItemText(B(), 2)));
+    type_ = static_cast<TA2LConvType>(EnumValueOf(EnumKind::ConvType, Self().Item(2).Text()));
     if (type_ == kNoEnumValue) type_ = TA2LConvType_IDENTICAL;
     typeKeyword_ = EnumKeywordOf(EnumKind::ConvType, type_);
   }
 
-  const char* GetName() override { return ItemText(B(), 0); }
-  const char* GetLongIdentifier() override { return ItemText(B(), 1); }
+  const char* GetName() override { return Self().Item(0).Text(); }
+  const char* GetLongIdentifier() override { return Self().Item(1).Text(); }
   int32_t GetConversionType(TA2LConvType* v, const char** k) override {
     bool rational = type_ == TA2LConvType_IDENTICAL || type_ == TA2LConvType_LINEAR;
     return HandOutValue(EnumKind::ConvType, rational ? TA2LConvType_RAT_FUNC : type_, v, k);
   }
   int32_t GetCoeffs(TA2LCoeffs* coeffs) override;
-  const char* GetFormula() override { return ItemText(Sub(B(), "FORMULA"), 0); }
-  const char* GetFormulaInv() override { return ValueText(Sub(B(), "FORMULA"), "FORMULA_INV"); }
-  const char* GetUnit() override { return ItemText(B(), 4); }
+  const char* GetFormula() override { return Self().Child("FORMULA").Item(0).Text(); }
+  const char* GetFormulaInv() override { return Self().Child("FORMULA").Value("FORMULA_INV").Text(); }
+  const char* GetUnit() override { return Self().Item(4).Text(); }
   IfcA2L_COMPU_TAB* GetCompuTab() override { return ByName(module_, &ToA2LECU2::GetCompuTab, TabRef()); }
   IfcA2L_COMPU_VTAB* GetCompuVtab() override { return ByName(module_, &ToA2LECU2::GetCompuVtab, TabRef()); }
   IfcA2L_COMPU_VTAB_RANGE* GetCompuVtabRange() override {
@@ -72,8 +72,7 @@ class ToA2LCOMPU_METHOD2 final : public ToA2L_COMPU_METHOD_BASE2 {
   }
 
  private:
-  ToA2LNode* B() const { return Block(); }
-  ToA2LNodeBase* TabRef() const { return Value(B(), "COMPU_TAB_REF"); }
+  NodeHandle TabRef() const { return Self().Value("COMPU_TAB_REF"); }
 
   TA2LConvType type_;
   const char* typeKeyword_;
@@ -87,7 +86,7 @@ int32_t ToA2LCOMPU_METHOD2::GetCoeffs(TA2LCoeffs* coeffs) {
   *coeffs = kIdentity;
   if (type_ == TA2LConvType_LINEAR) {
     double p = 0, q = 0;
-    if (!ReadReal(Value(B(), "COEFFS_LINEAR", 1), &p) || !ReadReal(Value(B(), "COEFFS_LINEAR", 2), &q) || p == 0.0)
+    if (!TryRead(Self().Value("COEFFS_LINEAR", 1), &p) || !TryRead(Self().Value("COEFFS_LINEAR", 2), &q) || p == 0.0)
       return A2L_E_ABSENT;
     coeffs->b = 1.0 / p;
     coeffs->c = -q / p;
@@ -96,7 +95,7 @@ int32_t ToA2LCOMPU_METHOD2::GetCoeffs(TA2LCoeffs* coeffs) {
   TA2LCoeffs read = kIdentity;
   double* fields[6] = {&read.a, &read.b, &read.c, &read.d, &read.e, &read.f};
   for (uint32_t i = 0; i < 6; ++i)
-    if (!ReadReal(Value(B(), "COEFFS", i + 1), fields[i])) return A2L_OK;
+    if (!TryRead(Self().Value("COEFFS", i + 1), fields[i])) return A2L_OK;
   *coeffs = read;
   return A2L_OK;
 }

@@ -4,22 +4,22 @@
 #include "api/object_base.h"
 #include "module/ecu.h"
 #include "module/factories.h"
-#include "objects/accessors.h"
+#include "objects/readers.h"
 #include "varnel/calibration.h"
 
-using namespace acc;
+using namespace readers;
 
 namespace {
 
 class ToA2LGROUP2 final : public ToA2LObject<ToA2LGROUP2, IfcA2L_GROUP> {
  public:
   static constexpr const char* kInterfaceName = "IA2L_GROUP";
-  ToA2LGROUP2(ToA2LECU2* module, ToA2LNode* block) : ToA2LObject(block), module_(module) {}
+  ToA2LGROUP2(ToA2LECU2* module, BlockHandle block) : ToA2LObject(block), module_(module) {}
 
-  const char* GetName() override { return ItemText(B(), 0); }
-  const char* GetLongIdentifier() override { return ItemText(B(), 1); }
-  int32_t IsRoot() override { return Flag(HasKeyword(B(), "ROOT")); }
-  uint32_t GetRefCharacteristicCount() override { return ListCount(List("REF_CHARACTERISTIC")); }
+  const char* GetName() override { return Self().Item(0).Text(); }
+  const char* GetLongIdentifier() override { return Self().Item(1).Text(); }
+  int32_t IsRoot() override { return Flag(Self().Has("ROOT")); }
+  uint32_t GetRefCharacteristicCount() override { return List("REF_CHARACTERISTIC").ItemCount(); }
   const char* GetRefCharacteristicName(int32_t i) override { return Name("REF_CHARACTERISTIC", i); }
   IfcA2L_CHARACTERISTIC* GetRefCharacteristic(int32_t i) override {
     return ByName(module_, &ToA2LECU2::GetCharacteristic, GetRefCharacteristicName(i));
@@ -27,24 +27,23 @@ class ToA2LGROUP2 final : public ToA2LObject<ToA2LGROUP2, IfcA2L_GROUP> {
   IfcA2L_AXIS_PTS* GetRefAxisPts(int32_t i) override {
     return ByName(module_, &ToA2LECU2::GetAxisPts, GetRefCharacteristicName(i));
   }
-  uint32_t GetRefMeasurementCount() override { return ListCount(List("REF_MEASUREMENT")); }
+  uint32_t GetRefMeasurementCount() override { return List("REF_MEASUREMENT").ItemCount(); }
   const char* GetRefMeasurementName(int32_t i) override { return Name("REF_MEASUREMENT", i); }
   IfcA2L_MEASUREMENT* GetRefMeasurement(int32_t i) override {
     return ByName(module_, &ToA2LECU2::GetMeasurement, GetRefMeasurementName(i));
   }
-  uint32_t GetSubGroupCount() override { return ListCount(List("SUB_GROUP")); }
+  uint32_t GetSubGroupCount() override { return List("SUB_GROUP").ItemCount(); }
   const char* GetSubGroupName(int32_t i) override { return Name("SUB_GROUP", i); }
   IfcA2L_GROUP* GetSubGroup(int32_t i) override { return ByName(module_, &ToA2LECU2::GetGroup, GetSubGroupName(i)); }
-  uint32_t GetFunctionListCount() override { return ListCount(List("FUNCTION_LIST")); }
+  uint32_t GetFunctionListCount() override { return List("FUNCTION_LIST").ItemCount(); }
   const char* GetFunctionListName(int32_t i) override { return Name("FUNCTION_LIST", i); }
   IfcA2L_FUNCTION* GetFunctionListFunction(int32_t i) override {
     return ByName(module_, &ToA2LECU2::GetFunction, GetFunctionListName(i));
   }
 
  private:
-  ToA2LNode* B() const { return Block(); }
   // A group looks its lists up at every call.
-  ToA2LNode* List(const char* name) const { return Sub(B(), name); }
+  BlockHandle List(const char* name) const { return Self().Child(name); }
   // An empty name counts as none.
   const char* Name(const char* list, int32_t index) const {
     const char* name = ListName(List(list), index);
@@ -57,20 +56,20 @@ class ToA2LGROUP2 final : public ToA2LObject<ToA2LGROUP2, IfcA2L_GROUP> {
 class ToA2LFUNCTION2 final : public ToA2LObject<ToA2LFUNCTION2, IfcA2L_FUNCTION> {
  public:
   static constexpr const char* kInterfaceName = "IA2L_FUNCTION";
-  ToA2LFUNCTION2(ToA2LECU2* module, ToA2LNode* block)
+  ToA2LFUNCTION2(ToA2LECU2* module, BlockHandle block)
       : ToA2LObject(block),
         module_(module),
-        defCharacteristic_(Sub(block, "DEF_CHARACTERISTIC")),
-        inMeasurement_(Sub(block, "IN_MEASUREMENT")),
-        locMeasurement_(Sub(block, "LOC_MEASUREMENT")),
-        outMeasurement_(Sub(block, "OUT_MEASUREMENT")),
-        refCharacteristic_(Sub(block, "REF_CHARACTERISTIC")),
-        subFunction_(Sub(block, "SUB_FUNCTION")) {}
+        defCharacteristic_(block.Child("DEF_CHARACTERISTIC")),
+        inMeasurement_(block.Child("IN_MEASUREMENT")),
+        locMeasurement_(block.Child("LOC_MEASUREMENT")),
+        outMeasurement_(block.Child("OUT_MEASUREMENT")),
+        refCharacteristic_(block.Child("REF_CHARACTERISTIC")),
+        subFunction_(block.Child("SUB_FUNCTION")) {}
 
-  const char* GetName() override { return ItemText(B(), 0); }
-  const char* GetLongIdentifier() override { return ItemText(B(), 1); }
-  const char* GetFunctionVersion() override { return ValueText(B(), "FUNCTION_VERSION"); }
-  uint32_t GetDefCharacteristicCount() override { return ListCount(defCharacteristic_); }
+  const char* GetName() override { return Self().Item(0).Text(); }
+  const char* GetLongIdentifier() override { return Self().Item(1).Text(); }
+  const char* GetFunctionVersion() override { return Self().Value("FUNCTION_VERSION").Text(); }
+  uint32_t GetDefCharacteristicCount() override { return defCharacteristic_.ItemCount(); }
   const char* GetDefCharacteristicName(int32_t i) override { return ListName(defCharacteristic_, i); }
   IfcA2L_CHARACTERISTIC* GetDefCharacteristic(int32_t i) override {
     return ByName(module_, &ToA2LECU2::GetCharacteristic, GetDefCharacteristicName(i));
@@ -78,22 +77,22 @@ class ToA2LFUNCTION2 final : public ToA2LObject<ToA2LFUNCTION2, IfcA2L_FUNCTION>
   IfcA2L_AXIS_PTS* GetDefAxisPts(int32_t i) override {
     return ByName(module_, &ToA2LECU2::GetAxisPts, GetDefCharacteristicName(i));
   }
-  uint32_t GetInMeasurementCount() override { return ListCount(inMeasurement_); }
+  uint32_t GetInMeasurementCount() override { return inMeasurement_.ItemCount(); }
   const char* GetInMeasurementName(int32_t i) override { return ListName(inMeasurement_, i); }
   IfcA2L_MEASUREMENT* GetInMeasurement(int32_t i) override {
     return ByName(module_, &ToA2LECU2::GetMeasurement, GetInMeasurementName(i));
   }
-  uint32_t GetLocMeasurementCount() override { return ListCount(locMeasurement_); }
+  uint32_t GetLocMeasurementCount() override { return locMeasurement_.ItemCount(); }
   const char* GetLocMeasurementName(int32_t i) override { return ListName(locMeasurement_, i); }
   IfcA2L_MEASUREMENT* GetLocMeasurement(int32_t i) override {
     return ByName(module_, &ToA2LECU2::GetMeasurement, GetLocMeasurementName(i));
   }
-  uint32_t GetOutMeasurementCount() override { return ListCount(outMeasurement_); }
+  uint32_t GetOutMeasurementCount() override { return outMeasurement_.ItemCount(); }
   const char* GetOutMeasurementName(int32_t i) override { return ListName(outMeasurement_, i); }
   IfcA2L_MEASUREMENT* GetOutMeasurement(int32_t i) override {
     return ByName(module_, &ToA2LECU2::GetMeasurement, GetOutMeasurementName(i));
   }
-  uint32_t GetRefCharacteristicCount() override { return ListCount(refCharacteristic_); }
+  uint32_t GetRefCharacteristicCount() override { return refCharacteristic_.ItemCount(); }
   const char* GetRefCharacteristicName(int32_t i) override { return ListName(refCharacteristic_, i); }
   IfcA2L_CHARACTERISTIC* GetRefCharacteristic(int32_t i) override {
     return ByName(module_, &ToA2LECU2::GetCharacteristic, GetRefCharacteristicName(i));
@@ -101,23 +100,22 @@ class ToA2LFUNCTION2 final : public ToA2LObject<ToA2LFUNCTION2, IfcA2L_FUNCTION>
   IfcA2L_AXIS_PTS* GetRefAxisPts(int32_t i) override {
     return ByName(module_, &ToA2LECU2::GetAxisPts, GetRefCharacteristicName(i));
   }
-  uint32_t GetSubFunctionCount() override { return ListCount(subFunction_); }
+  uint32_t GetSubFunctionCount() override { return subFunction_.ItemCount(); }
   const char* GetSubFunctionName(int32_t i) override { return ListName(subFunction_, i); }
   IfcA2L_FUNCTION* GetSubFunction(int32_t i) override {
     return ByName(module_, &ToA2LECU2::GetFunction, GetSubFunctionName(i));
   }
 
  private:
-  ToA2LNode* B() const { return Block(); }
 
   ToA2LECU2* module_;
   // The lists, found once at creation.
-  ToA2LNode* defCharacteristic_;
-  ToA2LNode* inMeasurement_;
-  ToA2LNode* locMeasurement_;
-  ToA2LNode* outMeasurement_;
-  ToA2LNode* refCharacteristic_;
-  ToA2LNode* subFunction_;
+  BlockHandle defCharacteristic_;
+  BlockHandle inMeasurement_;
+  BlockHandle locMeasurement_;
+  BlockHandle outMeasurement_;
+  BlockHandle refCharacteristic_;
+  BlockHandle subFunction_;
 };
 
 }  // namespace

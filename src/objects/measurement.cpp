@@ -7,10 +7,10 @@
 #include "api/object_base.h"
 #include "module/ecu.h"
 #include "module/factories.h"
-#include "objects/accessors.h"
+#include "objects/readers.h"
 #include "varnel/calibration.h"
 
-using namespace acc;
+using namespace readers;
 
 namespace {
 
@@ -21,22 +21,22 @@ class ToA2LMEASUREMENT2 final : public ToA2LObject<ToA2LMEASUREMENT2, IfcA2L_MEA
  public:
   static constexpr const char* kInterfaceName = "IA2L_MEASUREMENT";
 
-  ToA2LMEASUREMENT2(ToA2LECU2* module, ToA2LNode* block, uint32_t elementIndex)
-      : ToA2LObject(block), ccp_(IfData(block, "ASAP1B_CCP")), module_(module) {
-    addressResult_ = FirstNumber(&address_, {Value(B(), "ECU_ADDRESS"), Value(ccp_, "KP_BLOB", 2)});
+  ToA2LMEASUREMENT2(ToA2LECU2* module, BlockHandle block, uint32_t elementIndex)
+      : ToA2LObject(block), ccp_(block.IfData("ASAP1B_CCP")), module_(module) {
+    addressResult_ = ReadFirst(&address_, {Self().Value("ECU_ADDRESS"), ccp_.Value("KP_BLOB", 2)});
     TA2LDatatype type;
     if (GetDatatype(&type, nullptr) == A2L_OK) address_ += elementIndex * kElementSize[type];
   }
 
-  const char* GetName() override { return ItemText(B(), 0); }
-  const char* GetLongIdentifier() override { return ItemText(B(), 1); }
+  const char* GetName() override { return Self().Item(0).Text(); }
+  const char* GetLongIdentifier() override { return Self().Item(1).Text(); }
   int32_t GetDatatype(TA2LDatatype* v, const char** k) override {
-    return Canonical(EnumKind::Datatype, Item(B(), 2), v, k);
+    return Canonical(EnumKind::Datatype, Self().Item(2), v, k);
   }
-  IfcA2L_COMPU_METHOD* GetConversion() override { return ByName(module_, &ToA2LECU2::GetCompuMethod, Item(B(), 3)); }
-  int32_t GetResolution(uint32_t* out) override { return ReadNumber(Item(B(), 4), out); }
-  int32_t GetAccuracy(double* out) override { return ReadDouble(Item(B(), 5), out); }
-  int32_t GetLimits(double* lower, double* upper) override { return ItemPair(B(), 6, lower, upper); }
+  IfcA2L_COMPU_METHOD* GetConversion() override { return ByName(module_, &ToA2LECU2::GetCompuMethod, Self().Item(3)); }
+  int32_t GetResolution(uint32_t* out) override { return Read(Self().Item(4), out, kZeroed); }
+  int32_t GetAccuracy(double* out) override { return Read(Self().Item(5), out); }
+  int32_t GetLimits(double* lower, double* upper) override { return ReadLimits(Self(), 6, lower, upper); }
   int32_t GetByteOrder(TA2LByteOrder* v, const char** k) override;
   int32_t GetEcuAddress(uint32_t* out) override {
     if (!out) return A2L_E_INVALID_ARGUMENT;
@@ -44,27 +44,25 @@ class ToA2LMEASUREMENT2 final : public ToA2LObject<ToA2LMEASUREMENT2, IfcA2L_MEA
     return addressResult_;
   }
   int32_t GetEcuAddressExtension(int16_t* out) override {
-    return FirstNumber(out,
-                       {Value(B(), "ECU_ADDRESS_EXTENSION"), Value(ccp_, "KP_BLOB", 1), Item(Sub(ccp_, "KP_BLOB"), 0)});
+    return ReadFirst(out, {Self().Value("ECU_ADDRESS_EXTENSION"), ccp_.Value("KP_BLOB", 1), ccp_.Child("KP_BLOB").Item(0)});
   }
-  int32_t GetKpBlobSize(uint32_t* out) override { return ReadNumber(Value(ccp_, "KP_BLOB", 3), out); }
-  int32_t IsReadOnly() override { return Flag(!HasKeyword(B(), "READ_WRITE")); }
-  int32_t IsVirtual() override { return Flag(Sub(B(), "VIRTUAL") != nullptr); }
+  int32_t GetKpBlobSize(uint32_t* out) override { return Read(ccp_.Value("KP_BLOB", 3), out, kZeroed); }
+  int32_t IsReadOnly() override { return Flag(!Self().Has("READ_WRITE")); }
+  int32_t IsVirtual() override { return Flag(Self().Child("VIRTUAL") != nullptr); }
   uint32_t GetVirtualCount() override;
   IfcA2L_MEASUREMENT* GetVirtualMeasurement(uint32_t index) override {
-    return index < GetVirtualCount() ? ByName(module_, &ToA2LECU2::GetMeasurement, Item(Sub(B(), "VIRTUAL"), index))
+    return index < GetVirtualCount() ? ByName(module_, &ToA2LECU2::GetMeasurement, Self().Child("VIRTUAL").Item(index))
                                      : nullptr;
   }
-  int32_t GetBitMask(int32_t* out) override { return ReadMaskOnSuccess(Value(B(), "BIT_MASK"), out); }
-  int32_t GetMatrixDim(uint32_t* x, uint32_t* y, uint32_t* z) override { return ReadMatrixDim(B(), x, y, z); }
-  int32_t GetArraySize(uint16_t* out) override { return ReadNumber(Value(B(), "ARRAY_SIZE"), out, 1); }
+  int32_t GetBitMask(int32_t* out) override { return Read(Self().Value("BIT_MASK"), out, kOnSuccess.Unsigned()); }
+  int32_t GetMatrixDim(uint32_t* x, uint32_t* y, uint32_t* z) override { return ReadMatrixDim(Self(), x, y, z); }
+  int32_t GetArraySize(uint16_t* out) override { return Read(Self().Value("ARRAY_SIZE"), out, PresetTo(1)); }
 
  private:
-  ToA2LNode* B() const { return Block(); }
 
   uint32_t address_ = 0;
   int32_t addressResult_ = A2L_E_ABSENT;
-  ToA2LNode* ccp_;
+  BlockHandle ccp_;
   ToA2LECU2* module_;
 };
 
@@ -72,7 +70,7 @@ class ToA2LMEASUREMENT2 final : public ToA2LObject<ToA2LMEASUREMENT2, IfcA2L_MEA
 // MSB_LAST for single-byte data, where the order does not matter.
 int32_t ToA2LMEASUREMENT2::GetByteOrder(TA2LByteOrder* value, const char** keyword) {
   return AsWrittenOr(
-      EnumKind::ByteOrder, Value(B(), "BYTE_ORDER"), value, keyword, [&](TA2LByteOrder* v, const char** k) {
+      EnumKind::ByteOrder, Self().Value("BYTE_ORDER"), value, keyword, [&](TA2LByteOrder* v, const char** k) {
         TA2LByteOrder moduleValue = static_cast<TA2LByteOrder>(kNoEnumValue);
         const char* moduleKeyword = kUnknownKeyword;
         if (module_ && module_->GetByteOrder(&moduleValue, &moduleKeyword) == A2L_OK)
@@ -86,9 +84,9 @@ int32_t ToA2LMEASUREMENT2::GetByteOrder(TA2LByteOrder* value, const char** keywo
 
 // The items of the first VIRTUAL block, when all are measurement names.
 uint32_t ToA2LMEASUREMENT2::GetVirtualCount() {
-  ToA2LNode* list = Sub(B(), "VIRTUAL");
-  uint32_t n = ListCount(list);
-  return CountIdentifiersFrom(list, 0) == n ? n : 0;
+  BlockHandle list = Self().Child("VIRTUAL");
+  uint32_t n = list.ItemCount();
+  return list.CountIdentifiersFrom(0) == n ? n : 0;
 }
 
 }  // namespace

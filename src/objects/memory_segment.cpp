@@ -7,73 +7,69 @@
 // describes its address mappings, read as the module's selected protocol says.
 #include "api/object_base.h"
 #include "module/ecu.h"
-#include "objects/accessors.h"
+#include "objects/readers.h"
 #include "objects/calibration_objects.h"
 #include "objects/xcp_segment_factory.h"
 #include "varnel/calibration.h"
 
-using namespace acc;
+using namespace readers;
 
 namespace {
-
-constexpr uint32_t kProtocolCcp = 1;
-constexpr uint32_t kProtocolXcp = 2;
 
 class ToA2LMEMORY_SEGMENT2 final : public ToA2LObject<ToA2LMEMORY_SEGMENT2, IfcA2L_MEMORY_SEGMENT> {
  public:
   static constexpr const char* kInterfaceName = "IA2L_MEMORY_SEGMENT";
-  ToA2LMEMORY_SEGMENT2(ToA2LECU2* module, ToA2LNode* block)
-      : ToA2LObject(block), module_(module), xcp_(IfData(block, "XCP")), xcpPlus_(IfData(block, "XCPplus")) {}
+  ToA2LMEMORY_SEGMENT2(ToA2LECU2* module, BlockHandle block)
+      : ToA2LObject(block), module_(module), xcp_(block.IfData("XCP")), xcpPlus_(block.IfData("XCPplus")) {}
 
-  const char* GetName() override { return ItemText(B(), 0); }
-  const char* GetLongIdentifier() override { return ItemText(B(), 1); }
+  const char* GetName() override { return Self().Item(0).Text(); }
+  const char* GetLongIdentifier() override { return Self().Item(1).Text(); }
   int32_t GetPrgType(TA2LMSegPrgType* v, const char** k) override {
-    return AsWritten(EnumKind::MSegPrgType, Item(B(), 2), v, k);
+    return AsWritten(EnumKind::MSegPrgType, Self().Item(2), v, k);
   }
   int32_t GetMemoryType(TA2LMSegMemType* v, const char** k) override {
-    return AsWritten(EnumKind::MSegMemType, Item(B(), 3), v, k);
+    return AsWritten(EnumKind::MSegMemType, Self().Item(3), v, k);
   }
   int32_t GetAttribute(TA2LMSegAttribute* v, const char** k) override {
-    return AsWritten(EnumKind::MSegAttribute, Item(B(), 4), v, k);
+    return AsWritten(EnumKind::MSegAttribute, Self().Item(4), v, k);
   }
-  int32_t GetAddress(uint32_t* out) override { return ReadNumberOnSuccess(Item(B(), 5), out); }
-  int32_t GetSize(uint32_t* out) override { return ReadNumberOnSuccess(Item(B(), 6), out); }
-  int32_t GetOffsets(int32_t offsets[5]) override { return ReadOffsets(B(), 7, offsets); }
+  int32_t GetAddress(uint32_t* out) override { return Read(Self().Item(5), out, kOnSuccess); }
+  int32_t GetSize(uint32_t* out) override { return Read(Self().Item(6), out, kOnSuccess); }
+  int32_t GetOffsets(int32_t offsets[5]) override { return ReadOffsets(Self(), 7, offsets); }
   IfcA2L_SEGMENT* GetSegment() override {
-    ToA2LNode* segment = XcpSegment();
+    BlockHandle segment = XcpSegment();
     return segment ? CreateXcpSegment(module_, segment) : nullptr;
   }
   uint32_t GetAddressMappingCount() override;
   int32_t GetAddressMapping(uint32_t index, TA2LAddrMapping* mapping) override;
 
  private:
-  ToA2LNode* B() const { return Block(); }
-  uint32_t Protocol() const { return module_ ? module_->GetProtocol() : kProtocolCcp; }
+  Protocol SelectedProtocol() const { return module_ ? module_->GetProtocol() : Protocol::Ccp; }
   // The SEGMENT of IF_DATA XCPplus, else that of IF_DATA XCP.
-  ToA2LNode* XcpSegment() const {
-    ToA2LNode* segment = Sub(xcpPlus_, "SEGMENT");
-    return segment ? segment : Sub(xcp_, "SEGMENT");
+  BlockHandle XcpSegment() const {
+    BlockHandle segment = xcpPlus_.Child("SEGMENT");
+    return segment ? segment : xcp_.Child("SEGMENT");
   }
-  ToA2LNode* Ccp() const { return IfData(B(), "ASAP1B_CCP"); }
+  BlockHandle Ccp() const { return Self().IfData("ASAP1B_CCP"); }
   // The CCP keyword that lists the mappings: ADDRESS_MAPPING, or ADDR_MAPPING
   // when there is none.
-  static const char* CcpMappingKeyword(const ToA2LNode* ccp) {
-    return CountKeywords(ccp, "ADDRESS_MAPPING") ? "ADDRESS_MAPPING" : "ADDR_MAPPING";
+  static const char* CcpMappingKeyword(BlockHandle ccp) {
+    return ccp.CountKeywords("ADDRESS_MAPPING") ? "ADDRESS_MAPPING" : "ADDR_MAPPING";
   }
 
   ToA2LECU2* module_;
-  ToA2LNode* xcp_;
-  ToA2LNode* xcpPlus_;
+  BlockHandle xcp_;
+  BlockHandle xcpPlus_;
 };
 
 uint32_t ToA2LMEMORY_SEGMENT2::GetAddressMappingCount() {
-  switch (Protocol()) {
-    case kProtocolCcp: {
-      ToA2LNode* ccp = Ccp();
-      return CountKeywords(ccp, CcpMappingKeyword(ccp));
+  switch (SelectedProtocol()) {
+    case Protocol::Ccp: {
+      BlockHandle ccp = Ccp();
+      return ccp.CountKeywords(CcpMappingKeyword(ccp));
     }
-    case kProtocolXcp:
-      return CountBlocks(XcpSegment(), "ADDRESS_MAPPING");
+    case Protocol::Xcp:
+      return XcpSegment().CountBlocks("ADDRESS_MAPPING");
     default:
       return 0;
   }
@@ -82,27 +78,27 @@ uint32_t ToA2LMEMORY_SEGMENT2::GetAddressMappingCount() {
 int32_t ToA2LMEMORY_SEGMENT2::GetAddressMapping(uint32_t index, TA2LAddrMapping* mapping) {
   if (!mapping) return A2L_E_INVALID_ARGUMENT;
   *mapping = TA2LAddrMapping{};
-  ToA2LNodeBase* values[3] = {};
-  switch (Protocol()) {
-    case kProtocolCcp: {
-      ToA2LNode* ccp = Ccp();
+  NodeHandle values[3] = {};
+  switch (SelectedProtocol()) {
+    case Protocol::Ccp: {
+      BlockHandle ccp = Ccp();
       if (!ccp || index >= GetAddressMappingCount()) return A2L_E_ABSENT;
       const char* keyword = CcpMappingKeyword(ccp);
-      for (uint32_t i = 0; i < 3; ++i) values[i] = Value(ccp, keyword, i + 1, index);
+      for (uint32_t i = 0; i < 3; ++i) values[i] = ccp.Keyword(keyword, index).Value(i + 1);
       break;
     }
-    case kProtocolXcp: {
-      ToA2LNode* block = Sub(XcpSegment(), "ADDRESS_MAPPING", index);
+    case Protocol::Xcp: {
+      BlockHandle block = XcpSegment().Child("ADDRESS_MAPPING", index);
       if (!block) return A2L_E_ABSENT;
-      for (uint32_t i = 0; i < 3; ++i) values[i] = Item(block, i);
+      for (uint32_t i = 0; i < 3; ++i) values[i] = block.Item(i);
       break;
     }
     default:
       return A2L_E_ABSENT;
   }
-  if (ReadBits(values[0], &mapping->SourceAddress)) mapping->ValidMask |= 1u;
-  if (ReadBits(values[1], &mapping->DestinationAddress)) mapping->ValidMask |= 2u;
-  if (ReadBits(values[2], &mapping->Length)) mapping->ValidMask |= 4u;
+  if (TryRead(values[0], &mapping->SourceAddress)) mapping->ValidMask |= 1u;
+  if (TryRead(values[1], &mapping->DestinationAddress)) mapping->ValidMask |= 2u;
+  if (TryRead(values[2], &mapping->Length)) mapping->ValidMask |= 4u;
   return Result(mapping->ValidMask == 7u);
 }
 

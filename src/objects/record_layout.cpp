@@ -11,10 +11,10 @@
 #include "api/object_base.h"
 #include "module/ecu.h"
 #include "module/factories.h"
-#include "objects/accessors.h"
+#include "objects/readers.h"
 #include "varnel/calibration.h"
 
-using namespace acc;
+using namespace readers;
 
 namespace {
 
@@ -22,23 +22,23 @@ namespace {
 // k-th item after the keyword. The keyword of an axis family is the stem, '_'
 // and the axis letter (letter 0: the bare stem).
 struct Element {
-  Element(ToA2LNode* b, const char* stem, int32_t letter = 0, bool upperCase = true) : block(b) {
+  Element(BlockHandle b, const char* stem, int32_t letter = 0, bool upperCase = true) : block(b) {
     char c = static_cast<char>(letter);  // any character is taken as it is
     if (upperCase && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     std::snprintf(keyword, sizeof keyword, c ? "%s_%c" : "%s", stem, c);
   }
   // The occurrence-th RESERVED: its values by path query, which counts token
   // items only.
-  static Element Reserved(ToA2LNode* b, uint32_t index) {
+  static Element Reserved(BlockHandle b, uint32_t index) {
     Element e(b, "RESERVED");
     e.occurrence = index;
     e.byPath = true;
     return e;
   }
 
-  bool Present() const { return Value(block, keyword, 0, occurrence) != nullptr; }
-  ToA2LNodeBase* At(uint32_t k) const {
-    if (!byPath) return Value(block, keyword, k, occurrence);
+  bool Present() const { return block.Keyword(keyword, occurrence).Value(0) != nullptr; }
+  NodeHandle At(uint32_t k) const {
+    if (!byPath) return block.Keyword(keyword, occurrence).Value(k);
     char path[64];
     std::snprintf(path, sizeof path, "P(%s,%u).T(%u)", keyword, occurrence, k);
     return block ? block->QueryPath(path) : nullptr;
@@ -47,16 +47,16 @@ struct Element {
   // Number cut to the field's width; bit set when it reads.
   template <typename T>
   uint32_t Number(uint32_t k, T* field, uint32_t bit) const {
-    return ReadBits(At(k), field) ? bit : 0u;
+    return TryRead(At(k), field) ? bit : 0u;
   }
   // Canonical keyword of an enumeration value; the keyword field always
   // receives the converter's text ("Unknown" for -1).
   template <typename V>
   uint32_t Enum(uint32_t k, EnumKind kind, V* field, const char** keywordField, uint32_t bit) const {
-    return HandOutCanonical(kind, Text(At(k)), field, keywordField) == A2L_OK ? bit : 0u;
+    return HandOutCanonical(kind, At(k).Text(), field, keywordField) == A2L_OK ? bit : 0u;
   }
 
-  ToA2LNode* block;
+  BlockHandle block;
   char keyword[32];
   uint32_t occurrence = 0;
   bool byPath = false;
@@ -139,9 +139,9 @@ class ToA2LRECORD_LAYOUT2 final : public ToA2LObject<ToA2LRECORD_LAYOUT2, IfcA2L
  public:
   static constexpr const char* kInterfaceName = "IA2L_RECORD_LAYOUT";
 
-  ToA2LRECORD_LAYOUT2(ToA2LECU2* module, ToA2LNode* block) : ToA2LObject(block), module_(module) {}
+  ToA2LRECORD_LAYOUT2(ToA2LECU2* module, BlockHandle block) : ToA2LObject(block), module_(module) {}
 
-  const char* GetName() override { return ItemText(B(), 0); }
+  const char* GetName() override { return Self().Item(0).Text(); }
   int32_t GetFncValues(TA2LRecFncValues* r) override { return ReadRecord(Keyword("FNC_VALUES"), r); }
   int32_t GetAxisPts(int32_t letter, TA2LRecAxisPts* r) override { return ReadRecord(Axis("AXIS_PTS", letter), r); }
   int32_t GetNoAxisPts(int32_t letter, TA2LRecElement* r) override {
@@ -160,17 +160,16 @@ class ToA2LRECORD_LAYOUT2 final : public ToA2LObject<ToA2LRECORD_LAYOUT2, IfcA2L
   int32_t GetOffset(int32_t letter, TA2LRecElement* r) override { return ReadRecord(Axis("OFFSET", letter), r); }
   int32_t GetDistOp(int32_t letter, TA2LRecElement* r) override { return ReadRecord(Axis("DIST_OP", letter), r); }
   int32_t GetIdentification(TA2LRecElement* r) override { return ReadRecord(Keyword("IDENTIFICATION"), r); }
-  uint32_t GetReservedCount() override { return CountKeywords(B(), "RESERVED"); }
+  uint32_t GetReservedCount() override { return Self().CountKeywords("RESERVED"); }
   int32_t GetReserved(uint32_t index, TA2LRecElement* r) override {
-    return ReadRecord(Element::Reserved(B(), index), r);
+    return ReadRecord(Element::Reserved(Self(), index), r);
   }
   int32_t GetAlignment(int32_t datatype, uint16_t* alignment) override;
 
  private:
-  ToA2LNode* B() const { return Block(); }
-  Element Keyword(const char* keyword) const { return Element(B(), keyword); }
+  Element Keyword(const char* keyword) const { return Element(Self(), keyword); }
   Element Axis(const char* stem, int32_t letter, bool upperCase = true) const {
-    return Element(B(), stem, letter, upperCase);
+    return Element(Self(), stem, letter, upperCase);
   }
 
   ToA2LECU2* module_;
@@ -179,11 +178,11 @@ class ToA2LRECORD_LAYOUT2 final : public ToA2LObject<ToA2LRECORD_LAYOUT2, IfcA2L
 // ALIGNMENT_x of the record layout, else the module's (MOD_COMMON, else the
 // natural alignment of the type).
 int32_t ToA2LRECORD_LAYOUT2::GetAlignment(int32_t datatype, uint16_t* alignment) {
-  if (!B() || !alignment) return A2L_E_INVALID_ARGUMENT;
+  if (!Self() || !alignment) return A2L_E_INVALID_ARGUMENT;
   *alignment = 1;
   uint32_t type = static_cast<uint32_t>(datatype);
   if (type > 9) return A2L_E_INVALID_ARGUMENT;
-  if (ReadBits(Value(B(), kAlignmentKeyword[type]), alignment)) return A2L_OK;
+  if (TryRead(Self().Value(kAlignmentKeyword[type]), alignment)) return A2L_OK;
   *alignment = 1;
   if (!module_) {
     *alignment = kNaturalAlignment[type];

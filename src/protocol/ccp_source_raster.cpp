@@ -4,10 +4,11 @@
 
 #include "module/ecu.h"
 #include "module/factories.h"
-#include "protocol/protocol_object.h"
+#include "api/object_base.h"
+#include "objects/readers.h"
 #include "varnel/ccp.h"
 
-using namespace proto;
+using namespace readers;
 
 namespace {
 
@@ -16,14 +17,14 @@ class ToA2L_RASTER2 final : public ToA2LObject<ToA2L_RASTER2, IfcA2L_RASTER> {
   static constexpr const char* kInterfaceName = "IA2L_RASTER";
   using ToA2LObject::ToA2LObject;
 
-  const char* GetName() override { return Text(Item(Block(), 0)); }
-  const char* GetShortName() override { return Text(Item(Block(), 1)); }
-  int32_t GetEventChannel(uint8_t* channel) override { return UnsignedOnSuccess(Item(Block(), 2), channel); }
-  int32_t GetScalingUnit(int16_t* unit) override { return SignedOnSuccess(Item(Block(), 3), unit); }
-  int32_t GetRate(int32_t* rate) override { return SignedZeroed(Item(Block(), 4), rate); }
-  uint32_t GetExclusiveCount() override { return CountKeywords(Block(), "EXCLUSIVE"); }
+  const char* GetName() override { return Self().Item(0).Text(); }
+  const char* GetShortName() override { return Self().Item(1).Text(); }
+  int32_t GetEventChannel(uint8_t* channel) override { return Read(Self().Item(2), channel, kOnSuccess.Unsigned()); }
+  int32_t GetScalingUnit(int16_t* unit) override { return Read(Self().Item(3), unit, kOnSuccess.Signed()); }
+  int32_t GetRate(int32_t* rate) override { return Read(Self().Item(4), rate, kZeroed.Signed()); }
+  uint32_t GetExclusiveCount() override { return Self().CountKeywords("EXCLUSIVE"); }
   int32_t GetExclusive(uint32_t index, uint8_t* channel) override {
-    return UnsignedOnSuccess(AfterKeyword(Block(), "EXCLUSIVE", index), channel);
+    return Read(Self().Keyword("EXCLUSIVE", index).Value(), channel, kOnSuccess.Unsigned());
   }
 };
 
@@ -36,12 +37,12 @@ class ToA2L_SOURCE_QPBLOB2_Base {
   explicit ToA2L_SOURCE_QPBLOB2_Base(ToA2LECU2* module) : module_(module) {}
   virtual ~ToA2L_SOURCE_QPBLOB2_Base() = default;
 
-  int32_t GetDaqListNumber(uint16_t* number) const { return UnsignedOnSuccess(DaqListNumberItem(), number); }
-  int32_t GetDaqListLength(uint16_t* length) const { return UnsignedOnSuccess(Find("LENGTH", 0, 1), length); }
-  int32_t GetCanIdFixed(uint32_t* canId) const { return UnsignedOnSuccess(Find("CAN_ID_FIXED", 0, 1), canId); }
+  int32_t GetDaqListNumber(uint16_t* number) const { return Read(DaqListNumberItem(), number, kOnSuccess.Unsigned()); }
+  int32_t GetDaqListLength(uint16_t* length) const { return Read(Find("LENGTH", 0, 1), length, kOnSuccess.Unsigned()); }
+  int32_t GetCanIdFixed(uint32_t* canId) const { return Read(Find("CAN_ID_FIXED", 0, 1), canId, kOnSuccess.Unsigned()); }
   int32_t IsCanIdVariable() const { return Find("CAN_ID_VARIABLE", 0, 0) ? 1 : 0; }
   int32_t IsReductionAllowed() const { return Find("REDUCTION_ALLOWED", 0, 0) ? 1 : 0; }
-  int32_t GetFirstPid(uint8_t* pid) const { return UnsignedOnSuccess(Find("FIRST_PID", 0, 1), pid); }
+  int32_t GetFirstPid(uint8_t* pid) const { return Read(Find("FIRST_PID", 0, 1), pid, kOnSuccess.Unsigned()); }
   uint32_t GetRasterCount() const { return Count("RASTER"); }
   uint32_t GetExclusiveCount() const { return Count("EXCLUSIVE"); }
 
@@ -49,7 +50,7 @@ class ToA2L_SOURCE_QPBLOB2_Base {
   // search gives up at the first RASTER without a readable channel.
   IfcA2L_RASTER* GetRaster(uint32_t index) const {
     uint8_t channel;
-    if (!module_ || !ReadUnsigned(Find("RASTER", index, 1), &channel)) return nullptr;
+    if (!module_ || !TryRead(Find("RASTER", index, 1), &channel, Sign::Unsigned)) return nullptr;
     uint32_t count = module_->GetRasterCount();
     for (uint32_t i = 0; i < count; ++i) {
       IfcA2L_RASTER* raster = module_->GetRaster(i);
@@ -68,15 +69,15 @@ class ToA2L_SOURCE_QPBLOB2_Base {
   // The module's SOURCE whose DAQ list number is the index-th EXCLUSIVE entry.
   IfcA2L_SOURCE* GetExclusive(uint32_t index) const {
     uint16_t daqList;
-    if (!module_ || !ReadUnsigned(Find("EXCLUSIVE", index, 1), &daqList)) return nullptr;
+    if (!module_ || !TryRead(Find("EXCLUSIVE", index, 1), &daqList, Sign::Unsigned)) return nullptr;
     return module_->GetSourceByDaqList(daqList);
   }
 
  protected:
   // The item `offset` places after the occurrence-th keyword (offset 0: the
   // keyword itself), or null.
-  virtual ToA2LNodeBase* Find(const char* keyword, uint32_t occurrence, uint32_t offset) const = 0;
-  virtual ToA2LNodeBase* DaqListNumberItem() const = 0;
+  virtual NodeHandle Find(const char* keyword, uint32_t occurrence, uint32_t offset) const = 0;
+  virtual NodeHandle DaqListNumberItem() const = 0;
 
  private:
   uint32_t Count(const char* keyword) const {
@@ -91,36 +92,36 @@ class ToA2L_SOURCE_QPBLOB2_Base {
 // QP_BLOB written as a block: its identifier items, the DAQ list number first.
 class ToA2L_SOURCE_QPBLOB2_Block final : public ToA2L_SOURCE_QPBLOB2_Base {
  public:
-  ToA2L_SOURCE_QPBLOB2_Block(ToA2LECU2* module, ToA2LNode* anchor)
+  ToA2L_SOURCE_QPBLOB2_Block(ToA2LECU2* module, BlockHandle anchor)
       : ToA2L_SOURCE_QPBLOB2_Base(module), anchor_(anchor) {}
 
  protected:
-  ToA2LNodeBase* Find(const char* keyword, uint32_t occurrence, uint32_t offset) const override {
+  NodeHandle Find(const char* keyword, uint32_t occurrence, uint32_t offset) const override {
     return anchor_->KeywordItem(keyword, occurrence, offset);
   }
-  ToA2LNodeBase* DaqListNumberItem() const override { return anchor_->Item(0); }
+  NodeHandle DaqListNumberItem() const override { return anchor_->Item(0); }
 
  private:
-  ToA2LNode* anchor_;
+  BlockHandle anchor_;
 };
 
 // QP_BLOB written as a flat keyword: its values are the SOURCE items after
 // it, searched by text up to the end of the SOURCE block.
 class ToA2L_SOURCE_QPBLOB2_Token final : public ToA2L_SOURCE_QPBLOB2_Base {
  public:
-  ToA2L_SOURCE_QPBLOB2_Token(ToA2LECU2* module, ToA2LNodeBase* anchor)
+  ToA2L_SOURCE_QPBLOB2_Token(ToA2LECU2* module, NodeHandle anchor)
       : ToA2L_SOURCE_QPBLOB2_Base(module), anchor_(anchor) {}
 
  protected:
-  ToA2LNodeBase* Find(const char* keyword, uint32_t occurrence, uint32_t offset) const override {
+  NodeHandle Find(const char* keyword, uint32_t occurrence, uint32_t offset) const override {
     if (occurrence > static_cast<uint32_t>(INT32_MAX)) return nullptr;
     auto* at = static_cast<ToA2LNodeBase*>(anchor_->FindSibling(keyword, static_cast<int32_t>(occurrence)));
     return at && offset ? at->Sibling(offset) : at;
   }
-  ToA2LNodeBase* DaqListNumberItem() const override { return anchor_->Sibling(1); }
+  NodeHandle DaqListNumberItem() const override { return anchor_->Sibling(1); }
 
  private:
-  ToA2LNodeBase* anchor_;
+  NodeHandle anchor_;
 };
 
 using QpBlobReader = ToA2L_SOURCE_QPBLOB2_Base;
@@ -130,14 +131,14 @@ class ToA2L_SOURCE2 final : public ToA2LObject<ToA2L_SOURCE2, IfcA2L_SOURCE> {
   static constexpr const char* kInterfaceName = "IA2L_SOURCE";
   // Takes ownership of reader (null: the SOURCE has no QP_BLOB). The
   // module that created the source is kept by the reader, its only user.
-  ToA2L_SOURCE2(ToA2LNode* block, QpBlobReader* reader) : ToA2LObject(block), reader_(reader) {}
+  ToA2L_SOURCE2(BlockHandle block, QpBlobReader* reader) : ToA2LObject(block), reader_(reader) {}
   ~ToA2L_SOURCE2() override { delete reader_; }
 
-  const char* GetName() override { return Text(Item(Block(), 0)); }
-  int32_t GetScalingUnit(int16_t* unit) override { return SignedOnSuccess(Item(Block(), 1), unit); }
-  int32_t GetRate(int32_t* rate) override { return SignedZeroed(Item(Block(), 2), rate); }
+  const char* GetName() override { return Self().Item(0).Text(); }
+  int32_t GetScalingUnit(int16_t* unit) override { return Read(Self().Item(1), unit, kOnSuccess.Signed()); }
+  int32_t GetRate(int32_t* rate) override { return Read(Self().Item(2), rate, kZeroed.Signed()); }
   int32_t GetDaqListNumber(uint16_t* number) override { return Forward(number, &QpBlobReader::GetDaqListNumber); }
-  const char* GetDisplayIdentifier() override { return Text(AfterKeyword(Block(), "DISPLAY_IDENTIFIER")); }
+  const char* GetDisplayIdentifier() override { return Self().Value("DISPLAY_IDENTIFIER").Text(); }
   int32_t GetDaqListLength(uint16_t* length) override { return Forward(length, &QpBlobReader::GetDaqListLength); }
   int32_t GetCanIdFixed(uint32_t* canId) override {
     return Forward(canId, &QpBlobReader::GetCanIdFixed) == A2L_OK ? 1 : 0;
@@ -164,11 +165,11 @@ class ToA2L_SOURCE2 final : public ToA2LObject<ToA2L_SOURCE2, IfcA2L_SOURCE> {
 
 // The reader of a SOURCE block: a QP_BLOB child block first, else a flat
 // QP_BLOB identifier item. False only when memory runs out.
-bool NewQpBlobReader(ToA2LECU2* module, ToA2LNode* source, QpBlobReader** reader) {
+bool NewQpBlobReader(ToA2LECU2* module, BlockHandle source, QpBlobReader** reader) {
   *reader = nullptr;
-  if (ToA2LNode* block = source->Block("QP_BLOB")) {
+  if (BlockHandle block = source->Block("QP_BLOB")) {
     *reader = new (std::nothrow) ToA2L_SOURCE_QPBLOB2_Block(module, block);
-  } else if (ToA2LNodeBase* token = source->KeywordItem("QP_BLOB", 0, 0)) {
+  } else if (NodeHandle token = source->KeywordItem("QP_BLOB", 0, 0)) {
     *reader = new (std::nothrow) ToA2L_SOURCE_QPBLOB2_Token(module, token);
   } else {
     return true;
@@ -178,7 +179,7 @@ bool NewQpBlobReader(ToA2LECU2* module, ToA2LNode* source, QpBlobReader** reader
 
 }  // namespace
 
-IfcA2L_RASTER* CreateRaster(ToA2LECU2*, ToA2LNode* block) { return NewOn<ToA2L_RASTER2>(block); }
+IfcA2L_RASTER* CreateRaster(ToA2LECU2*, ToA2LNode* block) { return NewObjectOn<ToA2L_RASTER2>(block); }
 
 IfcA2L_SOURCE* CreateSource(ToA2LECU2* module, ToA2LNode* block) {
   QpBlobReader* reader;

@@ -4,10 +4,9 @@
 
 #include <cstdint>
 
+#include "syntax/block_handle.h"
 #include "varnel/xcp.h"
-
-class ToA2LNode;
 
 // Fills info from the flat keyword form or, failing that, the block form of
 // COMMUNICATION_MODE_SUPPORTED in block. Mode 1 when neither is given.
-int32_t ReadCommunicationMode(const ToA2LNode* block, TA2LCommModeInfo* info);
+int32_t ReadCommunicationMode(BlockHandle block, TA2LCommModeInfo* info);

@@ -1,6 +1,8 @@
 // The keyword tables of the XCP objects.
 #include "protocol/keyword_tables.h"
 
+#include <cstring>
+
 #include "api/keyword_table.h"
 
 namespace {
@@ -172,3 +174,17 @@ bool LookupOptionalCommand(const char* text, int32_t* code) {
   *code = value;
   return true;
 }
+
+bool LookupKeyword(const char* text, const KeywordValue* table, int32_t* value) {
+  if (!text) return false;
+  *value = 0;
+  for (; table->text && table->text[0]; ++table) {
+    if (std::strcmp(table->text, text) == 0) {
+      *value = table->value;
+      return true;
+    }
+  }
+  return false;
+}
+
+uint32_t LowBitMask(uint32_t n) { return n >= 32 ? 0xFFFFFFFFu : ((1u << n) - 1u); }

@@ -10,7 +10,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "syntax/values.h"
+struct KeywordValue {
+  const char* text;  // the table ends with an entry whose text is empty
+  int32_t value;
+};
+// First entry whose text equals text supplies the value (out value 0 first).
+bool LookupKeyword(const char* text, const KeywordValue* table, int32_t* value);
+// Bits 0 to n-1 set; all bits for n >= 32.
+uint32_t LowBitMask(uint32_t n);
 
 struct ProtocolKeywordTable {
   const KeywordValue* rows;  // rows[0] is the default

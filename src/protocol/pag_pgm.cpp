@@ -2,10 +2,11 @@
 // XCP description.
 #include "module/factories.h"
 #include "protocol/communication_mode.h"
-#include "protocol/protocol_object.h"
+#include "api/object_base.h"
+#include "objects/readers.h"
 #include "varnel/xcp.h"
 
-using namespace proto;
+using namespace readers;
 
 namespace {
 
@@ -16,13 +17,13 @@ class ToA2L_PAG2 final : public ToA2LObject<ToA2L_PAG2, IfcA2L_PAG> {
 
   int32_t GetParameters(TA2LPagInfo* info) override {
     if (!ClearRecord(info)) return A2L_E_INVALID_ARGUMENT;
-    ToA2LNode* b = Block();
+    BlockHandle b = Self();
     if (!b) return A2L_E_ABSENT;
     RecordFill f(info->ValidMask);
-    f.Number(Item(b, 0), info->MaxSegments, 0);
+    f.Number(b.Item(0), info->MaxSegments, 0);
     return f.Result(0x1);
   }
-  int32_t IsFreezeSupported() override { return Flag(Block(), "FREEZE_SUPPORTED"); }
+  int32_t IsFreezeSupported() override { return Flag(Self().Has("FREEZE_SUPPORTED")); }
 };
 
 class ToA2L_SECTOR2 final : public ToA2LObject<ToA2L_SECTOR2, IfcA2L_SECTOR> {
@@ -32,16 +33,16 @@ class ToA2L_SECTOR2 final : public ToA2LObject<ToA2L_SECTOR2, IfcA2L_SECTOR> {
 
   int32_t GetParameters(TA2LSectorInfo* info) override {
     if (!ClearRecord(info)) return A2L_E_INVALID_ARGUMENT;
-    ToA2LNode* b = Block();
+    BlockHandle b = Self();
     if (!b) return A2L_E_ABSENT;
     RecordFill f(info->ValidMask);
-    f.Text(Item(b, 0), info->Name, 0);
-    f.Number(Item(b, 1), info->SectorNumber, 1);
-    f.Number(Item(b, 2), info->Address, 2);
-    f.Number(Item(b, 3), info->Length, 3);
-    f.Number(Item(b, 4), info->ClearSequenceNumber, 4);
-    f.Number(Item(b, 5), info->ProgramSequenceNumber, 5);
-    f.Number(Item(b, 6), info->ProgramMethod, 6);
+    f.Text(b.Item(0), info->Name, 0);
+    f.Number(b.Item(1), info->SectorNumber, 1);
+    f.Number(b.Item(2), info->Address, 2);
+    f.Number(b.Item(3), info->Length, 3);
+    f.Number(b.Item(4), info->ClearSequenceNumber, 4);
+    f.Number(b.Item(5), info->ProgramSequenceNumber, 5);
+    f.Number(b.Item(6), info->ProgramMethod, 6);
     return f.Result(0x7F);
   }
 };
@@ -53,22 +54,22 @@ class ToA2L_PGM2 final : public ToA2LObject<ToA2L_PGM2, IfcA2L_PGM> {
 
   int32_t GetParameters(TA2LPgmInfo* info) override {
     if (!ClearRecord(info)) return A2L_E_INVALID_ARGUMENT;
-    ToA2LNode* b = Block();
+    BlockHandle b = Self();
     if (!b) return A2L_E_ABSENT;
     RecordFill f(info->ValidMask);
-    f.Keyword(Item(b, 0), kPgmModeKeywords, info->PgmMode, info->PgmModeKeyword, 0);
-    f.Number(Item(b, 1), info->MaxSectors, 1);
-    f.Number(Item(b, 2), info->MaxCtoPgm, 2);
+    f.Keyword(b.Item(0), kPgmModeKeywords, info->PgmMode, info->PgmModeKeyword, 0);
+    f.Number(b.Item(1), info->MaxSectors, 1);
+    f.Number(b.Item(2), info->MaxCtoPgm, 2);
     return f.Result(0x7);
   }
-  int32_t GetCommunicationMode(TA2LCommModeInfo* info) override { return ReadCommunicationMode(Block(), info); }
-  uint32_t GetSectorCount() override { return CountBlocks(Block(), "SECTOR"); }
+  int32_t GetCommunicationMode(TA2LCommModeInfo* info) override { return ReadCommunicationMode(Self(), info); }
+  uint32_t GetSectorCount() override { return Self().CountBlocks("SECTOR"); }
   IfcA2L_SECTOR* GetSector(uint32_t index) override {
-    return NewOn<ToA2L_SECTOR2>(Sub(Block(), "SECTOR", index));
+    return NewObjectOn<ToA2L_SECTOR2>(Self().Child("SECTOR", index));
   }
 };
 
 }  // namespace
 
-IfcA2L_PAG* CreatePag(ToA2LECU2*, ToA2LNode* block) { return NewOn<ToA2L_PAG2>(block); }
-IfcA2L_PGM* CreatePgm(ToA2LECU2*, ToA2LNode* block) { return NewOn<ToA2L_PGM2>(block); }
+IfcA2L_PAG* CreatePag(ToA2LECU2*, ToA2LNode* block) { return NewObjectOn<ToA2L_PAG2>(block); }
+IfcA2L_PGM* CreatePgm(ToA2LECU2*, ToA2LNode* block) { return NewObjectOn<ToA2L_PGM2>(block); }

@@ -1,3 +1,7 @@
+// The one reading entry point: ReadA2LFile and ReadA2LBuffer open the main
+// source in a source manager, run the tree builder over it into the caller's
+// root, and report success only when the stream ended with every block closed
+// (a failure carries the reason and its position).
 #include "syntax/reader.h"
 
 #include "io/source_manager.h"

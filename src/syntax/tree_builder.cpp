@@ -1,3 +1,8 @@
+// The tree builder: pulls the tokenizer's tokens and turns them into nodes in
+// the root's arena. A five-state machine (State) reads the directives /begin,
+// /end and /include, a hex number split as "0x" and its digits, and a
+// module's A2ML section; the children of the open blocks wait on one shared
+// stack and are copied into one exact-size array when their block closes.
 #include "syntax/tree_builder.h"
 
 #include <cstring>
@@ -50,8 +55,8 @@ bool ToA2LParserTT::Parse() {
     ok = false;
   }
   // A "0x" that ends the input is kept: no digits follow it.
-  if (ok && state_ == 3) {
-    state_ = 0;
+  if (ok && state_ == State::AfterHexPrefix) {
+    state_ = State::Items;
     if (!AddLeaf(e_LData, "0x", 2)) {
       errorReason_ = "out of memory";
       ok = false;
@@ -63,10 +68,10 @@ bool ToA2LParserTT::Parse() {
     ok = false;
   }
   // So does an input that ends inside a construct.
-  if (ok && (stack_.size() > 1 || state_ == 1 || state_ == 2 || state_ == 4)) {
-    errorReason_ = state_ == 4   ? "end of input inside the A2ML section"
-                   : state_ == 1 ? "end of input after /begin"
-                   : state_ == 2 ? "end of input after /end"
+  if (ok && (stack_.size() > 1 || state_ == State::AfterBegin || state_ == State::AfterEnd || state_ == State::A2ml)) {
+    errorReason_ = state_ == State::A2ml   ? "end of input inside the A2ML section"
+                   : state_ == State::AfterBegin ? "end of input after /begin"
+                   : state_ == State::AfterEnd ? "end of input after /end"
                                  : "end of input inside a block";
     stoppedAtEnd_ = true;
     ok = false;
@@ -136,32 +141,32 @@ void ToA2LParserTT::CloseAll() {
 }
 
 int ToA2LParserTT::HandleToken() {
-  if (stack_.empty() || state_ > 4) return Error("internal state");
+  if (stack_.empty()) return Error("internal state");
   const Token& t = CurrentToken();
   switch (state_) {
-    case 0:
+    case State::Items:
       return HandleNormal();
-    case 1: {
+    case State::AfterBegin: {
       // The A2ML section of a MODULE directly inside a top-level block.
       if (a2mlDepth_ == 0 && stack_.size() == 3 && stack_.back().block->TextIs("MODULE", 6) && Is(t, "A2ML")) {
         a2mlStart_ = t.end;
         a2mlDepth_ = 1;
-        state_ = 4;
+        state_ = State::A2ml;
         return kContinue;
       }
       if (stack_.size() > kMaxBlockDepth) return Error("blocks nested too deeply");
       if (!OpenBlock(t.text, t.length)) return Error("out of memory");
-      state_ = 0;
+      state_ = State::Items;
       return kContinue;
     }
-    case 2:
+    case State::AfterEnd:
       if (!stack_.back().block->TextIs(t.text, t.length) || stack_.size() == 1)
         return Error(stack_.size() == 1 ? "/end without /begin" : "/end does not match the open block");
       if (!CloseBlock()) return Error("out of memory");
-      state_ = 0;
+      state_ = State::Items;
       return kContinue;
-    case 3:
-      state_ = 0;
+    case State::AfterHexPrefix:
+      state_ = State::Items;
       if (!t.quoted && ScansAsHex(t.text, t.length)) {
         scratch_.assign("0x", 2);
         scratch_.append(t.text, t.length);
@@ -170,26 +175,27 @@ int ToA2LParserTT::HandleToken() {
       }
       if (!AddLeaf(e_LData, "0x", 2)) return Error("out of memory");
       return HandleNormal();
-    default:
+    case State::A2ml:
       return HandleA2ml();
   }
+  return Error("internal state");
 }
 
 int ToA2LParserTT::HandleNormal() {
   const Token& t = CurrentToken();
   if (!t.quoted && t.length && t.text[0] == '/') {
     if (IsDirective(t, "/begin")) {
-      state_ = 1;
+      state_ = State::AfterBegin;
       return kContinue;
     }
     if (IsDirective(t, "/end")) {
-      state_ = 2;
+      state_ = State::AfterEnd;
       return kContinue;
     }
     if (IsDirective(t, "/include")) return IncludeFile();
   }
   if (IsDirective(t, "0x")) {
-    state_ = 3;
+    state_ = State::AfterHexPrefix;
     return kContinue;
   }
   TA2LNodeKind kind = e_LData;
@@ -217,7 +223,7 @@ int ToA2LParserTT::HandleA2ml() {
     stoppedAtEnd_ = true;
     return Error("end of input after /end of the A2ML section");
   }
-  state_ = 0;
+  state_ = State::Items;
   if (!Is(CurrentToken(), "A2ML") || a2mlStart_.source != sectionEnd.source) return kContinue;
   std::string raw;
   if (a2mlStart_.offset < sectionEnd.offset && !source_->CopyRange(a2mlStart_, sectionEnd, &raw))

@@ -45,13 +45,22 @@ class ToA2LParserTT : public ToFileParser {
   int HandleA2ml();
   int IncludeFile();
 
+  // What the next token means.
+  enum class State : uint8_t {
+    Items,           // an item of the open block, or a directive
+    AfterBegin,      // the name of a block to open
+    AfterEnd,        // the name of the block to close
+    AfterHexPrefix,  // the digits of a hex number written "0x" apart, or not
+    A2ml,            // a token of a module's A2ML section, kept as raw text
+  };
+
   struct OpenBlockEntry {
     ToA2LNode* block;
     size_t firstChild;  // index into pending_
   };
 
   ToA2LTTRoot* root_;
-  unsigned state_ = 0;
+  State state_ = State::Items;
   std::vector<OpenBlockEntry> stack_;
   std::vector<ToA2LNodeBase*> pending_;  // children of the open blocks, in order
   std::string scratch_;

@@ -107,17 +107,3 @@ bool ToA2LNodeBase::ReadDouble(double* value, bool* noSeparator) const {
   return ParseDouble(Text(), root->GetDecimalSeparator(), root->GetForeignSeparator(), &root->GetScratch(), value,
                      noSeparator);
 }
-
-bool LookupKeyword(const char* text, const KeywordValue* table, int32_t* value) {
-  if (!text) return false;
-  *value = 0;
-  for (; table->text && table->text[0]; ++table) {
-    if (std::strcmp(table->text, text) == 0) {
-      *value = table->value;
-      return true;
-    }
-  }
-  return false;
-}
-
-uint32_t LowBitMask(uint32_t n) { return n >= 32 ? 0xFFFFFFFFu : ((1u << n) - 1u); }

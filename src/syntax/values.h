@@ -1,5 +1,4 @@
-// Number conversions of token texts, and two small helpers of the protocol
-// objects.
+// Number conversions of token texts.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +14,3 @@ bool ParseInt32(const char* text, int32_t* value);
 // whatever the locale. noSeparator (may be null) tells whether there was none.
 bool ParseDouble(const char* text, char decimalSeparator, char foreignSeparator, ScratchBuffer* scratch,
                  double* value, bool* noSeparator);
-
-struct KeywordValue {
-  const char* text;  // the table ends with an entry whose text is empty
-  int32_t value;
-};
-// First entry whose text equals text supplies the value (out value 0 first).
-bool LookupKeyword(const char* text, const KeywordValue* table, int32_t* value);
-// Bits 0 to n-1 set; all bits for n >= 32.
-uint32_t LowBitMask(uint32_t n);

@@ -54,12 +54,15 @@ const char kXcpAndPlus[] = R"(
 TEST(ModuleRules, SetProtocol) {
   struct Case {
     const char* text;
-    uint32_t protocol, transport;
+    Protocol protocol;
+    Transport transport;
   };
+  constexpr Protocol C = Protocol::Ccp, X = Protocol::Xcp;
+  constexpr Transport Can = Transport::Can, Udp = Transport::Udp, Tcp = Transport::Tcp;
   const Case cases[] = {
-      {"XCP:UDP", 2, 2}, {"XCP:TCP", 2, 3}, {"XCP", 2, 1},     {"XCP:CAN", 2, 1}, {"CCP:UDP", 1, 1},
-      {"XCPplus:TCP_IP", 2, 3}, {"XCP:udp", 2, 1}, {"xcp:UDP", 1, 1}, {nullptr, 1, 1}, {"", 1, 1},
-      {"XCP:SxI", 2, 1}, {"XCP::UDP", 2, 1},
+      {"XCP:UDP", X, Udp}, {"XCP:TCP", X, Tcp}, {"XCP", X, Can},     {"XCP:CAN", X, Can}, {"CCP:UDP", C, Can},
+      {"XCPplus:TCP_IP", X, Tcp}, {"XCP:udp", X, Can}, {"xcp:UDP", C, Can}, {nullptr, C, Can}, {"", C, Can},
+      {"XCP:SxI", X, Can}, {"XCP::UDP", X, Can},
   };
   Module m("");
   for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "protocol/keyword_tables.h"
 #include "syntax/values.h"
 #include "syntax_helpers.h"
 
