@@ -1,30 +1,11 @@
 #include "syntax/root.h"
 
-#include <cstdio>
+#include <cstdarg>
+#include <cstring>
 #include <new>
 #include <vector>
 
-namespace {
-// Whether the runtime's "%lf" takes ',' as the decimal separator in the
-// current locale.
-bool CommaIsDecimalSeparator() {
-  double v = 0;
-  return std::sscanf("3,14", "%lf", &v) == 1 && v > 3.1 && v < 3.2;
-}
-}  // namespace
-
-ToA2LTTRoot::ToA2LTTRoot() : ToA2LNode(nullptr, 0) {
-  isRoot_ = 1;
-  messageSize_ = 256;
-  message_ = static_cast<char*>(varnel_malloc(messageSize_));
-  if (!message_) messageSize_ = 0;
-  if (CommaIsDecimalSeparator()) {
-    decimalSeparator_ = ',';
-    foreignSeparator_ = '.';
-  }
-}
-
-ToA2LTTRoot::~ToA2LTTRoot() { varnel_free(message_); }
+ToA2LTTRoot::ToA2LTTRoot() : ToA2LNode(nullptr, 0) { isRoot_ = 1; }
 
 void ToA2LTTRoot::Reset() {
   arena_.Clear();
@@ -63,22 +44,11 @@ ToA2LNodeBlob* ToA2LTTRoot::NewBlob(ToA2LNode* parent, const char* data, size_t 
 }
 
 const char* ToA2LTTRoot::FormatMessage(const char* format, ...) {
-  if (!message_) return "";
-  for (;;) {
-    va_list args;
-    va_start(args, format);
-    int n = std::vsnprintf(message_, messageSize_, format, args);
-    va_end(args);
-    if (n < 0) return "";
-    if (static_cast<size_t>(n) < messageSize_) return message_;
-    size_t size = messageSize_;
-    while (size <= static_cast<size_t>(n)) size += 256;
-    char* bigger = static_cast<char*>(varnel_malloc(size));
-    if (!bigger) return "";
-    varnel_free(message_);
-    message_ = bigger;
-    messageSize_ = size;
-  }
+  va_list args;
+  va_start(args, format);
+  const char* text = text_.Format(format, args);
+  va_end(args);
+  return text;
 }
 
 namespace {

@@ -2,17 +2,16 @@
 // top-level tokens and blocks, and the owner of every node and text.
 #pragma once
 
-#include <cstdarg>
 #include <cstdint>
 
 #include "syntax/arena.h"
 #include "syntax/node.h"
 #include "syntax/scratch_buffer.h"
+#include "syntax/text_format.h"
 
 class ToA2LTTRoot : public ToA2LNode {
  public:
   ToA2LTTRoot();
-  ~ToA2LTTRoot();
   ToA2LTTRoot(const ToA2LTTRoot&) = delete;
   ToA2LTTRoot& operator=(const ToA2LTTRoot&) = delete;
 
@@ -28,12 +27,12 @@ class ToA2LTTRoot : public ToA2LNode {
   char* StoreString(const char* text) { return arena_.StoreString(text); }
   char* StoreString(const char* text, size_t len) { return arena_.StoreString(text, len); }
 
-  // printf-style formatting into the root's message buffer; valid until the
-  // next call. "" when no buffer can be had.
-  const char* FormatMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // printf-style formatting through the tree's text services; valid until
+  // the next call. "" when no buffer can be had.
+  [[nodiscard]] const char* FormatMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
   ScratchBuffer& GetScratch() { return scratch_; }
-  char GetDecimalSeparator() const { return decimalSeparator_; }
-  char GetForeignSeparator() const { return foreignSeparator_; }
+  char GetDecimalSeparator() const { return text_.DecimalSeparator(); }
+  char GetForeignSeparator() const { return text_.ForeignSeparator(); }
 
   void SetOwner(void* owner) { owner_ = owner; }
   void* GetOwner() const { return owner_; }
@@ -48,10 +47,7 @@ class ToA2LTTRoot : public ToA2LNode {
 
  private:
   Arena arena_;
-  char* message_ = nullptr;
-  size_t messageSize_ = 0;
+  TextFormat text_;
   void* owner_ = nullptr;
   ScratchBuffer scratch_{32};
-  char decimalSeparator_ = '.';
-  char foreignSeparator_ = ',';
 };
