@@ -12,6 +12,7 @@
 #include "syntax/root.h"
 
 class ToA2LDatabase2;
+class ToA2LECU2;
 
 struct ToA2LObjectBase2 {
   explicit ToA2LObjectBase2(ToA2LNodeBase* n) : node(n) {}
@@ -64,6 +65,20 @@ template <class Impl, class Ifc>
 class ToA2LObject : public RefCounted<Impl, Ifc>, public ToA2LObjectBase2 {
  public:
   explicit ToA2LObject(ToA2LNodeBase* n) : ToA2LObjectBase2(n) {}
+};
+
+// A named object of a module: item 0 of its block is the name, item 1 the long
+// identifier, and the module that created it resolves its references.
+template <class Impl, class Ifc>
+class ToA2LNamedObject : public ToA2LObject<Impl, Ifc> {
+ public:
+  ToA2LNamedObject(ToA2LECU2* module, ToA2LNodeBase* n) : ToA2LObject<Impl, Ifc>(n), module_(module) {}
+
+  const char* GetName() override { return this->Self().Item(0).Text(); }
+  const char* GetLongIdentifier() override { return this->Self().Item(1).Text(); }
+
+ protected:
+  ToA2LECU2* module_;
 };
 
 // Creates an object for the caller (count 1), null on allocation failure.

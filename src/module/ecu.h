@@ -108,7 +108,11 @@ class ToA2LECU2 final : public ToA2LObject<ToA2LECU2, IfcA2L_ECU> {
   IfcA2L_RASTER* GetRaster(uint32_t index) override;
   uint32_t GetSourceCount() override;
   IfcA2L_SOURCE* GetSource(uint32_t index) override;
+  // The first SOURCE with that DAQ list number, the first RASTER with that
+  // event channel; each search gives up at the first entry without a
+  // readable one.
   IfcA2L_SOURCE* GetSourceByDaqList(uint16_t daqListNumber) override;
+  IfcA2L_RASTER* GetRasterByEventChannel(uint8_t channel);
   uint32_t GetDefinedPagesCount() override;
   int32_t GetDefinedPage(uint32_t index, DefinedPageInfo* info) override;
   void SetProtocol(const char* protocol) override;

@@ -16,15 +16,13 @@ using namespace readers;
 
 namespace {
 
-class ToA2LAXIS_PTS2 final : public ToA2LObject<ToA2LAXIS_PTS2, IfcA2L_AXIS_PTS> {
+class ToA2LAXIS_PTS2 final : public ToA2LNamedObject<ToA2LAXIS_PTS2, IfcA2L_AXIS_PTS> {
  public:
   static constexpr const char* kInterfaceName = "IA2L_AXIS_PTS";
 
   ToA2LAXIS_PTS2(ToA2LECU2* module, BlockHandle block)
-      : ToA2LObject(block), module_(module), ccp_(block.IfData("ASAP1B_CCP")) {}
+      : ToA2LNamedObject(module, block), ccp_(block.IfData("ASAP1B_CCP")) {}
 
-  const char* GetName() override { return Self().Item(0).Text(); }
-  const char* GetLongIdentifier() override { return Self().Item(1).Text(); }
   int32_t GetAddress(uint32_t* out) override { return Read(Self().Item(2), out, kZeroed); }
   int32_t GetEcuAddressExtension(int16_t* out) override {
     return ReadFirst(out, {Self().Value("ECU_ADDRESS_EXTENSION"), ccp_.Value("DP_BLOB", 1)});
@@ -54,7 +52,6 @@ class ToA2LAXIS_PTS2 final : public ToA2LObject<ToA2LAXIS_PTS2, IfcA2L_AXIS_PTS>
 
  private:
 
-  ToA2LECU2* module_;
   BlockHandle ccp_;
 };
 

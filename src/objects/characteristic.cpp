@@ -52,15 +52,13 @@ int32_t AxisIndexOf(int32_t letter) {
 const char* ListFormula(BlockHandle list) { return list.Item(0).Literal(); }
 uint32_t ListNameCount(BlockHandle list) { return list.CountIdentifiersFrom(1); }
 
-class ToA2LCHARACTERISTIC2 final : public ToA2LObject<ToA2LCHARACTERISTIC2, IfcA2L_CHARACTERISTIC> {
+class ToA2LCHARACTERISTIC2 final : public ToA2LNamedObject<ToA2LCHARACTERISTIC2, IfcA2L_CHARACTERISTIC> {
  public:
   static constexpr const char* kInterfaceName = "IA2L_CHARACTERISTIC";
 
   ToA2LCHARACTERISTIC2(ToA2LECU2* module, BlockHandle block)
-      : ToA2LObject(block), module_(module), ccp_(block.IfData("ASAP1B_CCP")) {}
+      : ToA2LNamedObject(module, block), ccp_(block.IfData("ASAP1B_CCP")) {}
 
-  const char* GetName() override { return Self().Item(0).Text(); }
-  const char* GetLongIdentifier() override { return Self().Item(1).Text(); }
   int32_t GetType(TA2LCharacType* v, const char** k) override {
     return Canonical(EnumKind::CharacType, Self().Item(2), v, k);
   }
@@ -109,7 +107,6 @@ class ToA2LCHARACTERISTIC2 final : public ToA2LObject<ToA2LCHARACTERISTIC2, IfcA
                                        : nullptr;
   }
 
-  ToA2LECU2* module_;
   BlockHandle ccp_;
 };
 

@@ -11,13 +11,11 @@ using namespace readers;
 
 namespace {
 
-class ToA2LGROUP2 final : public ToA2LObject<ToA2LGROUP2, IfcA2L_GROUP> {
+class ToA2LGROUP2 final : public ToA2LNamedObject<ToA2LGROUP2, IfcA2L_GROUP> {
  public:
   static constexpr const char* kInterfaceName = "IA2L_GROUP";
-  ToA2LGROUP2(ToA2LECU2* module, BlockHandle block) : ToA2LObject(block), module_(module) {}
+  ToA2LGROUP2(ToA2LECU2* module, BlockHandle block) : ToA2LNamedObject(module, block) {}
 
-  const char* GetName() override { return Self().Item(0).Text(); }
-  const char* GetLongIdentifier() override { return Self().Item(1).Text(); }
   int32_t IsRoot() override { return Flag(Self().Has("ROOT")); }
   uint32_t GetRefCharacteristicCount() override { return List("REF_CHARACTERISTIC").ItemCount(); }
   const char* GetRefCharacteristicName(int32_t i) override { return Name("REF_CHARACTERISTIC", i); }
@@ -49,16 +47,13 @@ class ToA2LGROUP2 final : public ToA2LObject<ToA2LGROUP2, IfcA2L_GROUP> {
     const char* name = ListName(List(list), index);
     return name && *name ? name : nullptr;
   }
-
-  ToA2LECU2* module_;
 };
 
-class ToA2LFUNCTION2 final : public ToA2LObject<ToA2LFUNCTION2, IfcA2L_FUNCTION> {
+class ToA2LFUNCTION2 final : public ToA2LNamedObject<ToA2LFUNCTION2, IfcA2L_FUNCTION> {
  public:
   static constexpr const char* kInterfaceName = "IA2L_FUNCTION";
   ToA2LFUNCTION2(ToA2LECU2* module, BlockHandle block)
-      : ToA2LObject(block),
-        module_(module),
+      : ToA2LNamedObject(module, block),
         defCharacteristic_(block.Child("DEF_CHARACTERISTIC")),
         inMeasurement_(block.Child("IN_MEASUREMENT")),
         locMeasurement_(block.Child("LOC_MEASUREMENT")),
@@ -66,8 +61,6 @@ class ToA2LFUNCTION2 final : public ToA2LObject<ToA2LFUNCTION2, IfcA2L_FUNCTION>
         refCharacteristic_(block.Child("REF_CHARACTERISTIC")),
         subFunction_(block.Child("SUB_FUNCTION")) {}
 
-  const char* GetName() override { return Self().Item(0).Text(); }
-  const char* GetLongIdentifier() override { return Self().Item(1).Text(); }
   const char* GetFunctionVersion() override { return Self().Value("FUNCTION_VERSION").Text(); }
   uint32_t GetDefCharacteristicCount() override { return defCharacteristic_.ItemCount(); }
   const char* GetDefCharacteristicName(int32_t i) override { return ListName(defCharacteristic_, i); }
@@ -108,7 +101,6 @@ class ToA2LFUNCTION2 final : public ToA2LObject<ToA2LFUNCTION2, IfcA2L_FUNCTION>
 
  private:
 
-  ToA2LECU2* module_;
   // The lists, found once at creation.
   BlockHandle defCharacteristic_;
   BlockHandle inMeasurement_;

@@ -17,19 +17,17 @@ namespace {
 // Bytes of one element of each data type (TA2LDatatype 0 to 9).
 constexpr uint32_t kElementSize[] = {1, 1, 2, 2, 4, 4, 4, 8, 8, 8};
 
-class ToA2LMEASUREMENT2 final : public ToA2LObject<ToA2LMEASUREMENT2, IfcA2L_MEASUREMENT> {
+class ToA2LMEASUREMENT2 final : public ToA2LNamedObject<ToA2LMEASUREMENT2, IfcA2L_MEASUREMENT> {
  public:
   static constexpr const char* kInterfaceName = "IA2L_MEASUREMENT";
 
   ToA2LMEASUREMENT2(ToA2LECU2* module, BlockHandle block, uint32_t elementIndex)
-      : ToA2LObject(block), ccp_(block.IfData("ASAP1B_CCP")), module_(module) {
+      : ToA2LNamedObject(module, block), ccp_(block.IfData("ASAP1B_CCP")) {
     addressResult_ = ReadFirst(&address_, {Self().Value("ECU_ADDRESS"), ccp_.Value("KP_BLOB", 2)});
     TA2LDatatype type;
     if (GetDatatype(&type, nullptr) == A2L_OK) address_ += elementIndex * kElementSize[type];
   }
 
-  const char* GetName() override { return Self().Item(0).Text(); }
-  const char* GetLongIdentifier() override { return Self().Item(1).Text(); }
   int32_t GetDatatype(TA2LDatatype* v, const char** k) override {
     return Canonical(EnumKind::Datatype, Self().Item(2), v, k);
   }
@@ -63,7 +61,6 @@ class ToA2LMEASUREMENT2 final : public ToA2LObject<ToA2LMEASUREMENT2, IfcA2L_MEA
   uint32_t address_ = 0;
   int32_t addressResult_ = A2L_E_ABSENT;
   BlockHandle ccp_;
-  ToA2LECU2* module_;
 };
 
 // BYTE_ORDER as written; else the module's MOD_COMMON BYTE_ORDER; else

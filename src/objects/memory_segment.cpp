@@ -16,14 +16,12 @@ using namespace readers;
 
 namespace {
 
-class ToA2LMEMORY_SEGMENT2 final : public ToA2LObject<ToA2LMEMORY_SEGMENT2, IfcA2L_MEMORY_SEGMENT> {
+class ToA2LMEMORY_SEGMENT2 final : public ToA2LNamedObject<ToA2LMEMORY_SEGMENT2, IfcA2L_MEMORY_SEGMENT> {
  public:
   static constexpr const char* kInterfaceName = "IA2L_MEMORY_SEGMENT";
   ToA2LMEMORY_SEGMENT2(ToA2LECU2* module, BlockHandle block)
-      : ToA2LObject(block), module_(module), xcp_(block.IfData("XCP")), xcpPlus_(block.IfData("XCPplus")) {}
+      : ToA2LNamedObject(module, block), xcp_(block.IfData("XCP")), xcpPlus_(block.IfData("XCPplus")) {}
 
-  const char* GetName() override { return Self().Item(0).Text(); }
-  const char* GetLongIdentifier() override { return Self().Item(1).Text(); }
   int32_t GetPrgType(TA2LMSegPrgType* v, const char** k) override {
     return AsWritten(EnumKind::MSegPrgType, Self().Item(2), v, k);
   }
@@ -57,7 +55,6 @@ class ToA2LMEMORY_SEGMENT2 final : public ToA2LObject<ToA2LMEMORY_SEGMENT2, IfcA
     return ccp.CountKeywords("ADDRESS_MAPPING") ? "ADDRESS_MAPPING" : "ADDR_MAPPING";
   }
 
-  ToA2LECU2* module_;
   BlockHandle xcp_;
   BlockHandle xcpPlus_;
 };

@@ -46,24 +46,11 @@ class ToA2L_SOURCE_QPBLOB2_Base {
   uint32_t GetRasterCount() const { return Count("RASTER"); }
   uint32_t GetExclusiveCount() const { return Count("EXCLUSIVE"); }
 
-  // The module's RASTER whose event channel is the index-th RASTER entry; the
-  // search gives up at the first RASTER without a readable channel.
+  // The module's RASTER whose event channel is the index-th RASTER entry.
   IfcA2L_RASTER* GetRaster(uint32_t index) const {
     uint8_t channel;
     if (!module_ || !TryRead(Find("RASTER", index, 1), &channel, Sign::Unsigned)) return nullptr;
-    uint32_t count = module_->GetRasterCount();
-    for (uint32_t i = 0; i < count; ++i) {
-      IfcA2L_RASTER* raster = module_->GetRaster(i);
-      if (!raster) return nullptr;
-      uint8_t own = 0;
-      if (raster->GetEventChannel(&own) != A2L_OK) {
-        raster->Release();
-        return nullptr;
-      }
-      if (own == channel) return raster;
-      raster->Release();
-    }
-    return nullptr;
+    return module_->GetRasterByEventChannel(channel);
   }
 
   // The module's SOURCE whose DAQ list number is the index-th EXCLUSIVE entry.

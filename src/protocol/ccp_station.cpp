@@ -124,22 +124,36 @@ int32_t ToA2LECU2::GetStationByteOrder(TA2LByteOrder* value, const char** text) 
   return order < 0 ? A2L_E_ABSENT : A2L_OK;
 }
 
-// The first SOURCE with that DAQ list number; the search gives up at the
-// first SOURCE without a readable one.
-IfcA2L_SOURCE* ToA2LECU2::GetSourceByDaqList(uint16_t daqListNumber) {
-  const uint32_t n = GetSourceCount();
-  for (uint32_t i = 0; i < n; ++i) {
-    IfcA2L_SOURCE* source = GetSource(i);
-    if (!source) return nullptr;
-    uint16_t number = 0;
-    if (source->GetDaqListNumber(&number) != A2L_OK) {
-      source->Release();
+namespace {
+// The first of count objects get(i) whose key, read by readKey, is wanted; the
+// search gives up at the first object missing or without a readable key.
+template <class Object, class Key, class Get, class ReadKey>
+Object* FirstWithKey(uint32_t count, Get get, ReadKey readKey, Key wanted) {
+  for (uint32_t i = 0; i < count; ++i) {
+    Object* object = get(i);
+    if (!object) return nullptr;
+    Key key = 0;
+    if (readKey(object, &key) != A2L_OK) {
+      object->Release();
       return nullptr;
     }
-    if (number == daqListNumber) return source;
-    source->Release();
+    if (key == wanted) return object;
+    object->Release();
   }
   return nullptr;
+}
+}  // namespace
+
+IfcA2L_SOURCE* ToA2LECU2::GetSourceByDaqList(uint16_t daqListNumber) {
+  return FirstWithKey<IfcA2L_SOURCE>(
+      GetSourceCount(), [this](uint32_t i) { return GetSource(i); },
+      [](IfcA2L_SOURCE* s, uint16_t* key) { return s->GetDaqListNumber(key); }, daqListNumber);
+}
+
+IfcA2L_RASTER* ToA2LECU2::GetRasterByEventChannel(uint8_t channel) {
+  return FirstWithKey<IfcA2L_RASTER>(
+      GetRasterCount(), [this](uint32_t i) { return GetRaster(i); },
+      [](IfcA2L_RASTER* r, uint8_t* key) { return r->GetEventChannel(key); }, channel);
 }
 
 // DEFINED_PAGES page-number name address-extension address length, then

@@ -8,6 +8,17 @@ namespace {
 inline bool SameText(const ToA2LNodeBase* n, const char* s, size_t len) {
   return n->TextLength() == len && std::memcmp(n->Text(), s, len) == 0;
 }
+
+// How many of the count items that pass `is` have the text s.
+template <class Is>
+uint32_t CountWithText(ToA2LNodeBase* const* items, uint32_t count, const char* s, Is is) {
+  if (!s) return 0;
+  size_t len = std::strlen(s);
+  uint32_t n = 0;
+  for (uint32_t i = 0; i < count; ++i)
+    if (is(items[i]) && SameText(items[i], s, len)) ++n;
+  return n;
+}
 }  // namespace
 
 ToA2LTTRoot* GetRoot(const ToA2LNodeBase* node) {
@@ -86,21 +97,11 @@ ToA2LNode* ToA2LNode::NamedBlock(const char* name, const char* key) const {
 }
 
 uint32_t ToA2LNode::BlockCount(const char* name) const {
-  if (!name) return 0;
-  size_t len = std::strlen(name);
-  uint32_t n = 0;
-  for (uint32_t i = 0; i < count_; ++i)
-    if (children_[i]->IsBlock() && SameText(children_[i], name, len)) ++n;
-  return n;
+  return CountWithText(children_, count_, name, [](const ToA2LNodeBase* c) { return c->IsBlock(); });
 }
 
 uint32_t ToA2LNode::KeywordCount(const char* text) const {
-  if (!text) return 0;
-  size_t len = std::strlen(text);
-  uint32_t n = 0;
-  for (uint32_t i = 0; i < count_; ++i)
-    if (children_[i]->IsIdentifier() && SameText(children_[i], text, len)) ++n;
-  return n;
+  return CountWithText(children_, count_, text, [](const ToA2LNodeBase* c) { return c->IsIdentifier(); });
 }
 
 // --- IfcA2LNode -------------------------------------------------------------
