@@ -183,8 +183,8 @@ uint64_t ToA2LNameIndex::KeyOf(const char* name, size_t length) {
 
 // One pass over the MODULE's children collects the eleven module-level kinds,
 // finds IF_DATA XCPplus and the module blocks; a second over XCPplus collects
-// the transport layers; then one sort per kind. The same pairs as a pass and
-// a sort per kind.
+// the transport layers; then one sort per kind. The index holds the pairs a
+// separate pass and sort for each kind would give.
 bool ToA2LNameIndex::Build(ToA2LNode* module, ModuleBlocks* blocks) {
   KindName kinds[kKindCount];
   for (size_t k = 0; k < kKindCount; ++k) {

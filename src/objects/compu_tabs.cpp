@@ -27,7 +27,7 @@ bool ReadEntry(BlockHandle block, uint32_t item, double* entry) {
   return TryRead(block.Item(item), entry);
 }
 
-// Reads item i as a text into entry.
+// Item i as a text; false, with entry left as it was, when the block lacks it.
 bool TextEntry(BlockHandle block, uint32_t item, const char** entry) {
   NodeHandle n = block.Item(item);
   if (!n) return false;

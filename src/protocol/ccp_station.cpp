@@ -107,7 +107,7 @@ IfcA2L_SOURCE* ToA2LECU2::GetSource(uint32_t i) { return CreateOn(this, ccpIfDat
 uint32_t ToA2LECU2::GetDefinedPagesCount() { return tpBlob_.CountBlocks("DEFINED_PAGES"); }
 // clang-format on
 
-// TP_BLOB items 2 and 3.
+// CRO and DTO identifiers, TP_BLOB items 2 and 3; A2L_OK only when both read.
 int32_t ToA2LECU2::GetCanIds(uint32_t* cro, uint32_t* dto) {
   int32_t a = Read(tpBlob_.Item(2), cro, kStation);
   int32_t b = Read(tpBlob_.Item(3), dto, kStation);

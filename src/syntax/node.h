@@ -40,7 +40,7 @@ class ToA2LNodeBase : public IfcA2LNode {
   void GetBlocks(const char* name, IfcA2LNode** blocks, uint32_t capacity) override;
   uint32_t CountKeywords(const char* text) override;
 
-  // Fast accessors.
+  // The non-virtual accessors of library code.
   TA2LNodeKind Kind() const { return static_cast<TA2LNodeKind>(kind_); }
   bool IsBlock() const { return kind_ == e_LBlock; }
   bool IsIdentifier() const { return kind_ == e_LIdentifier; }
