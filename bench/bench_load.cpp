@@ -20,7 +20,7 @@ void BM_TreeFromFile(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
   state.counters["peak_x_file"] = PeakMemoryOf([&] {
                                     ToA2LTTRoot root;
-                                    ReadA2LFile(path.c_str(), &root);
+                                    benchmark::DoNotOptimize(ReadA2LFile(path.c_str(), &root).status);
                                   }) /
                                   static_cast<double>(size);
 }

@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::remove(scrambled.c_str());
 
   ToA2LTTRoot root;
-  ReadA2LBuffer(reinterpret_cast<const char*>(data), size, &root);
+  // The names come from whatever part of the input reads.
+  static_cast<void>(ReadA2LBuffer(reinterpret_cast<const char*>(data), size, &root));
   std::string measurements = NamesOf(root, "MEASUREMENT", 3);
   std::string characteristics = NamesOf(root, "CHARACTERISTIC", 2);
   std::string axisPts = NamesOf(root, "AXIS_PTS", 1);

@@ -83,12 +83,12 @@ class ToA2LNamedObject : public ToA2LObject<Impl, Ifc> {
 
 // Creates an object for the caller (count 1), null on allocation failure.
 template <class T, class... Args>
-T* NewObject(Args&&... args) {
+[[nodiscard]] T* NewObject(Args&&... args) {
   return new (std::nothrow) T(static_cast<Args&&>(args)...);
 }
 
 // An object of class T over block, null without a block.
 template <class T, class... Args>
-T* NewObjectOn(BlockHandle block, Args&&... args) {
+[[nodiscard]] T* NewObjectOn(BlockHandle block, Args&&... args) {
   return block ? NewObject<T>(block.Get(), static_cast<Args&&>(args)...) : nullptr;
 }

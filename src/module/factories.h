@@ -58,6 +58,6 @@ IfcA2L_SOURCE* CreateSource(ToA2LECU2* module, ToA2LNode* block);
 
 // create(module, block) when the block is there, else null.
 template <typename R>
-R* CreateOn(ToA2LECU2* module, BlockHandle block, R* (*create)(ToA2LECU2*, ToA2LNode*)) {
+[[nodiscard]] R* CreateOn(ToA2LECU2* module, BlockHandle block, R* (*create)(ToA2LECU2*, ToA2LNode*)) {
   return block ? create(module, block.Get()) : nullptr;
 }

@@ -94,7 +94,7 @@ const EnumTable& EnumTableOf(EnumKind kind);
 
 // T2Enum: exact, case-sensitive match of the whole text against the keywords
 // and aliases of the type; -1 for null or any other text.
-int32_t EnumValueOf(EnumKind kind, const char* text);
+[[nodiscard]] int32_t EnumValueOf(EnumKind kind, const char* text);
 // T2String: the canonical keyword of the value, kUnknownKeyword when the type
 // has none. Never null.
 const char* EnumKeywordOf(EnumKind kind, int32_t value);
@@ -114,17 +114,17 @@ EnumReading ReadAsWritten(EnumKind kind, const char* text);
 // skipped. Value may point to int32_t or to one of the public enumeration
 // types. Returns the result code.
 template <typename Value>
-int32_t HandOut(const EnumReading& reading, Value* value, const char** keyword) {
+[[nodiscard]] int32_t HandOut(const EnumReading& reading, Value* value, const char** keyword) {
   static_assert(sizeof(Value) == sizeof(int32_t), "enumeration outputs are 32-bit");
   if (value) *value = static_cast<Value>(reading.value);
   if (keyword) *keyword = reading.keyword;
   return reading.result;
 }
 template <typename Value>
-int32_t HandOutCanonical(EnumKind kind, const char* text, Value* value, const char** keyword) {
+[[nodiscard]] int32_t HandOutCanonical(EnumKind kind, const char* text, Value* value, const char** keyword) {
   return HandOut(ReadCanonical(kind, text), value, keyword);
 }
 template <typename Value>
-int32_t HandOutAsWritten(EnumKind kind, const char* text, Value* value, const char** keyword) {
+[[nodiscard]] int32_t HandOutAsWritten(EnumKind kind, const char* text, Value* value, const char** keyword) {
   return HandOut(ReadAsWritten(kind, text), value, keyword);
 }

@@ -76,7 +76,7 @@ inline constexpr NumberPolicy kZeroed{true, 0, Sign::OfOutput, false};
 [[nodiscard]] constexpr NumberPolicy PresetTo(int32_t value) { return {true, value, Sign::OfOutput, false}; }
 
 template <typename T>
-int32_t Read(NodeHandle node, T* out, NumberPolicy policy) {
+[[nodiscard]] int32_t Read(NodeHandle node, T* out, NumberPolicy policy) {
   if (!out) {
     if (!policy.outOptional) return A2L_E_INVALID_ARGUMENT;
     T ignored = 0;
@@ -86,14 +86,14 @@ int32_t Read(NodeHandle node, T* out, NumberPolicy policy) {
   return Result(TryRead(node, out, policy.sign));
 }
 // A double, preset 0.0.
-inline int32_t Read(NodeHandle node, double* out) {
+[[nodiscard]] inline int32_t Read(NodeHandle node, double* out) {
   if (!out) return A2L_E_INVALID_ARGUMENT;
   *out = 0.0;
   return Result(TryRead(node, out));
 }
 
 // Lower and upper limit: both preset 0.0, both read; A2L_OK only when both do.
-inline int32_t ReadLimits(NodeHandle lowerNode, NodeHandle upperNode, double* lower, double* upper) {
+[[nodiscard]] inline int32_t ReadLimits(NodeHandle lowerNode, NodeHandle upperNode, double* lower, double* upper) {
   if (!lower || !upper) return A2L_E_INVALID_ARGUMENT;
   *lower = 0.0;
   *upper = 0.0;
@@ -102,18 +102,18 @@ inline int32_t ReadLimits(NodeHandle lowerNode, NodeHandle upperNode, double* lo
   return Result(lo && hi);
 }
 // Items first and first + 1.
-inline int32_t ReadLimits(BlockHandle block, uint32_t first, double* lower, double* upper) {
+[[nodiscard]] inline int32_t ReadLimits(BlockHandle block, uint32_t first, double* lower, double* upper) {
   return ReadLimits(block.Item(first), block.Item(first + 1), lower, upper);
 }
 // The two values after a keyword.
-inline int32_t ReadLimits(BlockHandle block, const char* keyword, double* lower, double* upper) {
+[[nodiscard]] inline int32_t ReadLimits(BlockHandle block, const char* keyword, double* lower, double* upper) {
   return ReadLimits(block.Value(keyword, 1), block.Value(keyword, 2), lower, upper);
 }
 
 // The first candidate that reads wins (address extensions): the output is
 // preset 0, each node tried in turn.
 template <typename T>
-int32_t ReadFirst(T* out, std::initializer_list<NodeHandle> candidates) {
+[[nodiscard]] int32_t ReadFirst(T* out, std::initializer_list<NodeHandle> candidates) {
   if (!out) return A2L_E_INVALID_ARGUMENT;
   *out = 0;
   for (NodeHandle n : candidates) {
@@ -126,7 +126,7 @@ int32_t ReadFirst(T* out, std::initializer_list<NodeHandle> candidates) {
 // MATRIX_DIM x y z of measurements and characteristics: presets 1; the three
 // values must exist, then they are read in order up to the first that fails,
 // which is left at 0.
-inline int32_t ReadMatrixDim(BlockHandle block, uint32_t* x, uint32_t* y, uint32_t* z) {
+[[nodiscard]] inline int32_t ReadMatrixDim(BlockHandle block, uint32_t* x, uint32_t* y, uint32_t* z) {
   if (!x || !y || !z) return A2L_E_INVALID_ARGUMENT;
   *x = *y = *z = 1;
   NodeHandle v[3] = {block.Value("MATRIX_DIM", 1), block.Value("MATRIX_DIM", 2), block.Value("MATRIX_DIM", 3)};
@@ -140,7 +140,7 @@ inline int32_t ReadMatrixDim(BlockHandle block, uint32_t* x, uint32_t* y, uint32
 // The five offsets of MEMORY_SEGMENT and MEMORY_LAYOUT, items first to
 // first+4 as signed numbers: presets 0, read in order up to the first that
 // fails (left at 0).
-inline int32_t ReadOffsets(BlockHandle block, uint32_t first, int32_t* offsets) {
+[[nodiscard]] inline int32_t ReadOffsets(BlockHandle block, uint32_t first, int32_t* offsets) {
   if (!offsets) return A2L_E_INVALID_ARGUMENT;
   for (uint32_t i = 0; i < 5; ++i) offsets[i] = 0;
   for (uint32_t i = 0; i < 5; ++i)
@@ -161,12 +161,12 @@ inline int32_t ReadOffsets(BlockHandle block, uint32_t first, int32_t* offsets) 
 
 // Canonical-keyword form of a node's text (missing node: -1, "Unknown").
 template <typename V>
-int32_t Canonical(EnumKind kind, NodeHandle node, V* value, const char** keyword) {
+[[nodiscard]] int32_t Canonical(EnumKind kind, NodeHandle node, V* value, const char** keyword) {
   return HandOutCanonical(kind, node.Text(), value, keyword);
 }
 // Text-as-written form of a node's text.
 template <typename V>
-int32_t AsWritten(EnumKind kind, NodeHandle node, V* value, const char** keyword) {
+[[nodiscard]] int32_t AsWritten(EnumKind kind, NodeHandle node, V* value, const char** keyword) {
   return HandOutAsWritten(kind, node.Text(), value, keyword);
 }
 
@@ -174,7 +174,7 @@ int32_t AsWritten(EnumKind kind, NodeHandle node, V* value, const char** keyword
 // outputs and the result when the text is not a member: `fallback(value,
 // keyword)` is called with the accessor's own out-pointers.
 template <typename V, typename Fallback>
-int32_t AsWrittenOr(EnumKind kind, NodeHandle node, V* value, const char** keyword, Fallback fallback) {
+[[nodiscard]] int32_t AsWrittenOr(EnumKind kind, NodeHandle node, V* value, const char** keyword, Fallback fallback) {
   EnumReading r = ReadAsWritten(kind, node.Text());
   if (r.result == A2L_OK) return HandOut(r, value, keyword);
   return fallback(value, keyword);
@@ -182,7 +182,7 @@ int32_t AsWrittenOr(EnumKind kind, NodeHandle node, V* value, const char** keywo
 
 // Fixed outputs: a known value with its canonical keyword.
 template <typename V>
-int32_t HandOutValue(EnumKind kind, int32_t v, V* value, const char** keyword) {
+[[nodiscard]] int32_t HandOutValue(EnumKind kind, int32_t v, V* value, const char** keyword) {
   return HandOut(EnumReading{v, EnumKeywordOf(kind, v), v == kNoEnumValue ? A2L_E_ABSENT : A2L_OK}, value, keyword);
 }
 
@@ -201,7 +201,7 @@ auto FromModule(Module* module, int32_t (Module::*setting)(V*, const char**)) {
 
 // Keyword of a protocol keyword table: A2L_OK with the value and the text as
 // written, or the table's default and A2L_E_ABSENT. Null outputs are skipped.
-inline int32_t ProtocolKeyword(const ProtocolKeywordTable& table, NodeHandle node, int32_t* value,
+[[nodiscard]] inline int32_t ProtocolKeyword(const ProtocolKeywordTable& table, NodeHandle node, int32_t* value,
                                const char** keyword) {
   ProtocolKeywordReading r = ReadProtocolKeyword(table, node.Text());
   if (value) *value = r.value;

@@ -15,7 +15,7 @@ struct KeywordValue {
   int32_t value;
 };
 // First entry whose text equals text supplies the value (out value 0 first).
-bool LookupKeyword(const char* text, const KeywordValue* table, int32_t* value);
+[[nodiscard]] bool LookupKeyword(const char* text, const KeywordValue* table, int32_t* value);
 // Bits 0 to n-1 set; all bits for n >= 32.
 uint32_t LowBitMask(uint32_t n);
 
@@ -59,4 +59,4 @@ extern const ProtocolKeywordTable kPgmModeKeywords;
 // (PROGRAM_VERIFY), ended by an empty keyword and searched from the top.
 extern const KeywordValue kOptionalCommands[];
 // code untouched when text is null or not a command of the table.
-bool LookupOptionalCommand(const char* text, int32_t* code);
+[[nodiscard]] bool LookupOptionalCommand(const char* text, int32_t* code);

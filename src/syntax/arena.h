@@ -20,7 +20,7 @@ class Arena {
   ~Arena() { Clear(); }
 
   // len bytes aligned to 8; null when no memory can be had.
-  void* Allocate(size_t len) {
+  [[nodiscard]] void* Allocate(size_t len) {
     len = (len + 7) & ~size_t(7);
     if (static_cast<size_t>(end_ - cur_) >= len) {
       char* p = cur_;
@@ -30,8 +30,8 @@ class Arena {
     return AllocateSlow(len);
   }
   // Copies text[0..len) and a terminating NUL; null on exhaustion.
-  char* StoreString(const char* text, size_t len);
-  char* StoreString(const char* text);
+  [[nodiscard]] char* StoreString(const char* text, size_t len);
+  [[nodiscard]] char* StoreString(const char* text);
 
   void Clear();
   size_t BytesReserved() const { return reserved_; }
@@ -42,7 +42,7 @@ class Arena {
     Page* next;
     size_t size;
   };
-  void* AllocateSlow(size_t len);
+  [[nodiscard]] void* AllocateSlow(size_t len);
 
   Page* head_ = nullptr;
   char* cur_ = nullptr;

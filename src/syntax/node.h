@@ -58,9 +58,9 @@ class ToA2LNodeBase : public IfcA2LNode {
   inline ToA2LNode* AsBlock();
 
   // Value conversions of the node text (see values.cpp).
-  bool ReadUInt(uint32_t* value) const;
-  bool ReadInt(int32_t* value) const;
-  bool ReadDouble(double* value, bool* noSeparator = nullptr) const;
+  [[nodiscard]] bool ReadUInt(uint32_t* value) const;
+  [[nodiscard]] bool ReadInt(int32_t* value) const;
+  [[nodiscard]] bool ReadDouble(double* value, bool* noSeparator = nullptr) const;
 
   // Root of this node's tree, and the owner recorded there (null without one).
   ToA2LTTRoot* Root() const;

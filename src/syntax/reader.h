@@ -24,6 +24,6 @@ struct A2LReadResult {
 
 // Parses the file at path (following /include) and appends its nodes to root.
 // Notes about the text (a reserved escape) go to notes when it is given.
-A2LReadResult ReadA2LFile(const char* path, ToA2LTTRoot* root, ToLogFile* notes = nullptr);
+[[nodiscard]] A2LReadResult ReadA2LFile(const char* path, ToA2LTTRoot* root, ToLogFile* notes = nullptr);
 // Same over a caller's buffer (not copied; must stay valid during the call).
-A2LReadResult ReadA2LBuffer(const char* data, size_t size, ToA2LTTRoot* root, ToLogFile* notes = nullptr);
+[[nodiscard]] A2LReadResult ReadA2LBuffer(const char* data, size_t size, ToA2LTTRoot* root, ToLogFile* notes = nullptr);

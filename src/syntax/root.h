@@ -16,16 +16,16 @@ class ToA2LTTRoot : public ToA2LNode {
   ToA2LTTRoot& operator=(const ToA2LTTRoot&) = delete;
 
   // Node factories; null when memory is exhausted. Texts are copied inline.
-  ToA2LNodeX* NewLeaf(ToA2LNode* parent, TA2LNodeKind kind, const char* text, uint32_t length);
-  ToA2LNode* NewBlock(ToA2LNode* parent, const char* name, uint32_t length);
-  ToA2LNodeBlob* NewBlob(ToA2LNode* parent, const char* data, size_t size);
-  ToA2LNodeBase** NewChildArray(uint32_t count) {
+  [[nodiscard]] ToA2LNodeX* NewLeaf(ToA2LNode* parent, TA2LNodeKind kind, const char* text, uint32_t length);
+  [[nodiscard]] ToA2LNode* NewBlock(ToA2LNode* parent, const char* name, uint32_t length);
+  [[nodiscard]] ToA2LNodeBlob* NewBlob(ToA2LNode* parent, const char* data, size_t size);
+  [[nodiscard]] ToA2LNodeBase** NewChildArray(uint32_t count) {
     return static_cast<ToA2LNodeBase**>(arena_.Allocate(sizeof(ToA2LNodeBase*) * size_t(count)));
   }
 
   // Copies a text into the tree's storage; valid as long as the root.
-  char* StoreString(const char* text) { return arena_.StoreString(text); }
-  char* StoreString(const char* text, size_t len) { return arena_.StoreString(text, len); }
+  [[nodiscard]] char* StoreString(const char* text) { return arena_.StoreString(text); }
+  [[nodiscard]] char* StoreString(const char* text, size_t len) { return arena_.StoreString(text, len); }
 
   // printf-style formatting through the tree's text services; valid until
   // the next call. "" when no buffer can be had.

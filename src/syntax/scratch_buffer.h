@@ -17,7 +17,7 @@ class ScratchBuffer {
   ScratchBuffer& operator=(const ScratchBuffer&) = delete;
 
   // Guarantees room for n bytes; the content is not kept across a growth.
-  bool Reserve(uint32_t n) {
+  [[nodiscard]] bool Reserve(uint32_t n) {
     if (capacity_ >= n) return true;
     if (step_ == 0) return false;
     uint64_t size = uint64_t(step_) * (n / step_ + 1);

@@ -24,7 +24,7 @@ class ToA2LParserTT : public ToFileParser {
   // false on a parse error: a token that does not fit, a lexical error, or
   // an input that ends inside a block or the A2ML section. The tree holds
   // what was read either way.
-  bool Parse();
+  [[nodiscard]] bool Parse();
   int HandleToken();
   const char* ErrorReason() const { return errorReason_; }
   // Where a failed parse stopped: the start of the failing token, or the last
@@ -36,9 +36,9 @@ class ToA2LParserTT : public ToFileParser {
     errorReason_ = why;
     return kError;
   }
-  bool AddLeaf(TA2LNodeKind kind, const char* text, uint32_t length);
-  bool OpenBlock(const char* name, uint32_t length);
-  bool CloseBlock();
+  [[nodiscard]] bool AddLeaf(TA2LNodeKind kind, const char* text, uint32_t length);
+  [[nodiscard]] bool OpenBlock(const char* name, uint32_t length);
+  [[nodiscard]] bool CloseBlock();
   void CloseAll();
   void MarkLastNode(ToA2LNodeBase* node);
   int HandleNormal();

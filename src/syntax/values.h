@@ -7,10 +7,10 @@
 
 // Decimal (at most 10 digits, empty text is 0) or 0x with 1 to 8 hex digits.
 // The out value is 0 on failure.
-bool ParseUInt32(const char* text, uint32_t* value);
+[[nodiscard]] bool ParseUInt32(const char* text, uint32_t* value);
 // Optional sign and decimal within the 32-bit range, or hex taken as signed.
-bool ParseInt32(const char* text, int32_t* value);
+[[nodiscard]] bool ParseInt32(const char* text, int32_t* value);
 // "%lf" of the text, with the first ',' or '.' read as the decimal separator
 // whatever the locale. noSeparator (may be null) tells whether there was none.
-bool ParseDouble(const char* text, char decimalSeparator, char foreignSeparator, ScratchBuffer* scratch,
+[[nodiscard]] bool ParseDouble(const char* text, char decimalSeparator, char foreignSeparator, ScratchBuffer* scratch,
                  double* value, bool* noSeparator);

@@ -142,7 +142,7 @@ TEST(Include, FileThatShrinksWhileReadIsIncomplete) {
   ASSERT_EQ(truncate(path.c_str(), ToFileCaching::kBlockSize + 100), 0);
   ToA2LTTRoot root;
   ToA2LParserTT parser(&source, &root);
-  parser.Parse();
+  static_cast<void>(parser.Parse());  // the source, not the builder, tells of the shrinking
   EXPECT_TRUE(source.ReadFailed());
   EXPECT_LT(root.ItemCount(), text.size() / 2);
 }

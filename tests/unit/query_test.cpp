@@ -214,7 +214,7 @@ TEST(RootStorage, FormatMessageGrowsAndStringsStay) {
   std::string big(1000, 'z');
   EXPECT_EQ(std::string(root.FormatMessage("%s[%lu]", big.c_str(), 7ul)), big + "[7]");
   const char* kept = root.StoreString("kept");
-  for (int i = 0; i < 100000; ++i) root.StoreString("filler text to fill several pages");
+  for (int i = 0; i < 100000; ++i) ASSERT_NE(root.StoreString("filler text to fill several pages"), nullptr);
   EXPECT_STREQ(kept, "kept");
   EXPECT_EQ(root.StoreString(nullptr), nullptr);
 }
