@@ -186,5 +186,3 @@ bool LookupKeyword(const char* text, const KeywordValue* table, int32_t* value) 
   }
   return false;
 }
-
-uint32_t LowBitMask(uint32_t n) { return n >= 32 ? 0xFFFFFFFFu : ((1u << n) - 1u); }

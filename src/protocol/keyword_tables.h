@@ -16,8 +16,6 @@ struct KeywordValue {
 };
 // First entry whose text equals text supplies the value (out value 0 first).
 [[nodiscard]] bool LookupKeyword(const char* text, const KeywordValue* table, int32_t* value);
-// Bits 0 to n-1 set; all bits for n >= 32.
-uint32_t LowBitMask(uint32_t n);
 
 struct ProtocolKeywordTable {
   const KeywordValue* rows;  // rows[0] is the default

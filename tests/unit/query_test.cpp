@@ -91,7 +91,7 @@ TEST(Values, FailedConversionsAndTheirTargets) {
   EXPECT_EQ(n, 0);
 }
 
-TEST(Values, KeywordTableAndBitMasks) {
+TEST(Values, KeywordTable) {
   const KeywordValue table[] = {{"A", 1}, {"B", 2}, {"", 0}};
   int32_t v = 7;
   EXPECT_FALSE(LookupKeyword(nullptr, table, &v));
@@ -100,10 +100,6 @@ TEST(Values, KeywordTableAndBitMasks) {
   EXPECT_EQ(v, 2);
   EXPECT_FALSE(LookupKeyword("C", table, &v));
   EXPECT_EQ(v, 0);
-  EXPECT_EQ(LowBitMask(0), 0u);
-  EXPECT_EQ(LowBitMask(3), 7u);
-  EXPECT_EQ(LowBitMask(32), 0xFFFFFFFFu);
-  EXPECT_EQ(LowBitMask(40), 0xFFFFFFFFu);
 }
 
 class Queries : public testing::Test {
