@@ -57,8 +57,6 @@ class ToA2LCOMPU_TAB2 final : public ToA2LObject<ToA2LCOMPU_TAB2, IfcA2L_COMPU_T
     return A2L_OK;
   }
   const char* GetDefaultValue() override { return Self().Value("DEFAULT_VALUE").Text(); }
-
- private:
 };
 
 class ToA2LCOMPU_VTAB2 final : public ToA2LObject<ToA2LCOMPU_VTAB2, IfcA2L_COMPU_VTAB> {
@@ -81,8 +79,6 @@ class ToA2LCOMPU_VTAB2 final : public ToA2LObject<ToA2LCOMPU_VTAB2, IfcA2L_COMPU
     return A2L_OK;
   }
   const char* GetDefaultValue() override { return Self().Value("DEFAULT_VALUE").Text(); }
-
- private:
 };
 
 class ToA2LCOMPU_VTAB_RANGE2 final : public ToA2LObject<ToA2LCOMPU_VTAB_RANGE2, IfcA2L_COMPU_VTAB_RANGE> {
@@ -96,8 +92,6 @@ class ToA2LCOMPU_VTAB_RANGE2 final : public ToA2LObject<ToA2LCOMPU_VTAB_RANGE2, 
   int32_t GetValueTriples(double* lower, double* upper, uint8_t* lowerIsInteger, uint8_t* upperIsInteger,
                           const char** texts) override;
   const char* GetDefaultValue() override { return Self().Value("DEFAULT_VALUE").Text(); }
-
- private:
 };
 
 // Reads a bound into entry and tells in flag (when given) whether it was

@@ -20,8 +20,6 @@ class ToA2LMEMORY_LAYOUT2 final : public ToA2LObject<ToA2LMEMORY_LAYOUT2, IfcA2L
   int32_t GetAddress(uint32_t* out) override { return Read(Self().Item(1), out, kOnSuccess); }
   int32_t GetSize(uint32_t* out) override { return Read(Self().Item(2), out, kOnSuccess); }
   int32_t GetOffsets(int32_t offsets[5]) override { return ReadOffsets(Self(), 3, offsets); }
-
- private:
 };
 
 }  // namespace
