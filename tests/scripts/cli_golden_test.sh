@@ -10,6 +10,11 @@ source_dir=$2
 shift 2
 source "$source_dir/tests/scripts/support/skip.sh"
 require_program
+# Thousands of runs of the program: outputs are compared in the release build;
+# the sanitizer builds run the program through cli_test.py.
+if grep -q -- '-fsanitize' "$build_dir/CMakeCache.txt"; then
+  skip "sanitizer build: the outputs are compared in the release build"
+fi
 corpus_args=()
 if find_corpus; then
   corpus_args=(--corpus "$corpus")
