@@ -55,6 +55,14 @@ class CatalogueJson {
   void operator()(T* o, const hostkit::Object<T, C>& row) {
     json_[row.key] = DescribeOwned((o->*row.get)(), Of<C>, Json());
   }
+  template <class T, class C, class S>
+  void operator()(T* o, const hostkit::Label<T, C, S>& row) {
+    Ref<C> object((o->*row.get)());
+    if (!object) return;
+    S record{};
+    (object.get()->*row.record)(&record);
+    json_[row.key] = TextField(record.ValidMask, row.bit, record.*row.label);
+  }
   template <class T, class C>
   void operator()(T* o, const hostkit::ObjectList<T, C>& row) {
     Json list = Json::array();
@@ -78,8 +86,70 @@ class CatalogueJson {
     }
     json_[row.key] = std::move(list);
   }
+  template <class T, class S, class... F>
+  void operator()(T* o, const hostkit::Record<T, S, F...>& row) {
+    S record{};
+    const int32_t result = (o->*row.get)(&record);
+    if (row.nest == hostkit::Nest::kFlat) {
+      Fields(json_, record, row.fields);
+    } else if (row.nest == hostkit::Nest::kObjectWhenRead && result != A2L_OK && !record.ValidMask) {
+      json_[row.key] = nullptr;
+    } else {
+      Json fields = Json::object();
+      Fields(fields, record, row.fields);
+      json_[row.key] = std::move(fields);
+    }
+  }
+  template <class T, class S, class... F>
+  void operator()(T* o, const hostkit::RecordList<T, S, F...>& row) {
+    Json list = Json::array();
+    for (uint32_t i = 0; i < (o->*row.count)(); ++i) {
+      S record{};
+      (o->*row.get)(i, &record);
+      Json fields = Json::object();
+      Fields(fields, record, row.fields);
+      list.push_back(std::move(fields));
+    }
+    json_[row.key] = std::move(list);
+  }
+  // Up to the first index without a text (and at most 1024).
+  template <class T>
+  void operator()(T* o, const hostkit::KeywordSequence<T>& row) {
+    Json list = Json::array();
+    for (uint32_t i = 0; i < 1024; ++i) {
+      int32_t code = 0;
+      const char* text = nullptr;
+      const int32_t result = (o->*row.get)(i, &code, &text);
+      if (!text) break;
+      list.push_back(result == A2L_OK ? Text(text) : Json(Utf8(std::string(text) + " (unknown)")));
+    }
+    json_[row.key] = std::move(list);
+  }
+  template <class T, class M>
+  void operator()(T* o, const hostkit::CommunicationMode<T, M>& row) {
+    M mode{};
+    const int32_t result = (o->*row.get)(&mode);
+    json_[row.key] = CommunicationMode(result, mode);
+  }
 
  private:
+  template <class S, class... F>
+  static void Fields(Json& json, const S& record, const std::tuple<F...>& fields) {
+    std::apply([&](const auto&... field) { (FieldOf(json, record, field), ...); }, fields);
+  }
+  template <class S, class V>
+  static void FieldOf(Json& json, const S& record, const hostkit::RecordNumber<S, V>& field) {
+    json[field.key] = Field(record.ValidMask, field.bit, record.*field.member);
+  }
+  template <class S>
+  static void FieldOf(Json& json, const S& record, const hostkit::RecordText<S>& field) {
+    json[field.key] = TextField(record.ValidMask, field.bit, record.*field.member);
+  }
+  template <class S, class V>
+  static void FieldOf(Json& json, const S& record, const hostkit::RecordFlag<S, V>& field) {
+    json[field.key] = record.*field.member != 0;
+  }
+
   Json json_ = Json::object();
 };
 

@@ -105,7 +105,6 @@ Json DescribeFunction(IfcA2L_FUNCTION* function);
 Json DescribeModPar(IfcA2L_MOD_PAR* modPar);
 Json DescribeModCommon(Session& session);
 Json DescribeMemorySegment(IfcA2L_MEMORY_SEGMENT* segment, bool withXcpSegment);
-Json DescribeXcpSegment(IfcA2L_SEGMENT* segment);
 
 // --- blocks without an object of their own (show_block.cpp) ---------------
 // The keyword as kind, the positional items by name, the optional keywords
@@ -116,10 +115,13 @@ Json DescribeBlock(IfcA2LNode* block);
 // --- protocol objects (show_protocol.cpp) ----------------------------------
 // A protocol version word 0x0104 as "1.4".
 Json XcpVersion(int32_t result, uint16_t version);
+// COMMUNICATION_MODE_SUPPORTED; null when no mode is given (Mode 1).
+Json CommunicationMode(int32_t result, const TA2LCommModeInfo& info);
 Json DescribeXcpOnCan(IfcA2L_XCP_ON_CAN* layer);
 Json DescribeXcpOnUdpIp(IfcA2L_XCP_ON_UDP_IP* layer);
 Json DescribeXcpOnTcpIp(IfcA2L_XCP_ON_TCP_IP* layer);
 Json DescribeXcpOnSxI(IfcA2L_XCP_ON_SxI* layer);
+Json DescribeXcpSegment(IfcA2L_SEGMENT* segment);
 Json DescribeSource(IfcA2L_SOURCE* source);
 Json DescribeRaster(IfcA2L_RASTER* raster);
 Json DescribeDefinedPage(const DefinedPageInfo& page);

@@ -51,46 +51,6 @@ Json DescribeFunction(IfcA2L_FUNCTION* f) {
   return json;
 }
 
-Json DescribeXcpSegment(IfcA2L_SEGMENT* segment) {
-  Json json = Json::object();
-  TA2LSegmentInfo info{};
-  segment->GetParameters(&info);
-  json["segment_number"] = Field(info.ValidMask, 0, info.SegmentNumber);
-  json["pages"] = Field(info.ValidMask, 1, info.PageCount);
-  json["address_extension"] = Field(info.ValidMask, 2, info.AddressExtension);
-  json["compression_method"] = Field(info.ValidMask, 3, info.CompressionMethod);
-  json["encryption_method"] = Field(info.ValidMask, 4, info.EncryptionMethod);
-  json["checksum"] = KeywordOf(segment, &IfcA2L_SEGMENT::GetChecksumType);
-  json["max_block_size"] = ValueOf(segment, &IfcA2L_SEGMENT::GetMaxBlockSize);
-  json["external_function"] = Text(segment->GetExternalFunction());
-  json["pgm_verify"] = ValueOf(segment, &IfcA2L_SEGMENT::GetPgmVerify);
-  Json pages = Json::array();
-  for (uint32_t i = 0; i < segment->GetPageCount(); ++i) {
-    Ref<IfcA2L_PAGE> page(segment->GetPage(i));
-    if (!page) continue;
-    Json entry = Json::object();
-    entry["page"] = ValueOf(page, &IfcA2L_PAGE::GetPageNumber);
-    entry["ecu_access"] = KeywordOf(page, &IfcA2L_PAGE::GetEcuAccess);
-    entry["xcp_read_access"] = KeywordOf(page, &IfcA2L_PAGE::GetXcpReadAccess);
-    entry["xcp_write_access"] = KeywordOf(page, &IfcA2L_PAGE::GetXcpWriteAccess);
-    entry["init_segment"] = ValueOf(page, &IfcA2L_PAGE::GetInitSegment);
-    pages.push_back(entry);
-  }
-  json["page_list"] = pages;
-  Json mappings = Json::array();
-  for (uint32_t i = 0; i < segment->GetAddressMappingCount(); ++i) {
-    Ref<IfcA2L_ADDRESS_MAPPING> mapping(segment->GetAddressMapping(i));
-    if (!mapping) continue;
-    Json entry = Json::object();
-    entry["source"] = ValueOf(mapping, &IfcA2L_ADDRESS_MAPPING::GetSourceAddress);
-    entry["destination"] = ValueOf(mapping, &IfcA2L_ADDRESS_MAPPING::GetDestinationAddress);
-    entry["length"] = ValueOf(mapping, &IfcA2L_ADDRESS_MAPPING::GetLength);
-    mappings.push_back(entry);
-  }
-  json["address_mappings"] = mappings;
-  return json;
-}
-
 Json DescribeMemorySegment(IfcA2L_MEMORY_SEGMENT* s, bool withXcpSegment) {
   Json json = Json::object();
   json["kind"] = "MEMORY_SEGMENT";

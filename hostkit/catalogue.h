@@ -132,6 +132,209 @@ struct Catalogue<IfcA2L_SOURCE> {
   };
 };
 
+// --- XCP protocol objects --------------------------------------------------
+
+template <>
+struct Catalogue<IfcA2L_PROTOCOL_LAYER> {
+  using T = IfcA2L_PROTOCOL_LAYER;
+  using S = TA2LProtocolLayerInfo;
+  static constexpr const char* kInterface = "IA2L_PROTOCOL_LAYER";
+  static constexpr std::tuple kRows{
+      Version<T>{"version", &T::GetVersion},
+      MakeRecord("timeouts_ms", &T::GetParameters, Nest::kObject, RecordNumber<S, uint16_t>{"T1", &S::T1, 0},
+                 RecordNumber<S, uint16_t>{"T2", &S::T2, 1}, RecordNumber<S, uint16_t>{"T3", &S::T3, 2},
+                 RecordNumber<S, uint16_t>{"T4", &S::T4, 3}, RecordNumber<S, uint16_t>{"T5", &S::T5, 4},
+                 RecordNumber<S, uint16_t>{"T6", &S::T6, 5}, RecordNumber<S, uint16_t>{"T7", &S::T7, 6}),
+      MakeRecord(nullptr, &T::GetParameters, Nest::kFlat, RecordNumber<S, uint8_t>{"max_cto", &S::MaxCto, 7},
+                 RecordNumber<S, uint16_t>{"max_dto", &S::MaxDto, 8},
+                 RecordText<S>{"byte_order", &S::ByteOrderKeyword, 9},
+                 RecordText<S>{"address_granularity", &S::AddressGranularityKeyword, 10}),
+      KeywordSequence<T>{"optional_commands", &T::GetOptionalCmd, 64},
+      Text<T>{"seed_and_key_external_function", &T::GetSeedAndKeyExternalFunction},
+      CommunicationMode<T, TA2LCommModeInfo>{"communication_mode", &T::GetCommunicationMode},
+  };
+};
+
+template <>
+struct Catalogue<IfcA2L_TIMESTAMP_SUPPORTED> {
+  using T = IfcA2L_TIMESTAMP_SUPPORTED;
+  using S = TA2LTimestampInfo;
+  static constexpr const char* kInterface = "IA2L_TIMESTAMP_SUPPORTED";
+  static constexpr std::tuple kRows{
+      MakeRecord(nullptr, &T::GetParameters, Nest::kFlat, RecordNumber<S, uint16_t>{"ticks", &S::TimestampTicks, 0},
+                 RecordText<S>{"size", &S::TimestampSizeKeyword, 1},
+                 RecordText<S>{"unit", &S::TimestampUnitKeyword, 2}),
+      Flag<T>{"fixed", &T::IsTimestampFixed},
+  };
+};
+
+template <>
+struct Catalogue<IfcA2L_EVENT> {
+  using T = IfcA2L_EVENT;
+  using S = TA2LEventInfo;
+  static constexpr const char* kInterface = "IA2L_EVENT";
+  static constexpr std::tuple kRows{
+      MakeRecord(nullptr, &T::GetParameters, Nest::kFlat, RecordText<S>{"name", &S::Name, 0},
+                 RecordText<S>{"short_name", &S::ShortName, 1},
+                 RecordNumber<S, uint16_t>{"channel", &S::ChannelNumber, 2},
+                 RecordText<S>{"type", &S::EventTypeKeyword, 3},
+                 RecordNumber<S, uint8_t>{"max_daq_list", &S::MaxDaqList, 4},
+                 RecordNumber<S, uint8_t>{"time_cycle", &S::TimeCycle, 5},
+                 RecordNumber<S, uint8_t>{"time_unit", &S::TimeUnit, 6},
+                 RecordNumber<S, uint8_t>{"priority", &S::Priority, 7}),
+      Enumeration<T, int32_t>{"consistency", &T::GetConsistency},
+  };
+};
+
+template <>
+struct Catalogue<IfcA2L_ODT> {
+  using T = IfcA2L_ODT;
+  using S = TA2LOdtEntryInfo;
+  static constexpr const char* kInterface = "IA2L_ODT";
+  static constexpr std::tuple kRows{
+      Number<T, uint8_t>{"odt", &T::GetOdtNumber},
+      MakeRecordList("entries", &T::GetOdtEntryCount, &T::GetOdtEntry, 64,
+                     RecordNumber<S, uint8_t>{"entry", &S::EntryNumber, 0},
+                     RecordNumber<S, uint32_t>{"address", &S::Address, 1},
+                     RecordNumber<S, uint8_t>{"extension", &S::AddressExtension, 2},
+                     RecordNumber<S, uint8_t>{"bytes", &S::Size, 3},
+                     RecordNumber<S, uint8_t>{"bit_offset", &S::BitOffset, 4}),
+  };
+};
+
+template <>
+struct Catalogue<IfcA2L_DAQ_LIST> {
+  using T = IfcA2L_DAQ_LIST;
+  static constexpr const char* kInterface = "IA2L_DAQ_LIST";
+  static constexpr std::tuple kRows{
+      Number<T, uint16_t>{"daq_list", &T::GetDaqListNumber},
+      Enumeration<T, int32_t>{"type", &T::GetDaqListType},
+      Number<T, uint8_t>{"max_odt", &T::GetMaxOdt},
+      Number<T, uint8_t>{"max_odt_entries", &T::GetMaxOdtEntries},
+      Number<T, uint8_t>{"first_pid", &T::GetFirstPid},
+      Number<T, uint16_t>{"event_fixed", &T::GetEventFixed},
+      Label<T, IfcA2L_EVENT, TA2LEventInfo>{"fixed_event", &T::GetFixedEvent, &IfcA2L_EVENT::GetParameters,
+                                             &TA2LEventInfo::Name, 0},
+      ObjectList<T, IfcA2L_ODT>{"odts", &T::GetOdtCount, &T::GetOdt, 32},
+  };
+};
+
+template <>
+struct Catalogue<IfcA2L_DAQ> {
+  using T = IfcA2L_DAQ;
+  using S = TA2LDaqInfo;
+  using Stim = TA2LStimInfo;
+  static constexpr const char* kInterface = "IA2L_DAQ";
+  static constexpr std::tuple kRows{
+      MakeRecord(nullptr, &T::GetParameters, Nest::kFlat, RecordText<S>{"config_type", &S::ConfigTypeKeyword, 0},
+                 RecordNumber<S, uint16_t>{"max_daq", &S::MaxDaq, 1},
+                 RecordNumber<S, uint16_t>{"max_event_channel", &S::MaxEventChannel, 2},
+                 RecordNumber<S, uint8_t>{"min_daq", &S::MinDaq, 3},
+                 RecordText<S>{"optimisation_type", &S::OptimisationTypeKeyword, 4},
+                 RecordText<S>{"address_extension", &S::AddressExtensionKeyword, 5},
+                 RecordText<S>{"identification_field", &S::IdentificationFieldTypeKeyword, 6},
+                 RecordText<S>{"granularity_odt_entry_size", &S::GranularityOdtEntrySizeDaqKeyword, 7},
+                 RecordNumber<S, uint8_t>{"max_odt_entry_size", &S::MaxOdtEntrySizeDaq, 8},
+                 RecordText<S>{"overload_indication", &S::OverloadIndicationKeyword, 9}),
+      Flag<T>{"prescaler_supported", &T::IsPrescalerSupported},
+      Flag<T>{"resume_supported", &T::IsResumeSupported},
+      Flag<T>{"pid_off_supported", &T::IsPidOffSupported},
+      MakeRecord("stim", &T::GetStimParameters, Nest::kObjectWhenRead,
+                 RecordText<Stim>{"granularity_odt_entry_size", &Stim::GranularityOdtEntrySizeStimKeyword, 0},
+                 RecordNumber<Stim, uint8_t>{"max_odt_entry_size", &Stim::MaxOdtEntrySizeStim, 1},
+                 RecordFlag<Stim, uint32_t>{"bit_stim_supported", &Stim::BitStimSupported}),
+      Object<T, IfcA2L_TIMESTAMP_SUPPORTED>{"timestamp", &T::GetTimestampSupported},
+      ObjectList<T, IfcA2L_EVENT>{"events", &T::GetEventCount, &T::GetEvent, 32, true},
+      ObjectList<T, IfcA2L_DAQ_LIST>{"daq_lists", &T::GetDaqListCount, &T::GetDaqList, 32},
+  };
+};
+
+template <>
+struct Catalogue<IfcA2L_PAG> {
+  using T = IfcA2L_PAG;
+  using S = TA2LPagInfo;
+  static constexpr const char* kInterface = "IA2L_PAG";
+  static constexpr std::tuple kRows{
+      MakeRecord(nullptr, &T::GetParameters, Nest::kFlat, RecordNumber<S, uint8_t>{"max_segments", &S::MaxSegments, 0}),
+      Flag<T>{"freeze_supported", &T::IsFreezeSupported},
+  };
+};
+
+template <>
+struct Catalogue<IfcA2L_SECTOR> {
+  using T = IfcA2L_SECTOR;
+  using S = TA2LSectorInfo;
+  static constexpr const char* kInterface = "IA2L_SECTOR";
+  static constexpr std::tuple kRows{
+      MakeRecord(nullptr, &T::GetParameters, Nest::kFlat, RecordText<S>{"name", &S::Name, 0},
+                 RecordNumber<S, uint8_t>{"sector", &S::SectorNumber, 1},
+                 RecordNumber<S, uint32_t>{"address", &S::Address, 2},
+                 RecordNumber<S, uint32_t>{"length", &S::Length, 3},
+                 RecordNumber<S, uint8_t>{"clear_sequence", &S::ClearSequenceNumber, 4},
+                 RecordNumber<S, uint8_t>{"program_sequence", &S::ProgramSequenceNumber, 5},
+                 RecordNumber<S, uint8_t>{"program_method", &S::ProgramMethod, 6}),
+  };
+};
+
+template <>
+struct Catalogue<IfcA2L_PGM> {
+  using T = IfcA2L_PGM;
+  using S = TA2LPgmInfo;
+  static constexpr const char* kInterface = "IA2L_PGM";
+  static constexpr std::tuple kRows{
+      MakeRecord(nullptr, &T::GetParameters, Nest::kFlat, RecordText<S>{"mode", &S::PgmModeKeyword, 0},
+                 RecordNumber<S, uint8_t>{"max_sectors", &S::MaxSectors, 1},
+                 RecordNumber<S, uint8_t>{"max_cto_pgm", &S::MaxCtoPgm, 2}),
+      CommunicationMode<T, TA2LCommModeInfo>{"communication_mode", &T::GetCommunicationMode},
+      ObjectList<T, IfcA2L_SECTOR>{"sectors", &T::GetSectorCount, &T::GetSector, 32},
+  };
+};
+
+template <>
+struct Catalogue<IfcA2L_PAGE> {
+  using T = IfcA2L_PAGE;
+  static constexpr const char* kInterface = "IA2L_PAGE";
+  static constexpr std::tuple kRows{
+      Number<T, uint8_t>{"page", &T::GetPageNumber},
+      Enumeration<T, TXCP_ECU_ACCESS_MODE>{"ecu_access", &T::GetEcuAccess},
+      Enumeration<T, TXCP_READ_ACCESS_MODE>{"xcp_read_access", &T::GetXcpReadAccess},
+      Enumeration<T, TXCP_WRITE_ACCESS_MODE>{"xcp_write_access", &T::GetXcpWriteAccess},
+      Number<T, uint8_t>{"init_segment", &T::GetInitSegment},
+  };
+};
+
+template <>
+struct Catalogue<IfcA2L_ADDRESS_MAPPING> {
+  using T = IfcA2L_ADDRESS_MAPPING;
+  static constexpr const char* kInterface = "IA2L_ADDRESS_MAPPING";
+  static constexpr std::tuple kRows{
+      Number<T, uint32_t>{"source", &T::GetSourceAddress},
+      Number<T, uint32_t>{"destination", &T::GetDestinationAddress},
+      Number<T, uint32_t>{"length", &T::GetLength},
+  };
+};
+
+template <>
+struct Catalogue<IfcA2L_SEGMENT> {
+  using T = IfcA2L_SEGMENT;
+  using S = TA2LSegmentInfo;
+  static constexpr const char* kInterface = "IA2L_SEGMENT";
+  static constexpr std::tuple kRows{
+      MakeRecord(nullptr, &T::GetParameters, Nest::kFlat,
+                 RecordNumber<S, uint8_t>{"segment_number", &S::SegmentNumber, 0},
+                 RecordNumber<S, uint8_t>{"pages", &S::PageCount, 1},
+                 RecordNumber<S, uint8_t>{"address_extension", &S::AddressExtension, 2},
+                 RecordNumber<S, uint8_t>{"compression_method", &S::CompressionMethod, 3},
+                 RecordNumber<S, uint8_t>{"encryption_method", &S::EncryptionMethod, 4}),
+      Enumeration<T, TXCP_CHECKSUM_ENUM>{"checksum", &T::GetChecksumType},
+      Number<T, uint32_t>{"max_block_size", &T::GetMaxBlockSize},
+      Text<T>{"external_function", &T::GetExternalFunction},
+      Number<T, uint32_t>{"pgm_verify", &T::GetPgmVerify},
+      ObjectList<T, IfcA2L_PAGE>{"page_list", &T::GetPageCount, &T::GetPage, 32},
+      ObjectList<T, IfcA2L_ADDRESS_MAPPING>{"address_mappings", &T::GetAddressMappingCount, &T::GetAddressMapping, 32},
+  };
+};
+
 }  // namespace hostkit
 
 #endif

@@ -5,6 +5,7 @@
 #define VARNEL_HOSTKIT_CATALOGUE_ROWS_H
 
 #include <cstdint>
+#include <tuple>
 
 namespace hostkit {
 
@@ -65,14 +66,28 @@ struct Object {
   C* (T::*get)();
 };
 
+// C* Get(): an object written by the label of its record (a text field of
+// the record its catalogue reads first); the key is only written when the
+// object is there.
+template <class T, class C, class S>
+struct Label {
+  const char* key;
+  C* (T::*get)();
+  int32_t (C::*record)(S*);
+  const char* S::*label;
+  uint32_t bit;
+};
+
 // Count() and Get(i): a list of objects, each described by its own
-// catalogue. limit bounds what a checking walk opens.
+// catalogue. limit bounds what a checking walk opens; farEnd: the walk also
+// asks for index UINT32_MAX.
 template <class T, class C>
 struct ObjectList {
   const char* key;
   uint32_t (T::*count)();
   C* (T::*get)(uint32_t);
   uint32_t limit;
+  bool farEnd = false;
 };
 
 // The same for objects the list refers to: described by their names.
@@ -86,6 +101,83 @@ struct NumberList {
   uint32_t (T::*count)();
   int32_t (T::*get)(uint32_t, V*);
   uint32_t limit;
+};
+
+// --- records: a struct whose ValidMask has one bit per field read ----------
+
+// A number field, there when its bit is set.
+template <class S, class V>
+struct RecordNumber {
+  const char* key;
+  V S::*member;
+  uint32_t bit;
+};
+
+// A text field (a keyword or a name), there when its bit is set.
+template <class S>
+struct RecordText {
+  const char* key;
+  const char* S::*member;
+  uint32_t bit;
+};
+
+// A field outside the mask, read as a flag (non-zero).
+template <class S, class V>
+struct RecordFlag {
+  const char* key;
+  V S::*member;
+};
+
+// How the fields of a record are written: into the object itself, as an
+// object of their own under the key, or as that object only when the record
+// was read (result OK or any bit set), null otherwise.
+enum class Nest { kFlat, kObject, kObjectWhenRead };
+
+// int32_t Get(S*): a record, its fields in order.
+template <class T, class S, class... F>
+struct Record {
+  const char* key;
+  int32_t (T::*get)(S*);
+  Nest nest;
+  std::tuple<F...> fields;
+};
+template <class T, class S, class... F>
+constexpr Record<T, S, F...> MakeRecord(const char* key, int32_t (T::*get)(S*), Nest nest, F... fields) {
+  return {key, get, nest, {fields...}};
+}
+
+// Count() and int32_t Get(i, S*): a list of records.
+template <class T, class S, class... F>
+struct RecordList {
+  const char* key;
+  uint32_t (T::*count)();
+  int32_t (T::*get)(uint32_t, S*);
+  uint32_t limit;
+  std::tuple<F...> fields;
+};
+template <class T, class S, class... F>
+constexpr RecordList<T, S, F...> MakeRecordList(const char* key, uint32_t (T::*count)(),
+                                               int32_t (T::*get)(uint32_t, S*), uint32_t limit, F... fields) {
+  return {key, count, get, limit, {fields...}};
+}
+
+// --- XCP -----------------------------------------------------------------
+
+// int32_t Get(i, int32_t* code, const char** text): keywords by index until
+// the text is null; a keyword the library does not know gives a text and a
+// failing result. limit bounds what a checking walk asks for.
+template <class T>
+struct KeywordSequence {
+  const char* key;
+  int32_t (T::*get)(uint32_t, int32_t*, const char**);
+  uint32_t limit;
+};
+
+// int32_t Get(TA2LCommModeInfo*): COMMUNICATION_MODE_SUPPORTED.
+template <class T, class M>
+struct CommunicationMode {
+  const char* key;
+  int32_t (T::*get)(M*);
 };
 
 }  // namespace hostkit

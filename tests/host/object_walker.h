@@ -506,18 +506,6 @@ class Walker {
   static const char* NameOf(IfcA2L_MEMORY_LAYOUT*) { return "IA2L_MEMORY_LAYOUT"; }
   static const char* NameOf(IfcA2L_CALIBRATION_METHOD*) { return "IA2L_CALIBRATION_METHOD"; }
   static const char* NameOf(IfcA2L_VAR_CRITERION_OBJECT_LIST*) { return "IA2L_VAR_CRITERION_OBJECT_LIST"; }
-  static const char* NameOf(IfcA2L_PROTOCOL_LAYER*) { return "IA2L_PROTOCOL_LAYER"; }
-  static const char* NameOf(IfcA2L_DAQ*) { return "IA2L_DAQ"; }
-  static const char* NameOf(IfcA2L_DAQ_LIST*) { return "IA2L_DAQ_LIST"; }
-  static const char* NameOf(IfcA2L_EVENT*) { return "IA2L_EVENT"; }
-  static const char* NameOf(IfcA2L_ODT*) { return "IA2L_ODT"; }
-  static const char* NameOf(IfcA2L_TIMESTAMP_SUPPORTED*) { return "IA2L_TIMESTAMP_SUPPORTED"; }
-  static const char* NameOf(IfcA2L_PAG*) { return "IA2L_PAG"; }
-  static const char* NameOf(IfcA2L_PGM*) { return "IA2L_PGM"; }
-  static const char* NameOf(IfcA2L_SECTOR*) { return "IA2L_SECTOR"; }
-  static const char* NameOf(IfcA2L_SEGMENT*) { return "IA2L_SEGMENT"; }
-  static const char* NameOf(IfcA2L_PAGE*) { return "IA2L_PAGE"; }
-  static const char* NameOf(IfcA2L_ADDRESS_MAPPING*) { return "IA2L_ADDRESS_MAPPING"; }
 
   // --- calibration objects ---------------------------------------------------
 
@@ -910,146 +898,6 @@ class Walker {
     l->SetCriterionValue(UINT32_MAX, 0);
   }
 
-  // --- protocol objects ------------------------------------------------------
-
-  void Body(IfcA2L_PROTOCOL_LAYER* p, uint32_t) {
-    uint16_t version;
-    Rc(p->GetVersion(&version), "PROTOCOL_LAYER GetVersion");
-    TA2LProtocolLayerInfo info;
-    Rc(p->GetParameters(&info), "PROTOCOL_LAYER GetParameters");
-    Touch(info.ByteOrderKeyword), Touch(info.AddressGranularityKeyword);
-    for (uint32_t i = 0; i < 64; ++i) {
-      int32_t code = 0;
-      const char* text = nullptr;
-      Rc(p->GetOptionalCmd(i, &code, &text), "PROTOCOL_LAYER GetOptionalCmd");
-      Touch(text);
-      if (!text) break;
-    }
-    Touch(p->GetSeedAndKeyExternalFunction());
-    TA2LCommModeInfo mode;
-    Rc(p->GetCommunicationMode(&mode), "PROTOCOL_LAYER GetCommunicationMode");
-  }
-
-  void Body(IfcA2L_DAQ* q, uint32_t depth) {
-    TA2LDaqInfo info;
-    Rc(q->GetParameters(&info), "DAQ GetParameters");
-    Touch(info.ConfigTypeKeyword), Touch(info.OptimisationTypeKeyword), Touch(info.AddressExtensionKeyword);
-    Touch(info.IdentificationFieldTypeKeyword), Touch(info.GranularityOdtEntrySizeDaqKeyword);
-    Touch(info.OverloadIndicationKeyword);
-    Flag(q->IsPrescalerSupported(), "DAQ IsPrescalerSupported");
-    Flag(q->IsResumeSupported(), "DAQ IsResumeSupported");
-    Flag(q->IsPidOffSupported(), "DAQ IsPidOffSupported");
-    TA2LStimInfo stim;
-    Rc(q->GetStimParameters(&stim), "DAQ GetStimParameters");
-    Touch(stim.GranularityOdtEntrySizeStimKeyword);
-    Visit(q->GetTimestampSupported(), depth + 1);
-    uint32_t n = q->GetDaqListCount();
-    for (uint32_t i = 0; i <= n && i < 32 && Budget(); ++i) Visit(q->GetDaqList(i), depth + 1);
-    n = q->GetEventCount();
-    for (uint32_t i = 0; i <= n && i < 32 && Budget(); ++i) Visit(q->GetEvent(i), depth + 1);
-    Visit(q->GetEvent(UINT32_MAX), depth + 1);
-  }
-
-  void Body(IfcA2L_TIMESTAMP_SUPPORTED* t, uint32_t) {
-    TA2LTimestampInfo info;
-    Rc(t->GetParameters(&info), "TIMESTAMP GetParameters");
-    Touch(info.TimestampSizeKeyword), Touch(info.TimestampUnitKeyword);
-    Flag(t->IsTimestampFixed(), "TIMESTAMP IsTimestampFixed");
-  }
-
-  void Body(IfcA2L_EVENT* e, uint32_t) {
-    TA2LEventInfo info;
-    Rc(e->GetParameters(&info), "EVENT GetParameters");
-    Touch(info.Name), Touch(info.ShortName), Touch(info.EventTypeKeyword);
-    int32_t consistency;
-    const char* k = nullptr;
-    EnumRc(e->GetConsistency(&consistency, &k), k, "EVENT GetConsistency");
-  }
-
-  void Body(IfcA2L_ODT* o, uint32_t) {
-    uint8_t number;
-    Rc(o->GetOdtNumber(&number), "ODT GetOdtNumber");
-    uint32_t n = o->GetOdtEntryCount();
-    for (uint32_t i = 0; i <= n && i < 64; ++i) {
-      TA2LOdtEntryInfo info;
-      Rc(o->GetOdtEntry(i, &info), "ODT GetOdtEntry");
-    }
-  }
-
-  void Body(IfcA2L_DAQ_LIST* l, uint32_t depth) {
-    uint16_t u16;
-    uint8_t u8;
-    int32_t type;
-    const char* k = nullptr;
-    Rc(l->GetDaqListNumber(&u16), "DAQ_LIST GetDaqListNumber");
-    EnumRc(l->GetDaqListType(&type, &k), k, "DAQ_LIST GetDaqListType");
-    Rc(l->GetMaxOdt(&u8), "DAQ_LIST GetMaxOdt");
-    Rc(l->GetMaxOdtEntries(&u8), "DAQ_LIST GetMaxOdtEntries");
-    Rc(l->GetFirstPid(&u8), "DAQ_LIST GetFirstPid");
-    Rc(l->GetEventFixed(&u16), "DAQ_LIST GetEventFixed");
-    Visit(l->GetFixedEvent(), depth + 1);
-    uint32_t n = l->GetOdtCount();
-    for (uint32_t i = 0; i <= n && i < 32 && Budget(); ++i) Visit(l->GetOdt(i), depth + 1);
-  }
-
-  void Body(IfcA2L_PAG* p, uint32_t) {
-    TA2LPagInfo info;
-    Rc(p->GetParameters(&info), "PAG GetParameters");
-    Flag(p->IsFreezeSupported(), "PAG IsFreezeSupported");
-  }
-
-  void Body(IfcA2L_SECTOR* s, uint32_t) {
-    TA2LSectorInfo info;
-    Rc(s->GetParameters(&info), "SECTOR GetParameters");
-    Touch(info.Name);
-  }
-
-  void Body(IfcA2L_PGM* p, uint32_t depth) {
-    TA2LPgmInfo info;
-    Rc(p->GetParameters(&info), "PGM GetParameters");
-    Touch(info.PgmModeKeyword);
-    TA2LCommModeInfo mode;
-    Rc(p->GetCommunicationMode(&mode), "PGM GetCommunicationMode");
-    uint32_t n = p->GetSectorCount();
-    for (uint32_t i = 0; i <= n && i < 32 && Budget(); ++i) Visit(p->GetSector(i), depth + 1);
-  }
-
-  void Body(IfcA2L_PAGE* p, uint32_t) {
-    uint8_t u8;
-    const char* k = nullptr;
-    Rc(p->GetPageNumber(&u8), "PAGE GetPageNumber");
-    TXCP_ECU_ACCESS_MODE ecu;
-    EnumRc(p->GetEcuAccess(&ecu, &k), k, "PAGE GetEcuAccess");
-    TXCP_READ_ACCESS_MODE read;
-    EnumRc(p->GetXcpReadAccess(&read, &k), k, "PAGE GetXcpReadAccess");
-    TXCP_WRITE_ACCESS_MODE write;
-    EnumRc(p->GetXcpWriteAccess(&write, &k), k, "PAGE GetXcpWriteAccess");
-    Rc(p->GetInitSegment(&u8), "PAGE GetInitSegment");
-  }
-
-  void Body(IfcA2L_ADDRESS_MAPPING* m, uint32_t) {
-    uint32_t u;
-    Rc(m->GetSourceAddress(&u), "ADDRESS_MAPPING GetSourceAddress");
-    Rc(m->GetDestinationAddress(&u), "ADDRESS_MAPPING GetDestinationAddress");
-    Rc(m->GetLength(&u), "ADDRESS_MAPPING GetLength");
-  }
-
-  void Body(IfcA2L_SEGMENT* s, uint32_t depth) {
-    TA2LSegmentInfo info;
-    Rc(s->GetParameters(&info), "SEGMENT GetParameters");
-    TXCP_CHECKSUM_ENUM checksum;
-    const char* k = nullptr;
-    EnumRc(s->GetChecksumType(&checksum, &k), k, "SEGMENT GetChecksumType");
-    uint32_t u;
-    Rc(s->GetMaxBlockSize(&u), "SEGMENT GetMaxBlockSize");
-    Touch(s->GetExternalFunction());
-    uint32_t n = s->GetPageCount();
-    for (uint32_t i = 0; i <= n && i < 32 && Budget(); ++i) Visit(s->GetPage(i), depth + 1);
-    n = s->GetAddressMappingCount();
-    for (uint32_t i = 0; i <= n && i < 32 && Budget(); ++i) Visit(s->GetAddressMapping(i), depth + 1);
-    Rc(s->GetPgmVerify(&u), "SEGMENT GetPgmVerify");
-  }
-
   // --- objects of the accessor catalogue (hostkit/catalogue.h) ------------------
 
   template <class T>
@@ -1123,11 +971,16 @@ class Walker {
   void operator()(T* o, const hostkit::Object<T, C>& row) {
     Visit((o->*row.get)(), rowDepth_ + 1);
   }
+  template <class T, class C, class S>
+  void operator()(T* o, const hostkit::Label<T, C, S>& row) {
+    Visit((o->*row.get)(), rowDepth_ + 1);
+  }
   // Lists: every item and one past the count (which must give nothing usable).
   template <class T, class C>
   void operator()(T* o, const hostkit::ObjectList<T, C>& row) {
     const uint32_t n = (o->*row.count)(), depth = rowDepth_;
     for (uint32_t i = 0; i <= n && i < row.limit && Budget(); ++i) Visit((o->*row.get)(i), depth + 1);
+    if (row.farEnd) Visit((o->*row.get)(UINT32_MAX), depth + 1);
   }
   template <class T, class C>
   void operator()(T* o, const hostkit::ReferenceList<T, C>& row) {
@@ -1139,6 +992,49 @@ class Walker {
     V value;
     for (uint32_t i = 0; i <= n && i < row.limit; ++i) RowRc(o, (o->*row.get)(i, &value), row.key);
   }
+  // Records: the result code, and every text field readable.
+  template <class T, class S, class... F>
+  void operator()(T* o, const hostkit::Record<T, S, F...>& row) {
+    S record{};
+    RowRc(o, (o->*row.get)(&record), row.key ? row.key : "record");
+    TouchFields(record, row.fields);
+  }
+  template <class T, class S, class... F>
+  void operator()(T* o, const hostkit::RecordList<T, S, F...>& row) {
+    const uint32_t n = (o->*row.count)();
+    for (uint32_t i = 0; i <= n && i < row.limit; ++i) {
+      S record{};
+      RowRc(o, (o->*row.get)(i, &record), row.key);
+      TouchFields(record, row.fields);
+    }
+  }
+  template <class T>
+  void operator()(T* o, const hostkit::KeywordSequence<T>& row) {
+    for (uint32_t i = 0; i < row.limit; ++i) {
+      int32_t code = 0;
+      const char* text = nullptr;
+      RowRc(o, (o->*row.get)(i, &code, &text), row.key);
+      Touch(text);
+      if (!text) break;
+    }
+  }
+  template <class T, class M>
+  void operator()(T* o, const hostkit::CommunicationMode<T, M>& row) {
+    M mode;
+    RowRc(o, (o->*row.get)(&mode), row.key);
+  }
+
+ private:
+  template <class S, class... F>
+  void TouchFields(const S& record, const std::tuple<F...>& fields) {
+    std::apply([&](const auto&... field) { (TouchField(record, field), ...); }, fields);
+  }
+  template <class S>
+  void TouchField(const S& record, const hostkit::RecordText<S>& field) {
+    Touch(record.*field.member);
+  }
+  template <class S, class Field>
+  void TouchField(const S&, const Field&) {}
 
  private:
   Limits limits_;
