@@ -19,6 +19,15 @@ class CatalogueJson {
     hostkit::Walk(object, visitor);
     return std::move(visitor.json_);
   }
+  // The rows of a part of an interface (hostkit::CcpStation), written into
+  // json; block: the object's block, which counts keyword occurrences.
+  template <class Part>
+  static void Into(Json& json, typename Part::Object* object, IfcA2LNode* block) {
+    CatalogueJson visitor;
+    visitor.block_ = block;
+    hostkit::WalkPart<Part>(object, visitor);
+    for (auto& [key, value] : visitor.json_.items()) json[key] = std::move(value);
+  }
 
   template <class T, class V>
   void operator()(T* o, const hostkit::Number<T, V>& row) {
@@ -131,6 +140,44 @@ class CatalogueJson {
     const int32_t result = (o->*row.get)(&mode);
     json_[row.key] = CommunicationMode(result, mode);
   }
+  template <class T, class V>
+  void operator()(T* o, const hostkit::DottedPair<T, V>& row) {
+    V first{}, second{};
+    const int32_t result = (o->*row.get)(&first, &second);
+    json_[row.key] = result == A2L_OK ? Json(std::to_string(first) + "." + std::to_string(second)) : Json();
+  }
+  template <class T, class V>
+  void operator()(T* o, const hostkit::NumberPair<T, V>& row) {
+    V first{}, second{};
+    const int32_t result = (o->*row.get)(&first, &second);
+    json_[row.keys[0]] = Value(result, first);
+    json_[row.keys[1]] = Value(result, second);
+  }
+  template <class T, class V, class W>
+  void operator()(T* o, const hostkit::Occurrences<T, V, W>& row) {
+    Json list = Json::array();
+    const uint32_t count = block_ ? block_->CountKeywords(row.keyword) : 0;
+    for (uint32_t i = 0; i < count; ++i) {
+      V value{};
+      const int32_t result = (o->*row.get)(i, &value);
+      list.push_back(Value(result, static_cast<W>(value)));
+    }
+    json_[row.key] = std::move(list);
+  }
+  template <class T>
+  void operator()(T* o, const hostkit::TextTriple<T>& row) {
+    const char* texts[3] = {};
+    if ((o->*row.get)(&texts[0], &texts[1], &texts[2]) == A2L_OK || texts[0] || texts[1] || texts[2])
+      json_[row.key] = Json{{row.names[0], Text(texts[0])}, {row.names[1], Text(texts[1])}, {row.names[2], Text(texts[2])}};
+    else
+      json_[row.key] = nullptr;
+  }
+  template <class T>
+  void operator()(T* o, const hostkit::Keyword<T>& row) {
+    const char* text = nullptr;
+    const int32_t result = (o->*row.get)(&text);
+    json_[row.key] = Keyword(result, text);
+  }
 
  private:
   template <class S, class... F>
@@ -151,6 +198,7 @@ class CatalogueJson {
   }
 
   Json json_ = Json::object();
+  IfcA2LNode* block_ = nullptr;
 };
 
 }  // namespace varnel_cli

@@ -335,6 +335,38 @@ struct Catalogue<IfcA2L_SEGMENT> {
   };
 };
 
+// --- the CCP station settings of a module ----------------------------------
+
+// A part of IfcA2L_ECU: the settings of IF_DATA ASAP1B_CCP (the TP_BLOB,
+// SEED_KEY, CHECKSUM). Walked with WalkPart<CcpStation>.
+struct CcpStation {
+  using Object = IfcA2L_ECU;
+};
+
+template <>
+struct Catalogue<CcpStation> {
+  using T = IfcA2L_ECU;
+  static constexpr const char* kInterface = "IA2L_ECU";
+  static constexpr std::tuple kRows{
+      DottedPair<T, int32_t>{"version", &T::GetCcpVersion},
+      NumberPair<T, uint32_t>{{"cro", "dto"}, &T::GetCanIds},
+      Number<T, int16_t>{"station_address", &T::GetStationAddress},
+      Enumeration<T, TA2LByteOrder>{"station_byte_order", &T::GetStationByteOrder},
+      Number<T, uint32_t>{"baudrate", &T::GetBaudrate},
+      Number<T, uint8_t>{"sample_point", &T::GetSamplePoint},
+      Number<T, uint8_t>{"sample_rate", &T::GetSampleRate},
+      Number<T, uint8_t>{"btl_cycles", &T::GetBtlCycles},
+      Number<T, uint8_t>{"sjw", &T::GetSjw},
+      Enumeration<T, TA2LSyncEdgeCCP>{"sync_edge", &T::GetSyncEdge},
+      Flag<T>{"bytes_only", &T::IsBytesOnly},
+      Flag<T>{"resume_supported", &T::IsResumeSupported},
+      Flag<T>{"store_supported", &T::IsStoreSupported},
+      Occurrences<T, int16_t, uint16_t>{"optional_commands", &T::GetOptionalCommand, "OPTIONAL_CMD"},
+      TextTriple<T>{"seed_key", {"calibration", "measurement", "programming"}, &T::GetSeedKey},
+      Keyword<T>{"checksum", &T::GetChecksum},
+  };
+};
+
 }  // namespace hostkit
 
 #endif

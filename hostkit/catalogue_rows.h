@@ -180,6 +180,48 @@ struct CommunicationMode {
   int32_t (T::*get)(M*);
 };
 
+// --- CCP station settings ----------------------------------------------------
+
+// int32_t Get(V*, V*): two numbers read together, written as "first.second".
+template <class T, class V>
+struct DottedPair {
+  const char* key;
+  int32_t (T::*get)(V*, V*);
+};
+
+// int32_t Get(V*, V*): two numbers read together, under two keys.
+template <class T, class V>
+struct NumberPair {
+  const char* keys[2];
+  int32_t (T::*get)(V*, V*);
+};
+
+// int32_t Get(occurrence, V*): the occurrences of a keyword of the object's
+// block, counted in that block; written as W.
+template <class T, class V, class W>
+struct Occurrences {
+  const char* key;
+  int32_t (T::*get)(uint32_t, V*);
+  const char* keyword;
+};
+
+// int32_t Get(const char**, const char**, const char**): three texts read
+// together, under their names; the record is there when read or when any
+// text is.
+template <class T>
+struct TextTriple {
+  const char* key;
+  const char* names[3];
+  int32_t (T::*get)(const char**, const char**, const char**);
+};
+
+// int32_t Get(const char**): a keyword without a value of its own.
+template <class T>
+struct Keyword {
+  const char* key;
+  int32_t (T::*get)(const char**);
+};
+
 }  // namespace hostkit
 
 #endif

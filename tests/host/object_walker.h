@@ -392,31 +392,7 @@ class Walker {
   }
 
   void WalkCcp(IfcA2L_ECU* ecu) {
-    const char *a = nullptr, *b = nullptr, *c = nullptr;
-    Rc(ecu->GetSeedKey(&a, &b, &c), "GetSeedKey");
-    Touch(a), Touch(b), Touch(c);
-    Rc(ecu->GetChecksum(&a), "GetChecksum");
-    Touch(a);
-    int32_t major, minor;
-    Rc(ecu->GetCcpVersion(&major, &minor), "GetCcpVersion");
-    uint32_t u32, u32b;
-    uint8_t u8;
-    int16_t i16;
-    Rc(ecu->GetBaudrate(&u32), "GetBaudrate");
-    Rc(ecu->GetSamplePoint(&u8), "GetSamplePoint");
-    Rc(ecu->GetSampleRate(&u8), "GetSampleRate");
-    Rc(ecu->GetBtlCycles(&u8), "GetBtlCycles");
-    Rc(ecu->GetSjw(&u8), "GetSjw");
-    TA2LSyncEdgeCCP edge;
-    EnumRc(ecu->GetSyncEdge(&edge, &a), a, "GetSyncEdge");
-    Flag(ecu->IsBytesOnly(), "IsBytesOnly");
-    Flag(ecu->IsResumeSupported(), "IsResumeSupported");
-    Flag(ecu->IsStoreSupported(), "IsStoreSupported");
-    Rc(ecu->GetCanIds(&u32, &u32b), "GetCanIds");
-    Rc(ecu->GetStationAddress(&i16), "GetStationAddress");
-    for (uint32_t occ : {0u, 1u, 2u, 1000u, UINT32_MAX}) Rc(ecu->GetOptionalCommand(occ, &i16), "GetOptionalCommand");
-    TA2LByteOrder order;
-    EnumRc(ecu->GetStationByteOrder(&order, &a), a, "GetStationByteOrder");
+    hostkit::WalkPart<hostkit::CcpStation>(ecu, *this);
     const uint32_t depth = 1;
     uint32_t rasters = ecu->GetRasterCount();
     for (uint32_t i = 0; i < rasters && i < limits_.maxNamesPerKind && Budget(); ++i) Visit(ecu->GetRaster(i), depth);
@@ -916,9 +892,9 @@ class Walker {
   }
 
   // "INTERFACE key" for a problem with a row of T.
-  template <class T>
-  static std::string Where(T*, const char* key) {
-    return std::string(hostkit::Catalogue<T>::kInterface) + " " + key;
+  static std::string Where(IfcA2L_Base* o, const char* key) {
+    const char* name = o->GetInterfaceName();
+    return std::string(name ? name : "(null)") + " " + key;
   }
   template <class T>
   void RowRc(T* o, int32_t rc, const char* key) {
@@ -991,6 +967,34 @@ class Walker {
     const uint32_t n = (o->*row.count)();
     V value;
     for (uint32_t i = 0; i <= n && i < row.limit; ++i) RowRc(o, (o->*row.get)(i, &value), row.key);
+  }
+  template <class T, class V>
+  void operator()(T* o, const hostkit::DottedPair<T, V>& row) {
+    V first, second;
+    RowRc(o, (o->*row.get)(&first, &second), row.key);
+  }
+  template <class T, class V>
+  void operator()(T* o, const hostkit::NumberPair<T, V>& row) {
+    V first, second;
+    RowRc(o, (o->*row.get)(&first, &second), row.keys[0]);
+  }
+  // Occurrences: the first few, and far past any count.
+  template <class T, class V, class W>
+  void operator()(T* o, const hostkit::Occurrences<T, V, W>& row) {
+    V value;
+    for (uint32_t occurrence : {0u, 1u, 2u, 1000u, UINT32_MAX}) RowRc(o, (o->*row.get)(occurrence, &value), row.key);
+  }
+  template <class T>
+  void operator()(T* o, const hostkit::TextTriple<T>& row) {
+    const char *a = nullptr, *b = nullptr, *c = nullptr;
+    RowRc(o, (o->*row.get)(&a, &b, &c), row.key);
+    Touch(a), Touch(b), Touch(c);
+  }
+  template <class T>
+  void operator()(T* o, const hostkit::Keyword<T>& row) {
+    const char* text = nullptr;
+    RowRc(o, (o->*row.get)(&text), row.key);
+    Touch(text);
   }
   // Records: the result code, and every text field readable.
   template <class T, class S, class... F>
