@@ -5,6 +5,8 @@
 #ifndef VARNEL_CLI_CATALOGUE_JSON_H
 #define VARNEL_CLI_CATALOGUE_JSON_H
 
+#include <cstring>
+
 #include <hostkit/walk.h>
 
 #include "describe.h"
@@ -15,16 +17,22 @@ class CatalogueJson {
  public:
   template <class T>
   static Json Of(T* object) {
-    CatalogueJson visitor;
+    return OfWritten(object, nullptr, nullptr);
+  }
+  // block: the object's block, for what the catalogue reads as written in
+  // the file (names the accessors do not find, keyword occurrences); name:
+  // the name the object was opened by, when it is not its own.
+  template <class T>
+  static Json OfWritten(T* object, IfcA2LNode* block, const char* name) {
+    CatalogueJson visitor(block, name);
     hostkit::Walk(object, visitor);
     return std::move(visitor.json_);
   }
   // The rows of a part of an interface (hostkit::CcpStation), written into
-  // json; block: the object's block, which counts keyword occurrences.
+  // json.
   template <class Part>
   static void Into(Json& json, typename Part::Object* object, IfcA2LNode* block) {
-    CatalogueJson visitor;
-    visitor.block_ = block;
+    CatalogueJson visitor(block, nullptr);
     hostkit::WalkPart<Part>(object, visitor);
     for (auto& [key, value] : visitor.json_.items()) json[key] = std::move(value);
   }
@@ -178,6 +186,58 @@ class CatalogueJson {
     const int32_t result = (o->*row.get)(&text);
     json_[row.key] = Keyword(result, text);
   }
+  template <class T>
+  void operator()(T*, const hostkit::Constant<T>& row) {
+    json_[row.key] = row.value;
+  }
+  template <class T>
+  void operator()(T* o, const hostkit::GivenName<T>& row) {
+    const char* own = (o->*row.get)();
+    if (!name_ || (own && std::strcmp(own, name_) == 0)) {
+      json_[row.key] = Text(own);
+      return;
+    }
+    json_[row.key] = Utf8(name_);
+    if (own) json_[row.elementKey] = Text(own);
+  }
+  template <class T, class V, class W>
+  void operator()(T* o, const hostkit::NumberAs<T, V, W>& row) {
+    V value{};
+    const int32_t result = (o->*row.get)(&value);
+    json_[row.key] = Value(result, static_cast<W>(value));
+  }
+  template <class T>
+  void operator()(T* o, const hostkit::LimitPair<T>& row) {
+    double lower = 0, upper = 0;
+    const int32_t result = (o->*row.get)(&lower, &upper);
+    json_[row.key] = Limits(result, lower, upper);
+  }
+  template <class T>
+  void operator()(T* o, const hostkit::MatrixDim<T>& row) {
+    uint32_t x = 1, y = 1, z = 1;
+    const int32_t result = (o->*row.get)(&x, &y, &z);
+    json_[row.key] = MatrixDim(result, x, y, z);
+  }
+  template <class T, class C>
+  void operator()(T* o, const hostkit::WrittenName<T, C>& row) {
+    json_[row.key] = NameOf((o->*row.get)(), Written(block_, row.item, row.none));
+  }
+  template <class T, class C>
+  void operator()(T* o, const hostkit::ObjectText<T, C>& row) {
+    Ref<C> object((o->*row.get)());
+    json_[row.key] = object ? Text((object.get()->*row.text)()) : Json();
+  }
+  template <class T, class C>
+  void operator()(T* o, const hostkit::WrittenNameList<T, C>& row) {
+    IfcA2LNode* sub = block_ ? block_->FindBlock(row.block, 0) : nullptr;
+    Json list = Json::array();
+    for (uint32_t i = 0; i < (o->*row.count)(); ++i) list.push_back(NameOf((o->*row.get)(i), ItemText(sub, i + row.offset)));
+    json_[row.key] = std::move(list);
+  }
+  template <class T, class R>
+  void operator()(T* o, const hostkit::When<T, R>& row) {
+    if ((o->*row.when)()) (*this)(o, row.row);
+  }
 
  private:
   template <class S, class... F>
@@ -197,8 +257,11 @@ class CatalogueJson {
     json[field.key] = record.*field.member != 0;
   }
 
+  CatalogueJson(IfcA2LNode* block, const char* name) : block_(block), name_(name) {}
+
   Json json_ = Json::object();
-  IfcA2LNode* block_ = nullptr;
+  IfcA2LNode* block_;
+  const char* name_;
 };
 
 }  // namespace varnel_cli

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "catalogue_json.h"
 #include "describe.h"
 
 namespace varnel_cli {
@@ -17,11 +18,6 @@ std::string LetterText(int32_t letter) { return std::string(1, static_cast<char>
 Json UnitOf(IfcA2L_COMPU_METHOD* method) {
   Ref<IfcA2L_COMPU_METHOD> owned(method);
   return owned ? Text(owned->GetUnit()) : Json();
-}
-
-const char* Written(IfcA2LNode* block, uint32_t item, const char* none = nullptr) {
-  const char* text = ItemText(block, item);
-  return (text && none && std::strcmp(text, none) == 0) ? nullptr : text;
 }
 
 // The variant-coding view: criteria with their values and the address of
@@ -201,40 +197,7 @@ Json DescribeMeasurement(Session& session, IfcA2L_MEASUREMENT* m, const std::str
   IfcA2LNode* module = session.ModuleNode();
   const char* baseName = m->GetName();
   IfcA2LNode* block = module && baseName ? module->FindNamedBlock("MEASUREMENT", baseName) : nullptr;
-  Json json = Json::object();
-  json["kind"] = "MEASUREMENT";
-  json["name"] = Utf8(name);
-  if (baseName && name != baseName) json["element_of"] = Text(baseName);
-  json["long_identifier"] = Text(m->GetLongIdentifier());
-  json["datatype"] = KeywordOf(m, &IfcA2L_MEASUREMENT::GetDatatype);
-  json["conversion"] = NameOf(m->GetConversion(), Written(block, 3));
-  json["unit"] = UnitOf(m->GetConversion());
-  json["resolution"] = ValueOf(m, &IfcA2L_MEASUREMENT::GetResolution);
-  json["accuracy"] = ValueOf(m, &IfcA2L_MEASUREMENT::GetAccuracy);
-  double lower = 0, upper = 0;
-  int32_t result = m->GetLimits(&lower, &upper);
-  json["limits"] = Limits(result, lower, upper);
-  json["byte_order"] = KeywordOf(m, &IfcA2L_MEASUREMENT::GetByteOrder);
-  json["ecu_address"] = ValueOf(m, &IfcA2L_MEASUREMENT::GetEcuAddress);
-  json["ecu_address_extension"] = ValueOf(m, &IfcA2L_MEASUREMENT::GetEcuAddressExtension);
-  json["kp_blob_size"] = ValueOf(m, &IfcA2L_MEASUREMENT::GetKpBlobSize);
-  json["read_only"] = Flag(m->IsReadOnly());
-  json["virtual"] = Flag(m->IsVirtual());
-  if (m->IsVirtual()) {
-    Json members = Json::array();
-    IfcA2LNode* virtualBlock = block ? block->FindBlock("VIRTUAL", 0) : nullptr;
-    for (uint32_t i = 0; i < m->GetVirtualCount(); ++i)
-      members.push_back(NameOf(m->GetVirtualMeasurement(i), ItemText(virtualBlock, i)));
-    json["virtual_measurements"] = members;
-  }
-  int32_t mask = 0;
-  result = m->GetBitMask(&mask);
-  json["bit_mask"] = Value(result, static_cast<uint32_t>(mask));
-  uint32_t x = 1, y = 1, z = 1;
-  result = m->GetMatrixDim(&x, &y, &z);
-  json["matrix_dim"] = MatrixDim(result, x, y, z);
-  json["array_size"] = ValueOf(m, &IfcA2L_MEASUREMENT::GetArraySize);
-  return json;
+  return CatalogueJson::OfWritten(m, block, name.c_str());
 }
 
 Json DescribeCharacteristic(Session& session, IfcA2L_CHARACTERISTIC* c) {

@@ -132,6 +132,37 @@ struct Catalogue<IfcA2L_SOURCE> {
   };
 };
 
+// --- calibration objects -----------------------------------------------------
+
+template <>
+struct Catalogue<IfcA2L_MEASUREMENT> {
+  using T = IfcA2L_MEASUREMENT;
+  static constexpr const char* kInterface = "IA2L_MEASUREMENT";
+  static constexpr std::tuple kRows{
+      Constant<T>{"kind", "MEASUREMENT"},
+      GivenName<T>{"name", "element_of", &T::GetName},
+      Text<T>{"long_identifier", &T::GetLongIdentifier},
+      Enumeration<T, TA2LDatatype>{"datatype", &T::GetDatatype},
+      WrittenName<T, IfcA2L_COMPU_METHOD>{"conversion", &T::GetConversion, 3},
+      ObjectText<T, IfcA2L_COMPU_METHOD>{"unit", &T::GetConversion, &IfcA2L_COMPU_METHOD::GetUnit},
+      Number<T, uint32_t>{"resolution", &T::GetResolution},
+      Number<T, double>{"accuracy", &T::GetAccuracy},
+      LimitPair<T>{"limits", &T::GetLimits},
+      Enumeration<T, TA2LByteOrder>{"byte_order", &T::GetByteOrder},
+      Number<T, uint32_t>{"ecu_address", &T::GetEcuAddress},
+      Number<T, int16_t>{"ecu_address_extension", &T::GetEcuAddressExtension},
+      Number<T, uint32_t>{"kp_blob_size", &T::GetKpBlobSize},
+      Flag<T>{"read_only", &T::IsReadOnly},
+      Flag<T>{"virtual", &T::IsVirtual},
+      When<T, WrittenNameList<T, IfcA2L_MEASUREMENT>>{
+          &T::IsVirtual,
+          {{"virtual_measurements", &T::GetVirtualCount, &T::GetVirtualMeasurement, 8, true}, "VIRTUAL", 0}},
+      NumberAs<T, int32_t, uint32_t>{"bit_mask", &T::GetBitMask},
+      MatrixDim<T>{"matrix_dim", &T::GetMatrixDim},
+      Number<T, uint16_t>{"array_size", &T::GetArraySize},
+  };
+};
+
 // --- XCP protocol objects --------------------------------------------------
 
 template <>

@@ -103,6 +103,82 @@ struct NumberList {
   uint32_t limit;
 };
 
+// --- calibration objects ---------------------------------------------------
+
+// A fixed text (the kind of the object).
+template <class T>
+struct Constant {
+  const char* key;
+  const char* value;
+};
+
+// const char* GetName(): the name; a host that opened the object by another
+// name (an array element) writes that one and this as the one it is an
+// element of.
+template <class T>
+struct GivenName {
+  const char* key;
+  const char* elementKey;
+  const char* (T::*get)();
+};
+
+// int32_t Get(V*): a number written as W (a mask as unsigned).
+template <class T, class V, class W>
+struct NumberAs {
+  const char* key;
+  int32_t (T::*get)(V*);
+};
+
+// int32_t Get(double* lower, double* upper).
+template <class T>
+struct LimitPair {
+  const char* key;
+  int32_t (T::*get)(double*, double*);
+};
+
+// int32_t Get(uint32_t* x, uint32_t* y, uint32_t* z).
+template <class T>
+struct MatrixDim {
+  const char* key;
+  int32_t (T::*get)(uint32_t*, uint32_t*, uint32_t*);
+};
+
+// C* Get(): an object the block refers to by name (item `item` of the
+// object's block, unless it is `none`): its name, or the name as written with
+// "(not found)" when the accessor finds none.
+template <class T, class C>
+struct WrittenName {
+  const char* key;
+  C* (T::*get)();
+  uint32_t item;
+  const char* none = nullptr;
+};
+
+// A text of the object an accessor hands out (the unit of the conversion);
+// the object itself is another row's.
+template <class T, class C>
+struct ObjectText {
+  const char* key;
+  C* (T::*get)();
+  const char* (C::*text)();
+};
+
+// A list of objects the block names in the items of its sub-block `block`
+// from `offset` on: their names, or the names as written with "(not found)".
+template <class T, class C>
+struct WrittenNameList : ObjectList<T, C> {
+  const char* block;
+  uint32_t offset;
+};
+
+// A row written only when the flag `when` is 1 (a checking walk reads it
+// always).
+template <class T, class R>
+struct When {
+  int32_t (T::*when)();
+  R row;
+};
+
 // --- records: a struct whose ValidMask has one bit per field read ----------
 
 // A number field, there when its bit is set.

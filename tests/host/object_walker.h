@@ -466,7 +466,6 @@ class Walker {
 
   // --- interface names -------------------------------------------------------
 
-  static const char* NameOf(IfcA2L_MEASUREMENT*) { return "IA2L_MEASUREMENT"; }
   static const char* NameOf(IfcA2L_CHARACTERISTIC*) { return "IA2L_CHARACTERISTIC"; }
   static const char* NameOf(IfcA2L_AXIS_PTS*) { return "IA2L_AXIS_PTS"; }
   static const char* NameOf(IfcA2L_AXIS_DESCR*) { return "IA2L_AXIS_DESCR"; }
@@ -486,36 +485,6 @@ class Walker {
   // --- calibration objects ---------------------------------------------------
 
   static constexpr int32_t kLetters[] = {'X', 'Y', 'Z', '4', '5', 'x', 'y', 'z', 'A', 0, -1, 0x158};
-
-  void Body(IfcA2L_MEASUREMENT* m, uint32_t depth) {
-    Touch(m->GetName());
-    Touch(m->GetLongIdentifier());
-    const char* k = nullptr;
-    TA2LDatatype type;
-    EnumRc(m->GetDatatype(&type, &k), k, "MEASUREMENT GetDatatype");
-    Visit(m->GetConversion(), depth + 1);
-    uint32_t u, x, y, z;
-    double d1, d2;
-    Rc(m->GetResolution(&u), "MEASUREMENT GetResolution");
-    Rc(m->GetAccuracy(&d1), "MEASUREMENT GetAccuracy");
-    Rc(m->GetLimits(&d1, &d2), "MEASUREMENT GetLimits");
-    TA2LByteOrder order;
-    EnumRc(m->GetByteOrder(&order, &k), k, "MEASUREMENT GetByteOrder");
-    Rc(m->GetEcuAddress(&u), "MEASUREMENT GetEcuAddress");
-    int16_t ext;
-    Rc(m->GetEcuAddressExtension(&ext), "MEASUREMENT GetEcuAddressExtension");
-    Rc(m->GetKpBlobSize(&u), "MEASUREMENT GetKpBlobSize");
-    Flag(m->IsReadOnly(), "MEASUREMENT IsReadOnly");
-    Flag(m->IsVirtual(), "MEASUREMENT IsVirtual");
-    uint32_t n = m->GetVirtualCount();
-    for (uint32_t i = 0; i <= n && i < 8 && Budget(); ++i) Visit(m->GetVirtualMeasurement(i), depth + 1);
-    Visit(m->GetVirtualMeasurement(UINT32_MAX), depth + 1);
-    int32_t mask;
-    Rc(m->GetBitMask(&mask), "MEASUREMENT GetBitMask");
-    Rc(m->GetMatrixDim(&x, &y, &z), "MEASUREMENT GetMatrixDim");
-    uint16_t size;
-    Rc(m->GetArraySize(&size), "MEASUREMENT GetArraySize");
-  }
 
   void Body(IfcA2L_CHARACTERISTIC* c, uint32_t depth) {
     Touch(c->GetName());
@@ -995,6 +964,42 @@ class Walker {
     const char* text = nullptr;
     RowRc(o, (o->*row.get)(&text), row.key);
     Touch(text);
+  }
+  template <class T>
+  void operator()(T*, const hostkit::Constant<T>&) {}
+  template <class T>
+  void operator()(T* o, const hostkit::GivenName<T>& row) {
+    Touch((o->*row.get)());
+  }
+  template <class T, class V, class W>
+  void operator()(T* o, const hostkit::NumberAs<T, V, W>& row) {
+    V value;
+    RowRc(o, (o->*row.get)(&value), row.key);
+  }
+  template <class T>
+  void operator()(T* o, const hostkit::LimitPair<T>& row) {
+    double lower, upper;
+    RowRc(o, (o->*row.get)(&lower, &upper), row.key);
+  }
+  template <class T>
+  void operator()(T* o, const hostkit::MatrixDim<T>& row) {
+    uint32_t x, y, z;
+    RowRc(o, (o->*row.get)(&x, &y, &z), row.key);
+  }
+  template <class T, class C>
+  void operator()(T* o, const hostkit::WrittenName<T, C>& row) {
+    Visit((o->*row.get)(), rowDepth_ + 1);
+  }
+  // The object is another row's.
+  template <class T, class C>
+  void operator()(T*, const hostkit::ObjectText<T, C>&) {}
+  template <class T, class C>
+  void operator()(T* o, const hostkit::WrittenNameList<T, C>& row) {
+    (*this)(o, static_cast<const hostkit::ObjectList<T, C>&>(row));
+  }
+  template <class T, class R>
+  void operator()(T* o, const hostkit::When<T, R>& row) {
+    (*this)(o, row.row);
   }
   // Records: the result code, and every text field readable.
   template <class T, class S, class... F>
