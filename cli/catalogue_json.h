@@ -111,6 +111,8 @@ class CatalogueJson {
       Fields(json_, record, row.fields);
     } else if (row.nest == hostkit::Nest::kObjectWhenRead && result != A2L_OK && !record.ValidMask) {
       json_[row.key] = nullptr;
+    } else if (row.nest == hostkit::Nest::kObjectWhenAny && !record.ValidMask) {
+      return;
     } else {
       Json fields = Json::object();
       Fields(fields, record, row.fields);
@@ -238,8 +240,53 @@ class CatalogueJson {
   void operator()(T* o, const hostkit::When<T, R>& row) {
     if ((o->*row.when)()) (*this)(o, row.row);
   }
+  template <class T, class... R>
+  void operator()(T* o, const hostkit::Letters<T, R...>& row) {
+    Json axes = Json::object();
+    for (const char* letter = row.letters; *letter; ++letter) {
+      Json axis = Json::object();
+      std::apply([&](const auto&... r) { (LetterRow(axis, o, *letter, r), ...); }, row.rows);
+      if (!axis.empty()) axes[std::string(1, *letter)] = std::move(axis);
+    }
+    json_[row.key] = std::move(axes);
+  }
+  template <class T, class I, class V>
+  void operator()(T* o, const hostkit::Indexed<T, I, V>& row) {
+    Json values = Json::object();
+    for (uint32_t i = 0; i < row.count; ++i) {
+      V value = 0;
+      values[row.items[i].name] = ValueAt((o->*row.get)(static_cast<I>(row.items[i].index), &value), &value);
+    }
+    json_[row.key] = std::move(values);
+  }
+  template <class T, class C>
+  void operator()(T* o, const hostkit::Embedded<T, C>& row) {
+    Ref<C> object((o->*row.get)());
+    if (!object) {
+      json_[row.key] = nullptr;
+      return;
+    }
+    Json json = Of(object.get());
+    json.erase("kind");
+    json.erase("name");
+    json_[row.key] = std::move(json);
+  }
 
  private:
+  template <class T, class S, class... F>
+  static void LetterRow(Json& axis, T* o, char letter, const hostkit::LetterRecord<T, S, F...>& row) {
+    S record{};
+    (o->*row.get)(letter, &record);
+    if (!record.ValidMask) return;
+    Json fields = Json::object();
+    Fields(fields, record, row.fields);
+    axis[row.key] = std::move(fields);
+  }
+  template <class T, class S, class V>
+  static void LetterRow(Json& axis, T* o, char letter, const hostkit::LetterValue<T, S, V>& row) {
+    S record{};
+    if ((o->*row.get)(letter, &record) == A2L_OK) axis[row.key] = record.*row.member;
+  }
   template <class S, class... F>
   static void Fields(Json& json, const S& record, const std::tuple<F...>& fields) {
     std::apply([&](const auto&... field) { (FieldOf(json, record, field), ...); }, fields);

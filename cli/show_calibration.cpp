@@ -99,35 +99,6 @@ Json Variants(Session& session, IfcA2L_VAR_CRITERION_OBJECT_LIST* list, const ch
   return variants;
 }
 
-Json RecordField(uint32_t mask, uint32_t bit, const char* keyword) { return TextField(mask, bit, keyword); }
-
-Json FncValues(const TA2LRecFncValues& r) {
-  return Json{{"position", Field(r.ValidMask, 0, r.Position)},
-              {"datatype", RecordField(r.ValidMask, 1, r.DatatypeKeyword)},
-              {"index_mode", RecordField(r.ValidMask, 2, r.IndexModeKeyword)},
-              {"addressing", RecordField(r.ValidMask, 3, r.AddressingKeyword)}};
-}
-
-Json AxisPtsRecord(const TA2LRecAxisPts& r) {
-  return Json{{"position", Field(r.ValidMask, 0, r.Position)},
-              {"datatype", RecordField(r.ValidMask, 1, r.DatatypeKeyword)},
-              {"index_order", RecordField(r.ValidMask, 2, r.IndexOrderKeyword)},
-              {"addressing", RecordField(r.ValidMask, 3, r.AddressingKeyword)}};
-}
-
-Json AxisRescaleRecord(const TA2LRecAxisRescale& r) {
-  return Json{{"position", Field(r.ValidMask, 0, r.Position)},
-              {"datatype", RecordField(r.ValidMask, 1, r.DatatypeKeyword)},
-              {"max_rescale_pairs", Field(r.ValidMask, 2, r.MaxRescalePairs)},
-              {"index_order", RecordField(r.ValidMask, 3, r.IndexOrderKeyword)},
-              {"addressing", RecordField(r.ValidMask, 4, r.AddressingKeyword)}};
-}
-
-Json ElementRecord(const TA2LRecElement& r) {
-  return Json{{"position", Field(r.ValidMask, 0, r.Position)},
-              {"datatype", RecordField(r.ValidMask, 1, r.DatatypeKeyword)}};
-}
-
 // The elements of a record layout (released here), without its name.
 Json LayoutOf(IfcA2L_RECORD_LAYOUT* layout) {
   Ref<IfcA2L_RECORD_LAYOUT> owned(layout);
@@ -297,59 +268,6 @@ Json DescribeAxisPts(Session& session, IfcA2L_AXIS_PTS* a) {
   return json;
 }
 
-Json DescribeRecordLayout(IfcA2L_RECORD_LAYOUT* layout) {
-  Json json = Json::object();
-  json["kind"] = "RECORD_LAYOUT";
-  json["name"] = Text(layout->GetName());
-  TA2LRecFncValues fnc{};
-  layout->GetFncValues(&fnc);
-  if (fnc.ValidMask) json["fnc_values"] = FncValues(fnc);
-
-  Json axes = Json::object();
-  for (int32_t letter : kAxisLetters) {
-    Json axis = Json::object();
-    TA2LRecAxisPts pts{};
-    layout->GetAxisPts(letter, &pts);
-    if (pts.ValidMask) axis["axis_pts"] = AxisPtsRecord(pts);
-    TA2LRecFixNoAxisPts fixNo{};
-    if (layout->GetFixNoAxisPts(letter, &fixNo) == A2L_OK) axis["fix_no_axis_pts"] = fixNo.Number;
-    TA2LRecAxisRescale rescale{};
-    layout->GetAxisRescale(letter, &rescale);
-    if (rescale.ValidMask) axis["axis_rescale"] = AxisRescaleRecord(rescale);
-    using ElementGetter = int32_t (IfcA2L_RECORD_LAYOUT::*)(int32_t, TA2LRecElement*);
-    const std::pair<const char*, ElementGetter> elements[] = {
-        {"no_axis_pts", &IfcA2L_RECORD_LAYOUT::GetNoAxisPts}, {"src_addr", &IfcA2L_RECORD_LAYOUT::GetSrcAddr},
-        {"rip_addr", &IfcA2L_RECORD_LAYOUT::GetRipAddr},       {"no_rescale", &IfcA2L_RECORD_LAYOUT::GetNoRescale},
-        {"shift_op", &IfcA2L_RECORD_LAYOUT::GetShiftOp},       {"offset", &IfcA2L_RECORD_LAYOUT::GetOffset},
-        {"dist_op", &IfcA2L_RECORD_LAYOUT::GetDistOp}};
-    for (const auto& [key, getter] : elements) {
-      TA2LRecElement element{};
-      (layout->*getter)(letter, &element);
-      if (element.ValidMask) axis[key] = ElementRecord(element);
-    }
-    if (!axis.empty()) axes[LetterText(letter)] = axis;
-  }
-  json["axes"] = axes;
-  TA2LRecElement identification{};
-  layout->GetIdentification(&identification);
-  if (identification.ValidMask) json["identification"] = ElementRecord(identification);
-  Json reserved = Json::array();
-  for (uint32_t i = 0; i < layout->GetReservedCount(); ++i) {
-    TA2LRecElement element{};
-    layout->GetReserved(i, &element);
-    reserved.push_back(ElementRecord(element));
-  }
-  json["reserved"] = reserved;
-  Json alignment = Json::object();
-  const std::pair<const char*, int32_t> types[] = {{"BYTE", TA2LDatatype_UBYTE},         {"WORD", TA2LDatatype_UWORD},
-                                                   {"LONG", TA2LDatatype_ULONG},         {"FLOAT32_IEEE", TA2LDatatype_FLOAT32_IEEE},
-                                                   {"FLOAT64_IEEE", TA2LDatatype_FLOAT64_IEEE}, {"INT64", TA2LDatatype_A_UINT64}};
-  for (const auto& [key, type] : types) {
-    uint16_t value = 0;
-    alignment[key] = ValueAt(layout->GetAlignment(type, &value), &value);
-  }
-  json["alignment"] = alignment;
-  return json;
-}
+Json DescribeRecordLayout(IfcA2L_RECORD_LAYOUT* layout) { return CatalogueJson::Of(layout); }
 
 }  // namespace varnel_cli

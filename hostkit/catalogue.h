@@ -163,6 +163,57 @@ struct Catalogue<IfcA2L_MEASUREMENT> {
   };
 };
 
+template <>
+struct Catalogue<IfcA2L_RECORD_LAYOUT> {
+  using T = IfcA2L_RECORD_LAYOUT;
+  using E = TA2LRecElement;
+  using Fnc = TA2LRecFncValues;
+  using Pts = TA2LRecAxisPts;
+  using Rescale = TA2LRecAxisRescale;
+  static constexpr const char* kInterface = "IA2L_RECORD_LAYOUT";
+  // position and data type, the fields of every element.
+  static constexpr std::tuple kElement{RecordNumber<E, uint16_t>{"position", &E::Position, 0},
+                                       RecordText<E>{"datatype", &E::DatatypeKeyword, 1}};
+  static constexpr NamedIndex kAlignments[] = {
+      {"BYTE", TA2LDatatype_UBYTE},        {"WORD", TA2LDatatype_UWORD},
+      {"LONG", TA2LDatatype_ULONG},        {"FLOAT32_IEEE", TA2LDatatype_FLOAT32_IEEE},
+      {"FLOAT64_IEEE", TA2LDatatype_FLOAT64_IEEE}, {"INT64", TA2LDatatype_A_UINT64}};
+  static constexpr std::tuple kRows{
+      Constant<T>{"kind", "RECORD_LAYOUT"},
+      Text<T>{"name", &T::GetName},
+      MakeRecord("fnc_values", &T::GetFncValues, Nest::kObjectWhenAny,
+                 RecordNumber<Fnc, uint16_t>{"position", &Fnc::Position, 0},
+                 RecordText<Fnc>{"datatype", &Fnc::DatatypeKeyword, 1},
+                 RecordText<Fnc>{"index_mode", &Fnc::IndexModeKeyword, 2},
+                 RecordText<Fnc>{"addressing", &Fnc::AddressingKeyword, 3}),
+      MakeLetters<T>("axes", "XYZ45",
+                     MakeLetterRecord("axis_pts", &T::GetAxisPts,
+                                      std::tuple{RecordNumber<Pts, uint16_t>{"position", &Pts::Position, 0},
+                                                 RecordText<Pts>{"datatype", &Pts::DatatypeKeyword, 1},
+                                                 RecordText<Pts>{"index_order", &Pts::IndexOrderKeyword, 2},
+                                                 RecordText<Pts>{"addressing", &Pts::AddressingKeyword, 3}}),
+                     LetterValue<T, TA2LRecFixNoAxisPts, uint16_t>{"fix_no_axis_pts", &T::GetFixNoAxisPts,
+                                                                   &TA2LRecFixNoAxisPts::Number},
+                     MakeLetterRecord(
+                         "axis_rescale", &T::GetAxisRescale,
+                         std::tuple{RecordNumber<Rescale, uint16_t>{"position", &Rescale::Position, 0},
+                                    RecordText<Rescale>{"datatype", &Rescale::DatatypeKeyword, 1},
+                                    RecordNumber<Rescale, uint16_t>{"max_rescale_pairs", &Rescale::MaxRescalePairs, 2},
+                                    RecordText<Rescale>{"index_order", &Rescale::IndexOrderKeyword, 3},
+                                    RecordText<Rescale>{"addressing", &Rescale::AddressingKeyword, 4}}),
+                     MakeLetterRecord("no_axis_pts", &T::GetNoAxisPts, kElement),
+                     MakeLetterRecord("src_addr", &T::GetSrcAddr, kElement),
+                     MakeLetterRecord("rip_addr", &T::GetRipAddr, kElement),
+                     MakeLetterRecord("no_rescale", &T::GetNoRescale, kElement),
+                     MakeLetterRecord("shift_op", &T::GetShiftOp, kElement),
+                     MakeLetterRecord("offset", &T::GetOffset, kElement),
+                     MakeLetterRecord("dist_op", &T::GetDistOp, kElement)),
+      MakeRecord("identification", &T::GetIdentification, Nest::kObjectWhenAny, kElement),
+      MakeRecordList("reserved", &T::GetReservedCount, &T::GetReserved, 16, true, kElement),
+      Indexed<T, int32_t, uint16_t>{"alignment", &T::GetAlignment, kAlignments, 6},
+  };
+};
+
 // --- XCP protocol objects --------------------------------------------------
 
 template <>
@@ -224,12 +275,12 @@ struct Catalogue<IfcA2L_ODT> {
   static constexpr const char* kInterface = "IA2L_ODT";
   static constexpr std::tuple kRows{
       Number<T, uint8_t>{"odt", &T::GetOdtNumber},
-      MakeRecordList("entries", &T::GetOdtEntryCount, &T::GetOdtEntry, 64,
-                     RecordNumber<S, uint8_t>{"entry", &S::EntryNumber, 0},
-                     RecordNumber<S, uint32_t>{"address", &S::Address, 1},
-                     RecordNumber<S, uint8_t>{"extension", &S::AddressExtension, 2},
-                     RecordNumber<S, uint8_t>{"bytes", &S::Size, 3},
-                     RecordNumber<S, uint8_t>{"bit_offset", &S::BitOffset, 4}),
+      MakeRecordList("entries", &T::GetOdtEntryCount, &T::GetOdtEntry, 64, false,
+                     std::tuple{RecordNumber<S, uint8_t>{"entry", &S::EntryNumber, 0},
+                                RecordNumber<S, uint32_t>{"address", &S::Address, 1},
+                                RecordNumber<S, uint8_t>{"extension", &S::AddressExtension, 2},
+                                RecordNumber<S, uint8_t>{"bytes", &S::Size, 3},
+                                RecordNumber<S, uint8_t>{"bit_offset", &S::BitOffset, 4}}),
   };
 };
 

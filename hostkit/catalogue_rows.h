@@ -205,9 +205,10 @@ struct RecordFlag {
 };
 
 // How the fields of a record are written: into the object itself, as an
-// object of their own under the key, or as that object only when the record
-// was read (result OK or any bit set), null otherwise.
-enum class Nest { kFlat, kObject, kObjectWhenRead };
+// object of their own under the key, as that object only when the record was
+// read (result OK or any bit set) and null otherwise, or as that object only
+// when any bit is set and else not at all.
+enum class Nest { kFlat, kObject, kObjectWhenRead, kObjectWhenAny };
 
 // int32_t Get(S*): a record, its fields in order.
 template <class T, class S, class... F>
@@ -221,21 +222,87 @@ template <class T, class S, class... F>
 constexpr Record<T, S, F...> MakeRecord(const char* key, int32_t (T::*get)(S*), Nest nest, F... fields) {
   return {key, get, nest, {fields...}};
 }
+template <class T, class S, class... F>
+constexpr Record<T, S, F...> MakeRecord(const char* key, int32_t (T::*get)(S*), Nest nest, std::tuple<F...> fields) {
+  return {key, get, nest, fields};
+}
 
-// Count() and int32_t Get(i, S*): a list of records.
+// Count() and int32_t Get(i, S*): a list of records; farEnd: a checking
+// walk also asks for index UINT32_MAX.
 template <class T, class S, class... F>
 struct RecordList {
   const char* key;
   uint32_t (T::*count)();
   int32_t (T::*get)(uint32_t, S*);
   uint32_t limit;
+  bool farEnd;
   std::tuple<F...> fields;
 };
 template <class T, class S, class... F>
 constexpr RecordList<T, S, F...> MakeRecordList(const char* key, uint32_t (T::*count)(),
-                                               int32_t (T::*get)(uint32_t, S*), uint32_t limit, F... fields) {
-  return {key, count, get, limit, {fields...}};
+                                               int32_t (T::*get)(uint32_t, S*), uint32_t limit, bool farEnd,
+                                               std::tuple<F...> fields) {
+  return {key, count, get, limit, farEnd, fields};
 }
+
+// --- accessors by axis letter ('X', 'Y', 'Z', '4', '5') -----------------------
+
+// int32_t Get(letter, S*): a record of one axis, written when any bit is set.
+template <class T, class S, class... F>
+struct LetterRecord {
+  const char* key;
+  int32_t (T::*get)(int32_t, S*);
+  std::tuple<F...> fields;
+};
+template <class T, class S, class... F>
+constexpr LetterRecord<T, S, F...> MakeLetterRecord(const char* key, int32_t (T::*get)(int32_t, S*),
+                                                   std::tuple<F...> fields) {
+  return {key, get, fields};
+}
+
+// int32_t Get(letter, S*): one field of a record of one axis, written when
+// the accessor succeeds.
+template <class T, class S, class V>
+struct LetterValue {
+  const char* key;
+  int32_t (T::*get)(int32_t, S*);
+  V S::*member;
+};
+
+// The letter rows of every axis: an object per letter that has any, under
+// the letter.
+template <class T, class... R>
+struct Letters {
+  const char* key;
+  const char* letters;
+  std::tuple<R...> rows;
+};
+template <class T, class... R>
+constexpr Letters<T, R...> MakeLetters(const char* key, const char* letters, R... rows) {
+  return {key, letters, {rows...}};
+}
+
+// int32_t Get(index, V*) for a few named indices (the alignment of each
+// data type), written as an object of the names.
+struct NamedIndex {
+  const char* name;
+  int32_t index;
+};
+template <class T, class I, class V>
+struct Indexed {
+  const char* key;
+  int32_t (T::*get)(I, V*);
+  const NamedIndex* items;
+  uint32_t count;
+};
+
+// C* Get(): an object described by its own catalogue without its kind and
+// name (the object itself is another row's).
+template <class T, class C>
+struct Embedded {
+  const char* key;
+  C* (T::*get)();
+};
 
 // --- XCP -----------------------------------------------------------------
 

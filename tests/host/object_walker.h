@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace walk {
@@ -469,7 +470,6 @@ class Walker {
   static const char* NameOf(IfcA2L_CHARACTERISTIC*) { return "IA2L_CHARACTERISTIC"; }
   static const char* NameOf(IfcA2L_AXIS_PTS*) { return "IA2L_AXIS_PTS"; }
   static const char* NameOf(IfcA2L_AXIS_DESCR*) { return "IA2L_AXIS_DESCR"; }
-  static const char* NameOf(IfcA2L_RECORD_LAYOUT*) { return "IA2L_RECORD_LAYOUT"; }
   static const char* NameOf(IfcA2L_COMPU_METHOD*) { return "IA2L_COMPU_METHOD"; }
   static const char* NameOf(IfcA2L_COMPU_TAB*) { return "IA2L_COMPU_TAB"; }
   static const char* NameOf(IfcA2L_COMPU_VTAB*) { return "IA2L_COMPU_VTAB"; }
@@ -585,45 +585,6 @@ class Walker {
     Check(a->GetFixAxisParList(nullptr, 1) == A2L_E_INVALID_ARGUMENT, "GetFixAxisParList(null) not invalid");
     Check(a->GetFixAxisParList(values, 0) == A2L_E_INVALID_ARGUMENT, "GetFixAxisParList(0) not invalid");
     Check(a->GetFixAxisParList(values, -5) == A2L_E_INVALID_ARGUMENT, "GetFixAxisParList(-5) not invalid");
-  }
-
-  void Body(IfcA2L_RECORD_LAYOUT* r, uint32_t) {
-    Touch(r->GetName());
-    TA2LRecFncValues fnc;
-    Rc(r->GetFncValues(&fnc), "RECORD_LAYOUT GetFncValues");
-    Touch(fnc.DatatypeKeyword), Touch(fnc.IndexModeKeyword), Touch(fnc.AddressingKeyword);
-    for (int32_t letter : kLetters) {
-      TA2LRecAxisPts pts;
-      Rc(r->GetAxisPts(letter, &pts), "RECORD_LAYOUT GetAxisPts");
-      Touch(pts.DatatypeKeyword), Touch(pts.IndexOrderKeyword), Touch(pts.AddressingKeyword);
-      TA2LRecElement e;
-      Rc(r->GetNoAxisPts(letter, &e), "RECORD_LAYOUT GetNoAxisPts");
-      Touch(e.DatatypeKeyword);
-      TA2LRecFixNoAxisPts fix;
-      Rc(r->GetFixNoAxisPts(letter, &fix), "RECORD_LAYOUT GetFixNoAxisPts");
-      Rc(r->GetSrcAddr(letter, &e), "RECORD_LAYOUT GetSrcAddr");
-      Touch(e.DatatypeKeyword);
-      Rc(r->GetRipAddr(letter, &e), "RECORD_LAYOUT GetRipAddr");
-      Touch(e.DatatypeKeyword);
-      TA2LRecAxisRescale rescale;
-      Rc(r->GetAxisRescale(letter, &rescale), "RECORD_LAYOUT GetAxisRescale");
-      Touch(rescale.DatatypeKeyword), Touch(rescale.IndexOrderKeyword), Touch(rescale.AddressingKeyword);
-      Rc(r->GetNoRescale(letter, &e), "RECORD_LAYOUT GetNoRescale");
-      Rc(r->GetShiftOp(letter, &e), "RECORD_LAYOUT GetShiftOp");
-      Rc(r->GetOffset(letter, &e), "RECORD_LAYOUT GetOffset");
-      Rc(r->GetDistOp(letter, &e), "RECORD_LAYOUT GetDistOp");
-      Touch(e.DatatypeKeyword);
-    }
-    TA2LRecElement e;
-    Rc(r->GetIdentification(&e), "RECORD_LAYOUT GetIdentification");
-    uint32_t n = r->GetReservedCount();
-    for (uint32_t i = 0; i <= n && i < 16; ++i) {
-      Rc(r->GetReserved(i, &e), "RECORD_LAYOUT GetReserved");
-      Touch(e.DatatypeKeyword);
-    }
-    Rc(r->GetReserved(UINT32_MAX, &e), "RECORD_LAYOUT GetReserved");
-    uint16_t alignment;
-    for (int32_t type = -1; type <= 10; ++type) Rc(r->GetAlignment(type, &alignment), "RECORD_LAYOUT GetAlignment");
   }
 
   void Body(IfcA2L_COMPU_METHOD* c, uint32_t depth) {
@@ -1016,7 +977,28 @@ class Walker {
       RowRc(o, (o->*row.get)(i, &record), row.key);
       TouchFields(record, row.fields);
     }
+    S record{};
+    if (row.farEnd) RowRc(o, (o->*row.get)(UINT32_MAX, &record), row.key);
   }
+  // Letter rows: every axis letter and letters that name no axis.
+  template <class T, class... R>
+  void operator()(T* o, const hostkit::Letters<T, R...>& row) {
+    for (int32_t letter : kLetters) std::apply([&](const auto&... r) { (LetterRow(o, letter, r), ...); }, row.rows);
+  }
+  // Indexed: every index of a data type, and some that are none.
+  template <class T, class I, class V>
+  void operator()(T* o, const hostkit::Indexed<T, I, V>& row) {
+    V value;
+    if constexpr (std::is_signed_v<I>) {
+      for (I index = -1; index <= 10; ++index) RowRc(o, (o->*row.get)(index, &value), row.key);
+    } else {
+      for (I index = 0; index <= 10; ++index) RowRc(o, (o->*row.get)(index, &value), row.key);
+      RowRc(o, (o->*row.get)(UINT32_MAX, &value), row.key);
+    }
+  }
+  // The object is another row's.
+  template <class T, class C>
+  void operator()(T*, const hostkit::Embedded<T, C>&) {}
   template <class T>
   void operator()(T* o, const hostkit::KeywordSequence<T>& row) {
     for (uint32_t i = 0; i < row.limit; ++i) {
@@ -1034,6 +1016,17 @@ class Walker {
   }
 
  private:
+  template <class T, class S, class... F>
+  void LetterRow(T* o, int32_t letter, const hostkit::LetterRecord<T, S, F...>& row) {
+    S record{};
+    RowRc(o, (o->*row.get)(letter, &record), row.key);
+    TouchFields(record, row.fields);
+  }
+  template <class T, class S, class V>
+  void LetterRow(T* o, int32_t letter, const hostkit::LetterValue<T, S, V>& row) {
+    S record;
+    RowRc(o, (o->*row.get)(letter, &record), row.key);
+  }
   template <class S, class... F>
   void TouchFields(const S& record, const std::tuple<F...>& fields) {
     std::apply([&](const auto&... field) { (TouchField(record, field), ...); }, fields);
