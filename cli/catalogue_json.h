@@ -6,6 +6,7 @@
 #define VARNEL_CLI_CATALOGUE_JSON_H
 
 #include <cstring>
+#include <vector>
 
 #include <hostkit/walk.h>
 
@@ -70,7 +71,11 @@ class CatalogueJson {
   }
   template <class T, class C>
   void operator()(T* o, const hostkit::Object<T, C>& row) {
-    json_[row.key] = DescribeOwned((o->*row.get)(), Of<C>, Json());
+    Ref<C> object((o->*row.get)());
+    if (object)
+      json_[row.key] = Of(object.get());
+    else if (!row.optional)
+      json_[row.key] = nullptr;
   }
   template <class T, class C, class S>
   void operator()(T* o, const hostkit::Label<T, C, S>& row) {
@@ -109,9 +114,10 @@ class CatalogueJson {
     const int32_t result = (o->*row.get)(&record);
     if (row.nest == hostkit::Nest::kFlat) {
       Fields(json_, record, row.fields);
-    } else if (row.nest == hostkit::Nest::kObjectWhenRead && result != A2L_OK && !record.ValidMask) {
+    } else if ((row.nest == hostkit::Nest::kObjectWhenRead && result != A2L_OK && !MaskOf(record)) ||
+               (row.nest == hostkit::Nest::kObjectWhenOk && result != A2L_OK)) {
       json_[row.key] = nullptr;
-    } else if (row.nest == hostkit::Nest::kObjectWhenAny && !record.ValidMask) {
+    } else if (row.nest == hostkit::Nest::kObjectWhenAny && !MaskOf(record)) {
       return;
     } else {
       Json fields = Json::object();
@@ -271,8 +277,42 @@ class CatalogueJson {
     json.erase("name");
     json_[row.key] = std::move(json);
   }
+  template <class T, class B>
+  void operator()(T* o, const hostkit::ValuePairs<T, B>& row) {
+    int16_t count = 0;
+    Json pairs = Json::array();
+    if ((o->*row.count)(&count) == A2L_OK && count > 0) {
+      std::vector<double> in(count);
+      std::vector<B> out(count, B{});
+      if ((o->*row.get)(in.data(), out.data()) == A2L_OK)
+        for (int16_t i = 0; i < count; ++i) pairs.push_back(Json{{row.names[0], in[i]}, {row.names[1], ValueOrText(out[i])}});
+    }
+    json_[row.key] = std::move(pairs);
+  }
+  template <class T>
+  void operator()(T* o, const hostkit::ValueTriples<T>& row) {
+    int16_t count = 0;
+    Json triples = Json::array();
+    if ((o->*row.count)(&count) == A2L_OK && count > 0) {
+      std::vector<double> lower(count), upper(count);
+      std::vector<const char*> texts(count, nullptr);
+      if ((o->*row.get)(lower.data(), upper.data(), nullptr, nullptr, texts.data()) == A2L_OK)
+        for (int16_t i = 0; i < count; ++i)
+          triples.push_back(Json{{"lower", lower[i]}, {"upper", upper[i]}, {"text", Text(texts[i])}});
+    }
+    json_[row.key] = std::move(triples);
+  }
 
  private:
+  static Json ValueOrText(double value) { return value; }
+  static Json ValueOrText(const char* text) { return Text(text); }
+  template <class S>
+  static uint32_t MaskOf(const S& record) {
+    if constexpr (requires { record.ValidMask; })
+      return record.ValidMask;
+    else
+      return 0;
+  }
   template <class T, class S, class... F>
   static void LetterRow(Json& axis, T* o, char letter, const hostkit::LetterRecord<T, S, F...>& row) {
     S record{};
@@ -298,6 +338,10 @@ class CatalogueJson {
   template <class S>
   static void FieldOf(Json& json, const S& record, const hostkit::RecordText<S>& field) {
     json[field.key] = TextField(record.ValidMask, field.bit, record.*field.member);
+  }
+  template <class S, class V>
+  static void FieldOf(Json& json, const S& record, const hostkit::RecordValue<S, V>& field) {
+    json[field.key] = record.*field.member;
   }
   template <class S, class V>
   static void FieldOf(Json& json, const S& record, const hostkit::RecordFlag<S, V>& field) {

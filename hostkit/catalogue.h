@@ -6,6 +6,7 @@
 #define VARNEL_HOSTKIT_CATALOGUE_H
 
 #include <tuple>
+#include <type_traits>
 
 #include <varnel/varnel.h>
 
@@ -211,6 +212,66 @@ struct Catalogue<IfcA2L_RECORD_LAYOUT> {
       MakeRecord("identification", &T::GetIdentification, Nest::kObjectWhenAny, kElement),
       MakeRecordList("reserved", &T::GetReservedCount, &T::GetReserved, 16, true, kElement),
       Indexed<T, int32_t, uint16_t>{"alignment", &T::GetAlignment, kAlignments, 6},
+  };
+};
+
+// COMPU_TAB and COMPU_VTAB: the same accessors, pairs of numbers or texts.
+template <class T, class B>
+struct TableCatalogue {
+  static constexpr std::tuple kRows{
+      Constant<T>{"kind", std::is_same_v<B, double> ? "COMPU_TAB" : "COMPU_VTAB"},
+      Text<T>{"name", &T::GetName},
+      Text<T>{"long_identifier", &T::GetLongIdentifier},
+      Enumeration<T, TA2LConvType>{"conversion_type", &T::GetConversionType},
+      Text<T>{"default_value", &T::GetDefaultValue},
+      ValuePairs<T, B>{"pairs", {"in", std::is_same_v<B, double> ? "out" : "text"}, &T::GetNumberValuePairs,
+                       &T::GetValuePairs},
+  };
+};
+
+template <>
+struct Catalogue<IfcA2L_COMPU_TAB> : TableCatalogue<IfcA2L_COMPU_TAB, double> {
+  static constexpr const char* kInterface = "IA2L_COMPU_TAB";
+};
+
+template <>
+struct Catalogue<IfcA2L_COMPU_VTAB> : TableCatalogue<IfcA2L_COMPU_VTAB, const char*> {
+  static constexpr const char* kInterface = "IA2L_COMPU_VTAB";
+};
+
+template <>
+struct Catalogue<IfcA2L_COMPU_VTAB_RANGE> {
+  using T = IfcA2L_COMPU_VTAB_RANGE;
+  static constexpr const char* kInterface = "IA2L_COMPU_VTAB_RANGE";
+  static constexpr std::tuple kRows{
+      Constant<T>{"kind", "COMPU_VTAB_RANGE"},
+      Text<T>{"name", &T::GetName},
+      Text<T>{"long_identifier", &T::GetLongIdentifier},
+      Text<T>{"default_value", &T::GetDefaultValue},
+      ValueTriples<T>{"triples", &T::GetNumberValueTriples, &T::GetValueTriples},
+  };
+};
+
+template <>
+struct Catalogue<IfcA2L_COMPU_METHOD> {
+  using T = IfcA2L_COMPU_METHOD;
+  using S = TA2LCoeffs;
+  static constexpr const char* kInterface = "IA2L_COMPU_METHOD";
+  static constexpr std::tuple kRows{
+      Constant<T>{"kind", "COMPU_METHOD"},
+      Text<T>{"name", &T::GetName},
+      Text<T>{"long_identifier", &T::GetLongIdentifier},
+      Enumeration<T, TA2LConvType>{"conversion_type", &T::GetConversionType},
+      MakeRecord("coefficients", &T::GetCoeffs, Nest::kObjectWhenOk, RecordValue<S, double>{"a", &S::a},
+                 RecordValue<S, double>{"b", &S::b}, RecordValue<S, double>{"c", &S::c},
+                 RecordValue<S, double>{"d", &S::d}, RecordValue<S, double>{"e", &S::e},
+                 RecordValue<S, double>{"f", &S::f}),
+      Text<T>{"formula", &T::GetFormula},
+      Text<T>{"formula_inv", &T::GetFormulaInv},
+      Text<T>{"unit", &T::GetUnit},
+      Object<T, IfcA2L_COMPU_TAB>{"compu_tab", &T::GetCompuTab, true},
+      Object<T, IfcA2L_COMPU_VTAB>{"compu_vtab", &T::GetCompuVtab, true},
+      Object<T, IfcA2L_COMPU_VTAB_RANGE>{"compu_vtab_range", &T::GetCompuVtabRange, true},
   };
 };
 

@@ -59,11 +59,13 @@ struct Flag {
   int32_t (T::*get)();
 };
 
-// C* Get(): one object of its own catalogue, or null.
+// C* Get(): one object of its own catalogue, or null; optional: the key is
+// only written when the object is there.
 template <class T, class C>
 struct Object {
   const char* key;
   C* (T::*get)();
+  bool optional = false;
 };
 
 // C* Get(): an object written by the label of its record (a text field of
@@ -179,6 +181,25 @@ struct When {
   R row;
 };
 
+// int32_t Count(int16_t*) and int32_t Get(double* in, B* out): the value
+// pairs of a table (B a number or a text), each under the two names.
+template <class T, class B>
+struct ValuePairs {
+  const char* key;
+  const char* names[2];
+  int32_t (T::*count)(int16_t*);
+  int32_t (T::*get)(double*, B*);
+};
+
+// int32_t Count(int16_t*) and int32_t Get(lower, upper, lower is integer,
+// upper is integer, texts): the ranges of a table with their texts.
+template <class T>
+struct ValueTriples {
+  const char* key;
+  int32_t (T::*count)(int16_t*);
+  int32_t (T::*get)(double*, double*, uint8_t*, uint8_t*, const char**);
+};
+
 // --- records: a struct whose ValidMask has one bit per field read ----------
 
 // A number field, there when its bit is set.
@@ -197,6 +218,13 @@ struct RecordText {
   uint32_t bit;
 };
 
+// A field of a record without a mask.
+template <class S, class V>
+struct RecordValue {
+  const char* key;
+  V S::*member;
+};
+
 // A field outside the mask, read as a flag (non-zero).
 template <class S, class V>
 struct RecordFlag {
@@ -206,9 +234,10 @@ struct RecordFlag {
 
 // How the fields of a record are written: into the object itself, as an
 // object of their own under the key, as that object only when the record was
-// read (result OK or any bit set) and null otherwise, or as that object only
-// when any bit is set and else not at all.
-enum class Nest { kFlat, kObject, kObjectWhenRead, kObjectWhenAny };
+// read (result OK or any bit set) and null otherwise, as that object only
+// when any bit is set and else not at all, or as that object when the
+// accessor succeeds and null otherwise.
+enum class Nest { kFlat, kObject, kObjectWhenRead, kObjectWhenAny, kObjectWhenOk };
 
 // int32_t Get(S*): a record, its fields in order.
 template <class T, class S, class... F>

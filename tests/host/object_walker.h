@@ -470,10 +470,6 @@ class Walker {
   static const char* NameOf(IfcA2L_CHARACTERISTIC*) { return "IA2L_CHARACTERISTIC"; }
   static const char* NameOf(IfcA2L_AXIS_PTS*) { return "IA2L_AXIS_PTS"; }
   static const char* NameOf(IfcA2L_AXIS_DESCR*) { return "IA2L_AXIS_DESCR"; }
-  static const char* NameOf(IfcA2L_COMPU_METHOD*) { return "IA2L_COMPU_METHOD"; }
-  static const char* NameOf(IfcA2L_COMPU_TAB*) { return "IA2L_COMPU_TAB"; }
-  static const char* NameOf(IfcA2L_COMPU_VTAB*) { return "IA2L_COMPU_VTAB"; }
-  static const char* NameOf(IfcA2L_COMPU_VTAB_RANGE*) { return "IA2L_COMPU_VTAB_RANGE"; }
   static const char* NameOf(IfcA2L_GROUP*) { return "IA2L_GROUP"; }
   static const char* NameOf(IfcA2L_FUNCTION*) { return "IA2L_FUNCTION"; }
   static const char* NameOf(IfcA2L_MOD_PAR*) { return "IA2L_MOD_PAR"; }
@@ -585,68 +581,6 @@ class Walker {
     Check(a->GetFixAxisParList(nullptr, 1) == A2L_E_INVALID_ARGUMENT, "GetFixAxisParList(null) not invalid");
     Check(a->GetFixAxisParList(values, 0) == A2L_E_INVALID_ARGUMENT, "GetFixAxisParList(0) not invalid");
     Check(a->GetFixAxisParList(values, -5) == A2L_E_INVALID_ARGUMENT, "GetFixAxisParList(-5) not invalid");
-  }
-
-  void Body(IfcA2L_COMPU_METHOD* c, uint32_t depth) {
-    Touch(c->GetName());
-    Touch(c->GetLongIdentifier());
-    const char* k = nullptr;
-    TA2LConvType type;
-    EnumRc(c->GetConversionType(&type, &k), k, "COMPU_METHOD GetConversionType");
-    TA2LCoeffs coeffs;
-    Rc(c->GetCoeffs(&coeffs), "COMPU_METHOD GetCoeffs");
-    Touch(c->GetFormula());
-    Touch(c->GetFormulaInv());
-    Touch(c->GetUnit());
-    Visit(c->GetCompuTab(), depth + 1);
-    Visit(c->GetCompuVtab(), depth + 1);
-    Visit(c->GetCompuVtabRange(), depth + 1);
-  }
-
-  // Value-pair arrays are sized from the count the object reports.
-  static size_t Entries(int16_t count) { return count > 0 ? static_cast<size_t>(count) : 1; }
-
-  void Body(IfcA2L_COMPU_TAB* t, uint32_t) {
-    Touch(t->GetName());
-    Touch(t->GetLongIdentifier());
-    const char* k = nullptr;
-    TA2LConvType type;
-    EnumRc(t->GetConversionType(&type, &k), k, "COMPU_TAB GetConversionType");
-    int16_t count = 0;
-    Rc(t->GetNumberValuePairs(&count), "COMPU_TAB GetNumberValuePairs");
-    std::vector<double> in(Entries(count)), out(Entries(count));
-    Rc(t->GetValuePairs(in.data(), out.data()), "COMPU_TAB GetValuePairs");
-    Touch(t->GetDefaultValue());
-  }
-
-  void Body(IfcA2L_COMPU_VTAB* t, uint32_t) {
-    Touch(t->GetName());
-    Touch(t->GetLongIdentifier());
-    const char* k = nullptr;
-    TA2LConvType type;
-    EnumRc(t->GetConversionType(&type, &k), k, "COMPU_VTAB GetConversionType");
-    int16_t count = 0;
-    Rc(t->GetNumberValuePairs(&count), "COMPU_VTAB GetNumberValuePairs");
-    std::vector<double> in(Entries(count));
-    std::vector<const char*> texts(Entries(count), nullptr);
-    if (t->GetValuePairs(in.data(), texts.data()) == A2L_OK)
-      for (const char* s : texts) Touch(s);
-    Touch(t->GetDefaultValue());
-  }
-
-  void Body(IfcA2L_COMPU_VTAB_RANGE* t, uint32_t) {
-    Touch(t->GetName());
-    Touch(t->GetLongIdentifier());
-    int16_t count = 0;
-    Rc(t->GetNumberValueTriples(&count), "COMPU_VTAB_RANGE GetNumberValueTriples");
-    size_t n = Entries(count);
-    std::vector<double> lower(n), upper(n);
-    std::vector<uint8_t> li(n), ui(n);
-    std::vector<const char*> texts(n, nullptr);
-    if (t->GetValueTriples(lower.data(), upper.data(), li.data(), ui.data(), texts.data()) == A2L_OK)
-      for (const char* s : texts) Touch(s);
-    Rc(t->GetValueTriples(lower.data(), upper.data(), nullptr, nullptr, texts.data()), "COMPU_VTAB_RANGE GetValueTriples");
-    Touch(t->GetDefaultValue());
   }
 
   // Index accessors of groups and functions: signed, each list from -1 past its end.
@@ -806,6 +740,9 @@ class Walker {
 
   // --- objects of the accessor catalogue (hostkit/catalogue.h) ------------------
 
+  // Value-pair arrays are sized from the count the object reports.
+  static size_t Entries(int16_t count) { return count > 0 ? static_cast<size_t>(count) : 1; }
+
   template <class T>
     requires hostkit::kCatalogued<T>
   static const char* NameOf(T*) {
@@ -961,6 +898,32 @@ class Walker {
   template <class T, class R>
   void operator()(T* o, const hostkit::When<T, R>& row) {
     (*this)(o, row.row);
+  }
+  // Tables: arrays sized from the count the object reports; the texts
+  // readable.
+  template <class T, class B>
+  void operator()(T* o, const hostkit::ValuePairs<T, B>& row) {
+    int16_t count = 0;
+    RowRc(o, (o->*row.count)(&count), row.key);
+    std::vector<double> in(Entries(count));
+    std::vector<B> out(Entries(count), B{});
+    const int32_t rc = (o->*row.get)(in.data(), out.data());
+    RowRc(o, rc, row.key);
+    if constexpr (std::is_same_v<B, const char*>)
+      if (rc == A2L_OK)
+        for (const char* text : out) Touch(text);
+  }
+  template <class T>
+  void operator()(T* o, const hostkit::ValueTriples<T>& row) {
+    int16_t count = 0;
+    RowRc(o, (o->*row.count)(&count), row.key);
+    const size_t n = Entries(count);
+    std::vector<double> lower(n), upper(n);
+    std::vector<uint8_t> lowerIsInteger(n), upperIsInteger(n);
+    std::vector<const char*> texts(n, nullptr);
+    if ((o->*row.get)(lower.data(), upper.data(), lowerIsInteger.data(), upperIsInteger.data(), texts.data()) == A2L_OK)
+      for (const char* text : texts) Touch(text);
+    RowRc(o, (o->*row.get)(lower.data(), upper.data(), nullptr, nullptr, texts.data()), row.key);
   }
   // Records: the result code, and every text field readable.
   template <class T, class S, class... F>
