@@ -18,14 +18,15 @@ class CatalogueJson {
  public:
   template <class T>
   static Json Of(T* object) {
-    return OfWritten(object, nullptr, nullptr);
+    return OfWritten(object, nullptr, nullptr, nullptr);
   }
   // block: the object's block, for what the catalogue reads as written in
   // the file (names the accessors do not find, keyword occurrences); name:
-  // the name the object was opened by, when it is not its own.
+  // the name the object was opened by, when it is not its own; session: for
+  // names the block writes that the module looks up, and variant coding.
   template <class T>
-  static Json OfWritten(T* object, IfcA2LNode* block, const char* name) {
-    CatalogueJson visitor(block, name);
+  static Json OfWritten(T* object, IfcA2LNode* block, const char* name, Session* session) {
+    CatalogueJson visitor(block, name, session);
     hostkit::Walk(object, visitor);
     return std::move(visitor.json_);
   }
@@ -33,7 +34,7 @@ class CatalogueJson {
   // json.
   template <class Part>
   static void Into(Json& json, typename Part::Object* object, IfcA2LNode* block) {
-    CatalogueJson visitor(block, nullptr);
+    CatalogueJson visitor(block, nullptr, nullptr);
     hostkit::WalkPart<Part>(object, visitor);
     for (auto& [key, value] : visitor.json_.items()) json[key] = std::move(value);
   }
@@ -117,7 +118,8 @@ class CatalogueJson {
     } else if ((row.nest == hostkit::Nest::kObjectWhenRead && result != A2L_OK && !MaskOf(record)) ||
                (row.nest == hostkit::Nest::kObjectWhenOk && result != A2L_OK)) {
       json_[row.key] = nullptr;
-    } else if (row.nest == hostkit::Nest::kObjectWhenAny && !MaskOf(record)) {
+    } else if ((row.nest == hostkit::Nest::kObjectWhenAny && !MaskOf(record)) ||
+               (row.nest == hostkit::Nest::kOnlyWhenOk && result != A2L_OK)) {
       return;
     } else {
       Json fields = Json::object();
@@ -228,7 +230,53 @@ class CatalogueJson {
   }
   template <class T, class C>
   void operator()(T* o, const hostkit::WrittenName<T, C>& row) {
-    json_[row.key] = NameOf((o->*row.get)(), Written(block_, row.item, row.none));
+    json_[row.key] = NameOf((o->*row.get)(), WrittenText(row.at));
+  }
+  template <class T, class C>
+  void operator()(T* o, const hostkit::Reference<T, C>& row) {
+    json_[row.key] = NameOf((o->*row.get)());
+  }
+  template <class T, class M, class C>
+  void operator()(T*, const hostkit::Lookup<T, M, C>& row) {
+    const char* written = WrittenText(row.at);
+    if (!written || !session_) {
+      if (!row.optional) json_[row.key] = nullptr;
+      return;
+    }
+    json_[row.key] = NameOf((session_->ecu.get()->*row.find)(written), written);
+  }
+  template <class T>
+  void operator()(T* o, const hostkit::AxisLetter<T>& row) {
+    json_[row.key] = std::string(1, static_cast<char>((o->*row.get)()));
+  }
+  template <class T, class C>
+  void operator()(T* o, const hostkit::Axes<T, C>& row) {
+    Json axes = Json::array();
+    uint32_t index = 0;
+    for (const char* letter = row.letters; *letter; ++letter, ++index) {
+      Ref<C> axis((o->*row.get)(*letter));
+      if (!axis) break;
+      axes.push_back(OfWritten(axis.get(), block_ ? block_->FindBlock(row.block, index) : nullptr, nullptr, session_));
+    }
+    json_[row.key] = std::move(axes);
+  }
+  template <class T>
+  void operator()(T* o, const hostkit::ValueList<T>& row) {
+    IfcA2LNode* list = block_ ? block_->FindBlock(row.block, 0) : nullptr;
+    const uint32_t count = list ? ItemCount(list) : 0;
+    if (count == 0 || count > 0x7FFF) return;
+    std::vector<double> values(count);
+    if ((o->*row.get)(values.data(), static_cast<int16_t>(count)) == A2L_OK) json_[row.key] = values;
+  }
+  template <class T, class L>
+  void operator()(T* o, const hostkit::VariantCoding<T, L>& row) {
+    L* list = (o->*row.get)();
+    if (!session_) {
+      Ref<L> released(list);
+      json_[row.key] = nullptr;
+      return;
+    }
+    json_[row.key] = Variants(*session_, list, (o->*row.name)());
   }
   template <class T, class C>
   void operator()(T* o, const hostkit::ObjectText<T, C>& row) {
@@ -348,11 +396,19 @@ class CatalogueJson {
     json[field.key] = record.*field.member != 0;
   }
 
-  CatalogueJson(IfcA2LNode* block, const char* name) : block_(block), name_(name) {}
+  CatalogueJson(IfcA2LNode* block, const char* name, Session* session)
+      : block_(block), name_(name), session_(session) {}
+
+  const char* WrittenText(const hostkit::WrittenAt& at) const {
+    if (!at.keyword) return Written(block_, at.item, at.none);
+    IfcA2LNode* value = block_ ? block_->GetKeywordItem(at.keyword, 0, 1) : nullptr;
+    return value ? value->GetText() : nullptr;
+  }
 
   Json json_ = Json::object();
   IfcA2LNode* block_;
   const char* name_;
+  Session* session_;
 };
 
 }  // namespace varnel_cli

@@ -144,7 +144,7 @@ struct Catalogue<IfcA2L_MEASUREMENT> {
       GivenName<T>{"name", "element_of", &T::GetName},
       Text<T>{"long_identifier", &T::GetLongIdentifier},
       Enumeration<T, TA2LDatatype>{"datatype", &T::GetDatatype},
-      WrittenName<T, IfcA2L_COMPU_METHOD>{"conversion", &T::GetConversion, 3},
+      WrittenName<T, IfcA2L_COMPU_METHOD>{"conversion", &T::GetConversion, {3}},
       ObjectText<T, IfcA2L_COMPU_METHOD>{"unit", &T::GetConversion, &IfcA2L_COMPU_METHOD::GetUnit},
       Number<T, uint32_t>{"resolution", &T::GetResolution},
       Number<T, double>{"accuracy", &T::GetAccuracy},
@@ -161,6 +161,111 @@ struct Catalogue<IfcA2L_MEASUREMENT> {
       NumberAs<T, int32_t, uint32_t>{"bit_mask", &T::GetBitMask},
       MatrixDim<T>{"matrix_dim", &T::GetMatrixDim},
       Number<T, uint16_t>{"array_size", &T::GetArraySize},
+  };
+};
+
+template <>
+struct Catalogue<IfcA2L_AXIS_DESCR> {
+  using T = IfcA2L_AXIS_DESCR;
+  using Par = TA2LFixAxisPar;
+  using Dist = TA2LFixAxisParDist;
+  static constexpr const char* kInterface = "IA2L_AXIS_DESCR";
+  static constexpr std::tuple kRows{
+      AxisLetter<T>{"axis", &T::GetAxisLetter, "XYZ45"},
+      Enumeration<T, TA2LAxisType>{"attribute", &T::GetAttribute},
+      WrittenName<T, IfcA2L_MEASUREMENT>{"input_quantity", &T::GetInputQuantity, {1, "NO_INPUT_QUANTITY"}},
+      WrittenName<T, IfcA2L_COMPU_METHOD>{"conversion", &T::GetConversion, {2}},
+      WrittenName<T, IfcA2L_AXIS_PTS>{"axis_pts_ref", &T::GetAxisPtsRef, {0, nullptr, "AXIS_PTS_REF"}},
+      Lookup<T, IfcA2L_ECU, IfcA2L_CHARACTERISTIC>{
+          "curve_axis_ref", {0, nullptr, "CURVE_AXIS_REF"}, &IfcA2L_ECU::GetCharacteristic, true},
+      Reference<T, IfcA2L_RECORD_LAYOUT>{"record_layout", &T::GetRecordLayout},
+      Number<T, uint16_t>{"max_axis_points", &T::GetMaxAxisPoints},
+      LimitPair<T>{"limits", &T::GetLimits},
+      LimitPair<T>{"extended_limits", &T::GetExtendedLimits},
+      Enumeration<T, TA2LByteOrder>{"byte_order", &T::GetByteOrder},
+      Enumeration<T, TA2LDepositMode>{"deposit", &T::GetDeposit},
+      Enumeration<T, TA2LCalibrationAccess>{"calibration_access", &T::GetCalibrationAccess},
+      MakeRecord("fix_axis_par", &T::GetFixAxisPar, Nest::kOnlyWhenOk, RecordValue<Par, double>{"offset", &Par::Offset},
+                 RecordValue<Par, int32_t>{"shift", &Par::Shift},
+                 RecordValue<Par, uint32_t>{"points", &Par::NumberOfAxisPoints}),
+      MakeRecord("fix_axis_par_dist", &T::GetFixAxisParDist, Nest::kOnlyWhenOk,
+                 RecordValue<Dist, double>{"offset", &Dist::Offset},
+                 RecordValue<Dist, double>{"distance", &Dist::Distance},
+                 RecordValue<Dist, uint32_t>{"points", &Dist::NumberOfAxisPoints}),
+      ValueList<T>{"fix_axis_par_list", &T::GetFixAxisParList, "FIX_AXIS_PAR_LIST"},
+  };
+};
+
+template <>
+struct Catalogue<IfcA2L_CHARACTERISTIC> {
+  using T = IfcA2L_CHARACTERISTIC;
+  static constexpr const char* kInterface = "IA2L_CHARACTERISTIC";
+  static constexpr std::tuple kRows{
+      Constant<T>{"kind", "CHARACTERISTIC"},
+      Text<T>{"name", &T::GetName},
+      Text<T>{"long_identifier", &T::GetLongIdentifier},
+      Enumeration<T, TA2LCharacType>{"type", &T::GetType},
+      Number<T, uint32_t>{"address", &T::GetAddress},
+      Number<T, int16_t>{"ecu_address_extension", &T::GetEcuAddressExtension},
+      WrittenName<T, IfcA2L_RECORD_LAYOUT>{"record_layout", &T::GetRecordLayout, {4}},
+      Embedded<T, IfcA2L_RECORD_LAYOUT>{"layout", &T::GetRecordLayout},
+      Number<T, double>{"max_diff", &T::GetMaxDiff},
+      WrittenName<T, IfcA2L_COMPU_METHOD>{"conversion", &T::GetConversion, {6}},
+      ObjectText<T, IfcA2L_COMPU_METHOD>{"unit", &T::GetConversion, &IfcA2L_COMPU_METHOD::GetUnit},
+      LimitPair<T>{"limits", &T::GetLimits},
+      LimitPair<T>{"extended_limits", &T::GetExtendedLimits},
+      NumberAs<T, int32_t, uint32_t>{"bit_mask", &T::GetBitMask},
+      Text<T>{"format", &T::GetFormat},
+      Number<T, uint32_t>{"dp_blob_size", &T::GetDpBlobSize},
+      Number<T, uint16_t>{"number", &T::GetNumber},
+      Enumeration<T, TA2LByteOrder>{"byte_order", &T::GetByteOrder},
+      Enumeration<T, TA2LCharacEncoding>{"encoding", &T::GetEncoding},
+      Enumeration<T, TA2LCalibrationAccess>{"calibration_access", &T::GetCalibrationAccess},
+      MatrixDim<T>{"matrix_dim", &T::GetMatrixDim},
+      Flag<T>{"virtual", &T::IsVirtualCharacteristic},
+      When<T, Text<T>>{&T::IsVirtualCharacteristic, {"virtual_formula", &T::GetVirtualCharacteristicFormula}},
+      When<T, WrittenNameList<T, IfcA2L_CHARACTERISTIC>>{
+          &T::IsVirtualCharacteristic,
+          {{"virtual_characteristics", &T::GetVirtualCharacteristicCount, &T::GetVirtualCharacteristic, 8},
+           "VIRTUAL_CHARACTERISTIC",
+           1}},
+      Flag<T>{"dependent", &T::IsDependentCharacteristic},
+      When<T, Text<T>>{&T::IsDependentCharacteristic, {"dependent_formula", &T::GetDependentCharacteristicFormula}},
+      When<T, WrittenNameList<T, IfcA2L_CHARACTERISTIC>>{
+          &T::IsDependentCharacteristic,
+          {{"dependent_characteristics", &T::GetDependentCharacteristicCount, &T::GetDependentCharacteristic, 8, true},
+           "DEPENDENT_CHARACTERISTIC",
+           1}},
+      Axes<T, IfcA2L_AXIS_DESCR>{"axes", &T::GetAxisDescr, "XYZ45", "AXIS_DESCR"},
+      VariantCoding<T, IfcA2L_VAR_CRITERION_OBJECT_LIST>{"variant_coding", &T::GetVarCriterionList, &T::GetName},
+  };
+};
+
+template <>
+struct Catalogue<IfcA2L_AXIS_PTS> {
+  using T = IfcA2L_AXIS_PTS;
+  static constexpr const char* kInterface = "IA2L_AXIS_PTS";
+  static constexpr std::tuple kRows{
+      Constant<T>{"kind", "AXIS_PTS"},
+      Text<T>{"name", &T::GetName},
+      Text<T>{"long_identifier", &T::GetLongIdentifier},
+      Number<T, uint32_t>{"address", &T::GetAddress},
+      Number<T, int16_t>{"ecu_address_extension", &T::GetEcuAddressExtension},
+      Lookup<T, IfcA2L_ECU, IfcA2L_MEASUREMENT>{
+          "input_quantity", {3, "NO_INPUT_QUANTITY"}, &IfcA2L_ECU::GetMeasurement, false},
+      WrittenName<T, IfcA2L_RECORD_LAYOUT>{"record_layout", &T::GetRecordLayout, {4}},
+      Embedded<T, IfcA2L_RECORD_LAYOUT>{"layout", &T::GetRecordLayout},
+      Number<T, double>{"max_diff", &T::GetMaxDiff},
+      WrittenName<T, IfcA2L_COMPU_METHOD>{"conversion", &T::GetConversion, {6}},
+      ObjectText<T, IfcA2L_COMPU_METHOD>{"unit", &T::GetConversion, &IfcA2L_COMPU_METHOD::GetUnit},
+      Number<T, uint16_t>{"max_axis_points", &T::GetMaxAxisPoints},
+      LimitPair<T>{"limits", &T::GetLimits},
+      LimitPair<T>{"extended_limits", &T::GetExtendedLimits},
+      Number<T, uint32_t>{"dp_blob_size", &T::GetDpBlobSize},
+      Enumeration<T, TA2LByteOrder>{"byte_order", &T::GetByteOrder},
+      Enumeration<T, TA2LDepositMode>{"deposit", &T::GetDeposit},
+      Enumeration<T, TA2LCalibrationAccess>{"calibration_access", &T::GetCalibrationAccess},
+      VariantCoding<T, IfcA2L_VAR_CRITERION_OBJECT_LIST>{"variant_coding", &T::GetVarCriterionList, &T::GetName},
   };
 };
 

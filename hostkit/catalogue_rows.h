@@ -145,15 +145,75 @@ struct MatrixDim {
   int32_t (T::*get)(uint32_t*, uint32_t*, uint32_t*);
 };
 
-// C* Get(): an object the block refers to by name (item `item` of the
-// object's block, unless it is `none`): its name, or the name as written with
-// "(not found)" when the accessor finds none.
+// Where the object's block writes a name: item `item` (none when it is the
+// keyword `none`), or, with a keyword, the first value after it.
+struct WrittenAt {
+  uint32_t item;
+  const char* none = nullptr;
+  const char* keyword = nullptr;
+};
+
+// C* Get(): an object the block refers to by name: its name, or the name as
+// written with "(not found)" when the accessor finds none.
 template <class T, class C>
 struct WrittenName {
   const char* key;
   C* (T::*get)();
-  uint32_t item;
-  const char* none = nullptr;
+  WrittenAt at;
+};
+
+// C* Get(): an object referred to, by its name (null when there is none).
+template <class T, class C>
+struct Reference {
+  const char* key;
+  C* (T::*get)();
+};
+
+// A name the block writes that the object has no accessor for, looked up
+// in the module (M, C* M::find(name)): the name, or the name with
+// "(not found)"; optional: the key is only written when the block has one.
+template <class T, class M, class C>
+struct Lookup {
+  const char* key;
+  WrittenAt at;
+  C* (M::*find)(const char*);
+  bool optional;
+};
+
+// int32_t GetAxisLetter(): the letter, one of `letters` or 0.
+template <class T>
+struct AxisLetter {
+  const char* key;
+  int32_t (T::*get)();
+  const char* letters;
+};
+
+// C* Get(letter): the axes of the object, by letter until one is missing,
+// each with the n-th `block` of the object's block.
+template <class T, class C>
+struct Axes {
+  const char* key;
+  C* (T::*get)(int32_t);
+  const char* letters;
+  const char* block;
+};
+
+// int32_t Get(double* values, int16_t count): as many values as the block
+// `block` of the object's block has items; written when it succeeds.
+template <class T>
+struct ValueList {
+  const char* key;
+  int32_t (T::*get)(double*, int16_t);
+  const char* block;
+};
+
+// L* Get(): the variant coding of the object, with the name of the object
+// (the criteria, their values and the address of every combination).
+template <class T, class L>
+struct VariantCoding {
+  const char* key;
+  L* (T::*get)();
+  const char* (T::*name)();
 };
 
 // A text of the object an accessor hands out (the unit of the conversion);
@@ -236,8 +296,9 @@ struct RecordFlag {
 // object of their own under the key, as that object only when the record was
 // read (result OK or any bit set) and null otherwise, as that object only
 // when any bit is set and else not at all, or as that object when the
-// accessor succeeds and null otherwise.
-enum class Nest { kFlat, kObject, kObjectWhenRead, kObjectWhenAny, kObjectWhenOk };
+// accessor succeeds and null otherwise, or only when it succeeds and else
+// not at all.
+enum class Nest { kFlat, kObject, kObjectWhenRead, kObjectWhenAny, kObjectWhenOk, kOnlyWhenOk };
 
 // int32_t Get(S*): a record, its fields in order.
 template <class T, class S, class... F>

@@ -467,9 +467,6 @@ class Walker {
 
   // --- interface names -------------------------------------------------------
 
-  static const char* NameOf(IfcA2L_CHARACTERISTIC*) { return "IA2L_CHARACTERISTIC"; }
-  static const char* NameOf(IfcA2L_AXIS_PTS*) { return "IA2L_AXIS_PTS"; }
-  static const char* NameOf(IfcA2L_AXIS_DESCR*) { return "IA2L_AXIS_DESCR"; }
   static const char* NameOf(IfcA2L_GROUP*) { return "IA2L_GROUP"; }
   static const char* NameOf(IfcA2L_FUNCTION*) { return "IA2L_FUNCTION"; }
   static const char* NameOf(IfcA2L_MOD_PAR*) { return "IA2L_MOD_PAR"; }
@@ -481,107 +478,6 @@ class Walker {
   // --- calibration objects ---------------------------------------------------
 
   static constexpr int32_t kLetters[] = {'X', 'Y', 'Z', '4', '5', 'x', 'y', 'z', 'A', 0, -1, 0x158};
-
-  void Body(IfcA2L_CHARACTERISTIC* c, uint32_t depth) {
-    Touch(c->GetName());
-    Touch(c->GetLongIdentifier());
-    const char* k = nullptr;
-    TA2LCharacType type;
-    EnumRc(c->GetType(&type, &k), k, "CHARACTERISTIC GetType");
-    uint32_t u, x, y, z;
-    int16_t ext;
-    double d1, d2;
-    Rc(c->GetAddress(&u), "CHARACTERISTIC GetAddress");
-    Rc(c->GetEcuAddressExtension(&ext), "CHARACTERISTIC GetEcuAddressExtension");
-    Visit(c->GetRecordLayout(), depth + 1);
-    Rc(c->GetMaxDiff(&d1), "CHARACTERISTIC GetMaxDiff");
-    Visit(c->GetConversion(), depth + 1);
-    Rc(c->GetLimits(&d1, &d2), "CHARACTERISTIC GetLimits");
-    Rc(c->GetExtendedLimits(&d1, &d2), "CHARACTERISTIC GetExtendedLimits");
-    int32_t mask;
-    Rc(c->GetBitMask(&mask), "CHARACTERISTIC GetBitMask");
-    Touch(c->GetFormat());
-    Rc(c->GetDpBlobSize(&u), "CHARACTERISTIC GetDpBlobSize");
-    uint16_t number;
-    Rc(c->GetNumber(&number), "CHARACTERISTIC GetNumber");
-    TA2LByteOrder order;
-    EnumRc(c->GetByteOrder(&order, &k), k, "CHARACTERISTIC GetByteOrder");
-    TA2LCharacEncoding encoding;
-    EnumRc(c->GetEncoding(&encoding, &k), k, "CHARACTERISTIC GetEncoding");
-    TA2LCalibrationAccess access;
-    EnumRc(c->GetCalibrationAccess(&access, &k), k, "CHARACTERISTIC GetCalibrationAccess");
-    for (int32_t letter : kLetters) Visit(c->GetAxisDescr(letter), depth + 1);
-    Flag(c->IsVirtualCharacteristic(), "CHARACTERISTIC IsVirtualCharacteristic");
-    Touch(c->GetVirtualCharacteristicFormula());
-    uint32_t n = c->GetVirtualCharacteristicCount();
-    for (uint32_t i = 0; i <= n && i < 8 && Budget(); ++i) Visit(c->GetVirtualCharacteristic(i), depth + 1);
-    Touch(c->GetDependentCharacteristicFormula());
-    Flag(c->IsDependentCharacteristic(), "CHARACTERISTIC IsDependentCharacteristic");
-    n = c->GetDependentCharacteristicCount();
-    for (uint32_t i = 0; i <= n && i < 8 && Budget(); ++i) Visit(c->GetDependentCharacteristic(i), depth + 1);
-    Visit(c->GetDependentCharacteristic(UINT32_MAX), depth + 1);
-    Rc(c->GetMatrixDim(&x, &y, &z), "CHARACTERISTIC GetMatrixDim");
-    Visit(c->GetVarCriterionList(), depth + 1);
-  }
-
-  void Body(IfcA2L_AXIS_PTS* a, uint32_t depth) {
-    Touch(a->GetName());
-    Touch(a->GetLongIdentifier());
-    uint32_t u;
-    int16_t ext;
-    uint16_t count;
-    double d1, d2;
-    const char* k = nullptr;
-    Rc(a->GetAddress(&u), "AXIS_PTS GetAddress");
-    Rc(a->GetEcuAddressExtension(&ext), "AXIS_PTS GetEcuAddressExtension");
-    Visit(a->GetRecordLayout(), depth + 1);
-    Rc(a->GetMaxDiff(&d1), "AXIS_PTS GetMaxDiff");
-    Visit(a->GetConversion(), depth + 1);
-    Rc(a->GetMaxAxisPoints(&count), "AXIS_PTS GetMaxAxisPoints");
-    Rc(a->GetLimits(&d1, &d2), "AXIS_PTS GetLimits");
-    Rc(a->GetExtendedLimits(&d1, &d2), "AXIS_PTS GetExtendedLimits");
-    Rc(a->GetDpBlobSize(&u), "AXIS_PTS GetDpBlobSize");
-    TA2LByteOrder order;
-    EnumRc(a->GetByteOrder(&order, &k), k, "AXIS_PTS GetByteOrder");
-    TA2LDepositMode deposit;
-    EnumRc(a->GetDeposit(&deposit, &k), k, "AXIS_PTS GetDeposit");
-    TA2LCalibrationAccess access;
-    EnumRc(a->GetCalibrationAccess(&access, &k), k, "AXIS_PTS GetCalibrationAccess");
-    Visit(a->GetVarCriterionList(), depth + 1);
-  }
-
-  void Body(IfcA2L_AXIS_DESCR* a, uint32_t depth) {
-    int32_t letter = a->GetAxisLetter();
-    Check(letter == 'X' || letter == 'Y' || letter == 'Z' || letter == '4' || letter == '5' || letter == 0,
-          "AXIS_DESCR letter");
-    const char* k = nullptr;
-    TA2LAxisType type;
-    EnumRc(a->GetAttribute(&type, &k), k, "AXIS_DESCR GetAttribute");
-    Visit(a->GetInputQuantity(), depth + 1);
-    Visit(a->GetConversion(), depth + 1);
-    Visit(a->GetAxisPtsRef(), depth + 1);
-    Visit(a->GetRecordLayout(), depth + 1);
-    uint16_t count;
-    double d1, d2;
-    Rc(a->GetMaxAxisPoints(&count), "AXIS_DESCR GetMaxAxisPoints");
-    Rc(a->GetLimits(&d1, &d2), "AXIS_DESCR GetLimits");
-    Rc(a->GetExtendedLimits(&d1, &d2), "AXIS_DESCR GetExtendedLimits");
-    TA2LByteOrder order;
-    EnumRc(a->GetByteOrder(&order, &k), k, "AXIS_DESCR GetByteOrder");
-    TA2LDepositMode deposit;
-    EnumRc(a->GetDeposit(&deposit, &k), k, "AXIS_DESCR GetDeposit");
-    TA2LCalibrationAccess access;
-    EnumRc(a->GetCalibrationAccess(&access, &k), k, "AXIS_DESCR GetCalibrationAccess");
-    TA2LFixAxisPar par;
-    Rc(a->GetFixAxisPar(&par), "AXIS_DESCR GetFixAxisPar");
-    TA2LFixAxisParDist dist;
-    Rc(a->GetFixAxisParDist(&dist), "AXIS_DESCR GetFixAxisParDist");
-    double values[40];
-    for (int16_t n : {int16_t(1), int16_t(3), int16_t(40)}) Rc(a->GetFixAxisParList(values, n), "AXIS_DESCR GetFixAxisParList");
-    Check(a->GetFixAxisParList(nullptr, 1) == A2L_E_INVALID_ARGUMENT, "GetFixAxisParList(null) not invalid");
-    Check(a->GetFixAxisParList(values, 0) == A2L_E_INVALID_ARGUMENT, "GetFixAxisParList(0) not invalid");
-    Check(a->GetFixAxisParList(values, -5) == A2L_E_INVALID_ARGUMENT, "GetFixAxisParList(-5) not invalid");
-  }
 
   // Index accessors of groups and functions: signed, each list from -1 past its end.
   template <class Count, class Name, class Get>
@@ -924,6 +820,39 @@ class Walker {
     if ((o->*row.get)(lower.data(), upper.data(), lowerIsInteger.data(), upperIsInteger.data(), texts.data()) == A2L_OK)
       for (const char* text : texts) Touch(text);
     RowRc(o, (o->*row.get)(lower.data(), upper.data(), nullptr, nullptr, texts.data()), row.key);
+  }
+  template <class T, class C>
+  void operator()(T* o, const hostkit::Reference<T, C>& row) {
+    Visit((o->*row.get)(), rowDepth_ + 1);
+  }
+  // What the module looks up is the module walk's.
+  template <class T, class M, class C>
+  void operator()(T*, const hostkit::Lookup<T, M, C>&) {}
+  template <class T>
+  void operator()(T* o, const hostkit::AxisLetter<T>& row) {
+    const int32_t letter = (o->*row.get)();
+    bool known = letter == 0;
+    for (const char* l = row.letters; *l; ++l) known = known || letter == *l;
+    if (!known) Problem(Where(o, row.key) + " not an axis letter");
+  }
+  // Axes: every axis letter and letters that name no axis.
+  template <class T, class C>
+  void operator()(T* o, const hostkit::Axes<T, C>& row) {
+    for (int32_t letter : kLetters) Visit((o->*row.get)(letter), rowDepth_ + 1);
+  }
+  // Value lists: a few counts, and the arguments that are invalid.
+  template <class T>
+  void operator()(T* o, const hostkit::ValueList<T>& row) {
+    double values[40];
+    for (int16_t n : {int16_t(1), int16_t(3), int16_t(40)}) RowRc(o, (o->*row.get)(values, n), row.key);
+    Check((o->*row.get)(nullptr, 1) == A2L_E_INVALID_ARGUMENT, "value list (null) not an invalid argument");
+    Check((o->*row.get)(values, 0) == A2L_E_INVALID_ARGUMENT, "value list of 0 not an invalid argument");
+    Check((o->*row.get)(values, -5) == A2L_E_INVALID_ARGUMENT, "value list of -5 not an invalid argument");
+  }
+  template <class T, class L>
+  void operator()(T* o, const hostkit::VariantCoding<T, L>& row) {
+    Touch((o->*row.name)());
+    Visit((o->*row.get)(), rowDepth_ + 1);
   }
   // Records: the result code, and every text field readable.
   template <class T, class S, class... F>
