@@ -64,7 +64,7 @@ class CatalogueJson {
   }
   template <class T>
   void operator()(T* o, const hostkit::Text<T>& row) {
-    json_[row.key] = Text((o->*row.get)());
+    json_[part_ && row.partKey ? row.partKey : row.key] = Text((o->*row.get)());
   }
   template <class T>
   void operator()(T* o, const hostkit::Flag<T>& row) {
@@ -198,7 +198,7 @@ class CatalogueJson {
   }
   template <class T>
   void operator()(T*, const hostkit::Constant<T>& row) {
-    json_[row.key] = row.value;
+    if (!part_) json_[row.key] = row.value;
   }
   template <class T>
   void operator()(T* o, const hostkit::GivenName<T>& row) {
@@ -350,8 +350,51 @@ class CatalogueJson {
     }
     json_[row.key] = std::move(triples);
   }
+  template <class T, class... G>
+  void operator()(T* o, const hostkit::Members<T, G...>& row) {
+    Json names = Json::array();
+    const uint32_t n = (o->*row.count)();
+    for (uint32_t i = 0; i < n && i <= INT32_MAX; ++i) names.push_back(Text((o->*row.name)(static_cast<int32_t>(i))));
+    json_[row.key] = std::move(names);
+  }
+  template <class T>
+  void operator()(T* o, const hostkit::Offsets<T>& row) {
+    int32_t offsets[5] = {0, 0, 0, 0, 0};
+    const int32_t result = (o->*row.get)(offsets);
+    json_[row.key] =
+        result == A2L_OK ? Json::array({offsets[0], offsets[1], offsets[2], offsets[3], offsets[4]}) : Json();
+  }
+  template <class T, class C>
+  void operator()(T* o, const hostkit::Parts<T, C>& row) {
+    Json list = Json::array();
+    for (uint32_t i = 0; i < (o->*row.count)(); ++i)
+      if (Ref<C> item((o->*row.get)(i)); item) list.push_back(PartOf(item.get()));
+    json_[row.key] = std::move(list);
+  }
+  template <class T, class R>
+  void operator()(T* o, const hostkit::Alone<T, R>& row) {
+    if (!part_) (*this)(o, row.row);
+  }
+  template <class T, class E, class C>
+  void operator()(T* o, const hostkit::ByName<T, E, C>& row) {
+    Json list = Json::array();
+    for (const std::string& name : Names((o->*row.names)(row.kind)))
+      if (Ref<C> item((o->*row.get)(name.c_str())); item) list.push_back(PartOf(item.get()));
+    json_[row.key] = std::move(list);
+  }
+  template <class T, class E>
+  void operator()(T*, const hostkit::NameEnumerators<T, E>&) {}
+  template <class T>
+  void operator()(T*, const hostkit::Fixed<T>&) {}
 
  private:
+  template <class C>
+  static Json PartOf(C* object) {
+    CatalogueJson part(nullptr, nullptr, nullptr);
+    part.part_ = true;
+    hostkit::Walk(object, part);
+    return std::move(part.json_);
+  }
   static Json ValueOrText(double value) { return value; }
   static Json ValueOrText(const char* text) { return Text(text); }
   template <class S>
@@ -409,6 +452,7 @@ class CatalogueJson {
   IfcA2LNode* block_;
   const char* name_;
   Session* session_;
+  bool part_ = false;  // described as a part of another object
 };
 
 }  // namespace varnel_cli

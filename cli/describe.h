@@ -108,7 +108,7 @@ Json DescribeGroup(IfcA2L_GROUP* group);
 Json DescribeFunction(IfcA2L_FUNCTION* function);
 Json DescribeModPar(IfcA2L_MOD_PAR* modPar);
 Json DescribeModCommon(Session& session);
-Json DescribeMemorySegment(IfcA2L_MEMORY_SEGMENT* segment, bool withXcpSegment);
+Json DescribeMemorySegment(IfcA2L_MEMORY_SEGMENT* segment);
 
 // --- blocks without an object of their own (show_block.cpp) ---------------
 // The keyword as kind, the positional items by name, the optional keywords

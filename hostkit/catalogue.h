@@ -17,6 +17,12 @@ namespace hostkit {
 template <class T>
 struct Catalogue;
 
+// The data types an alignment is given for, by the name the CLI writes.
+inline constexpr NamedIndex kAlignments[] = {
+    {"BYTE", TA2LDatatype_UBYTE},        {"WORD", TA2LDatatype_UWORD},
+    {"LONG", TA2LDatatype_ULONG},        {"FLOAT32_IEEE", TA2LDatatype_FLOAT32_IEEE},
+    {"FLOAT64_IEEE", TA2LDatatype_FLOAT64_IEEE}, {"INT64", TA2LDatatype_A_UINT64}};
+
 template <>
 struct Catalogue<IfcA2L_CAN_FD> {
   using T = IfcA2L_CAN_FD;
@@ -280,10 +286,6 @@ struct Catalogue<IfcA2L_RECORD_LAYOUT> {
   // position and data type, the fields of every element.
   static constexpr std::tuple kElement{RecordNumber<E, uint16_t>{"position", &E::Position, 0},
                                        RecordText<E>{"datatype", &E::DatatypeKeyword, 1}};
-  static constexpr NamedIndex kAlignments[] = {
-      {"BYTE", TA2LDatatype_UBYTE},        {"WORD", TA2LDatatype_UWORD},
-      {"LONG", TA2LDatatype_ULONG},        {"FLOAT32_IEEE", TA2LDatatype_FLOAT32_IEEE},
-      {"FLOAT64_IEEE", TA2LDatatype_FLOAT64_IEEE}, {"INT64", TA2LDatatype_A_UINT64}};
   static constexpr std::tuple kRows{
       Constant<T>{"kind", "RECORD_LAYOUT"},
       Text<T>{"name", &T::GetName},
@@ -377,6 +379,139 @@ struct Catalogue<IfcA2L_COMPU_METHOD> {
       Object<T, IfcA2L_COMPU_TAB>{"compu_tab", &T::GetCompuTab, true},
       Object<T, IfcA2L_COMPU_VTAB>{"compu_vtab", &T::GetCompuVtab, true},
       Object<T, IfcA2L_COMPU_VTAB_RANGE>{"compu_vtab_range", &T::GetCompuVtabRange, true},
+  };
+};
+
+// --- module objects ------------------------------------------------------------
+
+template <>
+struct Catalogue<IfcA2L_GROUP> {
+  using T = IfcA2L_GROUP;
+  static constexpr const char* kInterface = "IA2L_GROUP";
+  static constexpr std::tuple kRows{
+      Constant<T>{"kind", "GROUP"},
+      Text<T>{"name", &T::GetName},
+      Text<T>{"long_identifier", &T::GetLongIdentifier},
+      Flag<T>{"root", &T::IsRoot},
+      MakeMembers("ref_characteristics", &T::GetRefCharacteristicCount, &T::GetRefCharacteristicName,
+                  &T::GetRefCharacteristic, &T::GetRefAxisPts),
+      MakeMembers("ref_measurements", &T::GetRefMeasurementCount, &T::GetRefMeasurementName, &T::GetRefMeasurement),
+      MakeMembers("sub_groups", &T::GetSubGroupCount, &T::GetSubGroupName, &T::GetSubGroup),
+      MakeMembers("functions", &T::GetFunctionListCount, &T::GetFunctionListName, &T::GetFunctionListFunction),
+  };
+};
+
+template <>
+struct Catalogue<IfcA2L_FUNCTION> {
+  using T = IfcA2L_FUNCTION;
+  static constexpr const char* kInterface = "IA2L_FUNCTION";
+  static constexpr std::tuple kRows{
+      Constant<T>{"kind", "FUNCTION"},
+      Text<T>{"name", &T::GetName},
+      Text<T>{"long_identifier", &T::GetLongIdentifier},
+      Text<T>{"version", &T::GetFunctionVersion},
+      MakeMembers("def_characteristics", &T::GetDefCharacteristicCount, &T::GetDefCharacteristicName,
+                  &T::GetDefCharacteristic, &T::GetDefAxisPts),
+      MakeMembers("ref_characteristics", &T::GetRefCharacteristicCount, &T::GetRefCharacteristicName,
+                  &T::GetRefCharacteristic, &T::GetRefAxisPts),
+      MakeMembers("in_measurements", &T::GetInMeasurementCount, &T::GetInMeasurementName, &T::GetInMeasurement),
+      MakeMembers("loc_measurements", &T::GetLocMeasurementCount, &T::GetLocMeasurementName, &T::GetLocMeasurement),
+      MakeMembers("out_measurements", &T::GetOutMeasurementCount, &T::GetOutMeasurementName, &T::GetOutMeasurement),
+      MakeMembers("sub_functions", &T::GetSubFunctionCount, &T::GetSubFunctionName, &T::GetSubFunction),
+  };
+};
+
+template <>
+struct Catalogue<IfcA2L_MEMORY_SEGMENT> {
+  using T = IfcA2L_MEMORY_SEGMENT;
+  using S = TA2LAddrMapping;
+  static constexpr const char* kInterface = "IA2L_MEMORY_SEGMENT";
+  static constexpr std::tuple kRows{
+      Constant<T>{"kind", "MEMORY_SEGMENT"},
+      Text<T>{"name", &T::GetName},
+      Text<T>{"long_identifier", &T::GetLongIdentifier},
+      Enumeration<T, TA2LMSegPrgType>{"prg_type", &T::GetPrgType},
+      Enumeration<T, TA2LMSegMemType>{"memory_type", &T::GetMemoryType},
+      Enumeration<T, TA2LMSegAttribute>{"attribute", &T::GetAttribute},
+      Number<T, uint32_t>{"address", &T::GetAddress},
+      Number<T, uint32_t>{"size", &T::GetSize},
+      Offsets<T>{"offsets", &T::GetOffsets},
+      MakeRecordList("address_mappings", &T::GetAddressMappingCount, &T::GetAddressMapping, 16, false,
+                     std::tuple{RecordNumber<S, uint32_t>{"source", &S::SourceAddress, 0},
+                                RecordNumber<S, uint32_t>{"destination", &S::DestinationAddress, 1},
+                                RecordNumber<S, uint32_t>{"length", &S::Length, 2}}),
+      Alone<T, Object<T, IfcA2L_SEGMENT>>{{"xcp_segment", &T::GetSegment}},
+  };
+};
+
+template <>
+struct Catalogue<IfcA2L_MEMORY_LAYOUT> {
+  using T = IfcA2L_MEMORY_LAYOUT;
+  static constexpr const char* kInterface = "IA2L_MEMORY_LAYOUT";
+  static constexpr std::tuple kRows{
+      Enumeration<T, TA2LPrgType>{"prg_type", &T::GetPrgType},
+      Number<T, uint32_t>{"address", &T::GetAddress},
+      Number<T, uint32_t>{"size", &T::GetSize},
+      Offsets<T>{"offsets", &T::GetOffsets},
+  };
+};
+
+template <>
+struct Catalogue<IfcA2L_CALIBRATION_METHOD> {
+  using T = IfcA2L_CALIBRATION_METHOD;
+  static constexpr const char* kInterface = "IA2L_CALIBRATION_METHOD";
+  static constexpr std::tuple kRows{
+      Constant<T>{"kind", "CALIBRATION_METHOD"},
+      Text<T>{"name", &T::GetMethod, "method"},
+      Number<T, uint32_t>{"version", &T::GetVersion},
+      Fixed<T>{"reserved1", &T::Reserved1, A2L_OK},
+      Fixed<T>{"reserved2", &T::Reserved2, A2L_E_ABSENT},
+  };
+};
+
+template <>
+struct Catalogue<IfcA2L_MOD_PAR> {
+  using T = IfcA2L_MOD_PAR;
+  static constexpr const char* kInterface = "IA2L_MOD_PAR";
+  static constexpr std::tuple kRows{
+      Constant<T>{"kind", "MOD_PAR"},
+      Text<T>{"comment", &T::GetComment},
+      Text<T>{"version", &T::GetVersion},
+      Text<T>{"supplier", &T::GetSupplier},
+      Text<T>{"customer", &T::GetCustomer},
+      Text<T>{"customer_no", &T::GetCustomerNo},
+      Text<T>{"user", &T::GetUser},
+      Text<T>{"phone_no", &T::GetPhoneNo},
+      Text<T>{"ecu", &T::GetEcu},
+      Text<T>{"cpu_type", &T::GetCpuType},
+      Text<T>{"epk", &T::GetEpk},
+      NumberList<T, uint32_t>{"addr_epk", &T::GetAddrEpkCount, &T::GetAddrEpk, 16},
+      Number<T, uint16_t>{"no_of_interfaces", &T::GetNoOfInterfaces},
+      Number<T, int32_t>{"ecu_calibration_offset", &T::GetEcuCalibrationOffset},
+      NameEnumerators<T, IfcA2L_ObjectEnumerator2>{&T::GetNameEnumerator,
+                                                   {"MEMORY_SEGMENT", "MEMORY_LAYOUT", "SYSTEM_CONSTANT", ""}},
+      ByName<T, IfcA2L_ObjectEnumerator2, IfcA2L_CALIBRATION_METHOD>{
+          "calibration_methods", &T::GetNameEnumerator, "CALIBRATION_METHOD", &T::GetCalibrationMethod, 8},
+      ObjectList<T, IfcA2L_MEMORY_LAYOUT>{"memory_layouts", &T::GetMemoryLayoutCount, &T::GetMemoryLayout, 32},
+      Parts<T, IfcA2L_MEMORY_SEGMENT>{{"memory_segments", &T::GetMemorySegmentCount, &T::GetMemorySegment, 32}},
+  };
+};
+
+// The MOD_COMMON settings of a module: a part of IfcA2L_ECU.
+struct ModCommon {
+  using Object = IfcA2L_ECU;
+};
+
+template <>
+struct Catalogue<ModCommon> {
+  using T = IfcA2L_ECU;
+  static constexpr const char* kInterface = "IA2L_ECU";
+  static constexpr std::tuple kRows{
+      Constant<T>{"kind", "MOD_COMMON"},
+      Text<T>{"comment", &T::GetModCommonComment},
+      Enumeration<T, TA2LByteOrder>{"byte_order", &T::GetByteOrder},
+      Enumeration<T, TA2LDepositMode>{"deposit", &T::GetDeposit},
+      Indexed<T, uint32_t, int16_t>{"alignment", &T::GetAlignment, kAlignments, 6},
   };
 };
 

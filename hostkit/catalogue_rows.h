@@ -45,11 +45,13 @@ struct Enumeration {
   int32_t (T::*get)(E*, const char**);
 };
 
-// const char* Get(): a text, or null.
+// const char* Get(): a text, or null; partKey: the key when the object is
+// described as a part of another (Parts), when it differs.
 template <class T>
 struct Text {
   const char* key;
   const char* (T::*get)();
+  const char* partKey = nullptr;
 };
 
 // int32_t Is(): a flag, 0 or 1.
@@ -258,6 +260,69 @@ struct ValueTriples {
   const char* key;
   int32_t (T::*count)(int16_t*);
   int32_t (T::*get)(double*, double*, uint8_t*, uint8_t*, const char**);
+};
+
+// --- module objects ----------------------------------------------------------
+
+// Count() and const char* Name(int32_t): the members a group or function
+// lists by name, with the accessors that open them by index (G: member
+// pointers C* (T::*)(int32_t)).
+template <class T, class... G>
+struct Members {
+  const char* key;
+  uint32_t (T::*count)();
+  const char* (T::*name)(int32_t);
+  std::tuple<G...> getters;
+};
+template <class T, class... G>
+constexpr Members<T, G...> MakeMembers(const char* key, uint32_t (T::*count)(), const char* (T::*name)(int32_t),
+                                       G... getters) {
+  return {key, count, name, {getters...}};
+}
+
+// int32_t Get(int32_t offsets[5]).
+template <class T>
+struct Offsets {
+  const char* key;
+  int32_t (T::*get)(int32_t*);
+};
+
+// Objects listed as parts of this one: each without its kind and without the
+// rows it only writes when described alone (Alone).
+template <class T, class C>
+struct Parts : ObjectList<T, C> {};
+
+// A row written only when its object is described alone, not as a part.
+template <class T, class R>
+struct Alone {
+  R row;
+};
+
+// E* Names(kind) and C* Get(name): the objects of one kind, by the names an
+// enumerator hands out, described as parts.
+template <class T, class E, class C>
+struct ByName {
+  const char* key;
+  E* (T::*names)(const char*);
+  const char* kind;
+  C* (T::*get)(const char*);
+  uint32_t limit;
+};
+
+// E* Names(kind): the name enumerators of the object, for a host that lists
+// names (nothing is written).
+template <class T, class E>
+struct NameEnumerators {
+  E* (T::*names)(const char*);
+  const char* kinds[4];
+};
+
+// int32_t Get(): an accessor with a fixed result (nothing is written).
+template <class T>
+struct Fixed {
+  const char* key;
+  int32_t (T::*get)();
+  int32_t result;
 };
 
 // --- records: a struct whose ValidMask has one bit per field read ----------

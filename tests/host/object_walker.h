@@ -419,17 +419,7 @@ class Walker {
     Check(ecu->GetDefinedPage(0, nullptr) == A2L_E_INVALID_ARGUMENT, "GetDefinedPage(null) not an invalid argument");
   }
 
-  void WalkModCommon(IfcA2L_ECU* ecu) {
-    const char* t = nullptr;
-    TA2LByteOrder order;
-    EnumRc(ecu->GetByteOrder(&order, &t), t, "ECU GetByteOrder");
-    TA2LDepositMode deposit;
-    EnumRc(ecu->GetDeposit(&deposit, &t), t, "ECU GetDeposit");
-    Touch(ecu->GetModCommonComment());
-    int16_t alignment;
-    for (uint32_t type = 0; type <= 10; ++type) Rc(ecu->GetAlignment(type, &alignment), "ECU GetAlignment");
-    Rc(ecu->GetAlignment(UINT32_MAX, &alignment), "ECU GetAlignment");
-  }
+  void WalkModCommon(IfcA2L_ECU* ecu) { hostkit::WalkPart<hostkit::ModCommon>(ecu, *this); }
 
   // The protocol objects under every protocol and transport-layer selection.
   void WalkProtocols(IfcA2L_ECU* ecu) {
@@ -467,146 +457,11 @@ class Walker {
 
   // --- interface names -------------------------------------------------------
 
-  static const char* NameOf(IfcA2L_GROUP*) { return "IA2L_GROUP"; }
-  static const char* NameOf(IfcA2L_FUNCTION*) { return "IA2L_FUNCTION"; }
-  static const char* NameOf(IfcA2L_MOD_PAR*) { return "IA2L_MOD_PAR"; }
-  static const char* NameOf(IfcA2L_MEMORY_SEGMENT*) { return "IA2L_MEMORY_SEGMENT"; }
-  static const char* NameOf(IfcA2L_MEMORY_LAYOUT*) { return "IA2L_MEMORY_LAYOUT"; }
-  static const char* NameOf(IfcA2L_CALIBRATION_METHOD*) { return "IA2L_CALIBRATION_METHOD"; }
   static const char* NameOf(IfcA2L_VAR_CRITERION_OBJECT_LIST*) { return "IA2L_VAR_CRITERION_OBJECT_LIST"; }
 
   // --- calibration objects ---------------------------------------------------
 
   static constexpr int32_t kLetters[] = {'X', 'Y', 'Z', '4', '5', 'x', 'y', 'z', 'A', 0, -1, 0x158};
-
-  // Index accessors of groups and functions: signed, each list from -1 past its end.
-  template <class Count, class Name, class Get>
-  void List(Count count, Name name, Get get) {
-    uint32_t n = count();
-    for (int32_t i = -1; i <= static_cast<int32_t>(n < 16 ? n : 16) && Budget(); ++i) {
-      Touch(name(i));
-      get(i);
-    }
-  }
-
-  void Body(IfcA2L_GROUP* g, uint32_t depth) {
-    Touch(g->GetName());
-    Touch(g->GetLongIdentifier());
-    Flag(g->IsRoot(), "GROUP IsRoot");
-    uint32_t d = depth + 1;
-    List([&] { return g->GetRefCharacteristicCount(); }, [&](int32_t i) { return g->GetRefCharacteristicName(i); },
-         [&](int32_t i) {
-           Visit(g->GetRefCharacteristic(i), d);
-           Visit(g->GetRefAxisPts(i), d);
-         });
-    List([&] { return g->GetRefMeasurementCount(); }, [&](int32_t i) { return g->GetRefMeasurementName(i); },
-         [&](int32_t i) { Visit(g->GetRefMeasurement(i), d); });
-    List([&] { return g->GetSubGroupCount(); }, [&](int32_t i) { return g->GetSubGroupName(i); },
-         [&](int32_t i) { Visit(g->GetSubGroup(i), d); });
-    List([&] { return g->GetFunctionListCount(); }, [&](int32_t i) { return g->GetFunctionListName(i); },
-         [&](int32_t i) { Visit(g->GetFunctionListFunction(i), d); });
-  }
-
-  void Body(IfcA2L_FUNCTION* f, uint32_t depth) {
-    Touch(f->GetName());
-    Touch(f->GetLongIdentifier());
-    Touch(f->GetFunctionVersion());
-    uint32_t d = depth + 1;
-    List([&] { return f->GetDefCharacteristicCount(); }, [&](int32_t i) { return f->GetDefCharacteristicName(i); },
-         [&](int32_t i) {
-           Visit(f->GetDefCharacteristic(i), d);
-           Visit(f->GetDefAxisPts(i), d);
-         });
-    List([&] { return f->GetInMeasurementCount(); }, [&](int32_t i) { return f->GetInMeasurementName(i); },
-         [&](int32_t i) { Visit(f->GetInMeasurement(i), d); });
-    List([&] { return f->GetLocMeasurementCount(); }, [&](int32_t i) { return f->GetLocMeasurementName(i); },
-         [&](int32_t i) { Visit(f->GetLocMeasurement(i), d); });
-    List([&] { return f->GetOutMeasurementCount(); }, [&](int32_t i) { return f->GetOutMeasurementName(i); },
-         [&](int32_t i) { Visit(f->GetOutMeasurement(i), d); });
-    List([&] { return f->GetRefCharacteristicCount(); }, [&](int32_t i) { return f->GetRefCharacteristicName(i); },
-         [&](int32_t i) {
-           Visit(f->GetRefCharacteristic(i), d);
-           Visit(f->GetRefAxisPts(i), d);
-         });
-    List([&] { return f->GetSubFunctionCount(); }, [&](int32_t i) { return f->GetSubFunctionName(i); },
-         [&](int32_t i) { Visit(f->GetSubFunction(i), d); });
-  }
-
-  void Body(IfcA2L_MOD_PAR* p, uint32_t depth) {
-    Touch(p->GetComment());
-    Touch(p->GetVersion());
-    Touch(p->GetSupplier());
-    Touch(p->GetCustomer());
-    Touch(p->GetCustomerNo());
-    Touch(p->GetUser());
-    Touch(p->GetPhoneNo());
-    Touch(p->GetEcu());
-    Touch(p->GetCpuType());
-    Touch(p->GetEpk());
-    uint32_t n = p->GetAddrEpkCount();
-    uint32_t address;
-    for (uint32_t i = 0; i <= n && i < 16; ++i) Rc(p->GetAddrEpk(i, &address), "MOD_PAR GetAddrEpk");
-    uint16_t interfaces;
-    Rc(p->GetNoOfInterfaces(&interfaces), "MOD_PAR GetNoOfInterfaces");
-    int32_t offset;
-    Rc(p->GetEcuCalibrationOffset(&offset), "MOD_PAR GetEcuCalibrationOffset");
-    Check(p->GetNameEnumerator(nullptr) == nullptr, "MOD_PAR GetNameEnumerator(null) gave an object");
-    std::vector<const char*> methods;
-    for (const char* kw : {"MEMORY_SEGMENT", "MEMORY_LAYOUT", "CALIBRATION_METHOD", "SYSTEM_CONSTANT", ""}) {
-      std::vector<const char*> names = Names(p->GetNameEnumerator(kw));
-      if (!std::strcmp(kw, "CALIBRATION_METHOD")) methods = names;
-    }
-    uint32_t d = depth + 1;
-    n = p->GetMemorySegmentCount();
-    for (uint32_t i = 0; i <= n && i < 32 && Budget(); ++i) Visit(p->GetMemorySegment(i), d);
-    n = p->GetMemoryLayoutCount();
-    for (uint32_t i = 0; i <= n && i < 32 && Budget(); ++i) Visit(p->GetMemoryLayout(i), d);
-    for (size_t i = 0; i < methods.size() && i < 8; ++i) Visit(p->GetCalibrationMethod(methods[i]), d);
-    Visit(p->GetCalibrationMethod(nullptr), d);
-    Visit(p->GetCalibrationMethod(""), d);
-  }
-
-  void Body(IfcA2L_MEMORY_SEGMENT* s, uint32_t depth) {
-    Touch(s->GetName());
-    Touch(s->GetLongIdentifier());
-    const char* k = nullptr;
-    TA2LMSegPrgType prg;
-    EnumRc(s->GetPrgType(&prg, &k), k, "MEMORY_SEGMENT GetPrgType");
-    TA2LMSegMemType mem;
-    EnumRc(s->GetMemoryType(&mem, &k), k, "MEMORY_SEGMENT GetMemoryType");
-    TA2LMSegAttribute attribute;
-    EnumRc(s->GetAttribute(&attribute, &k), k, "MEMORY_SEGMENT GetAttribute");
-    uint32_t u;
-    Rc(s->GetAddress(&u), "MEMORY_SEGMENT GetAddress");
-    Rc(s->GetSize(&u), "MEMORY_SEGMENT GetSize");
-    int32_t offsets[5];
-    Rc(s->GetOffsets(offsets), "MEMORY_SEGMENT GetOffsets");
-    Visit(s->GetSegment(), depth + 1);
-    uint32_t n = s->GetAddressMappingCount();
-    for (uint32_t i = 0; i <= n && i < 16; ++i) {
-      TA2LAddrMapping mapping;
-      Rc(s->GetAddressMapping(i, &mapping), "MEMORY_SEGMENT GetAddressMapping");
-    }
-  }
-
-  void Body(IfcA2L_MEMORY_LAYOUT* l, uint32_t) {
-    const char* k = nullptr;
-    TA2LPrgType prg;
-    EnumRc(l->GetPrgType(&prg, &k), k, "MEMORY_LAYOUT GetPrgType");
-    uint32_t u;
-    Rc(l->GetAddress(&u), "MEMORY_LAYOUT GetAddress");
-    Rc(l->GetSize(&u), "MEMORY_LAYOUT GetSize");
-    int32_t offsets[5];
-    Rc(l->GetOffsets(offsets), "MEMORY_LAYOUT GetOffsets");
-  }
-
-  void Body(IfcA2L_CALIBRATION_METHOD* m, uint32_t) {
-    Touch(m->GetMethod());
-    uint32_t version;
-    Rc(m->GetVersion(&version), "CALIBRATION_METHOD GetVersion");
-    Check(m->Reserved1() == A2L_OK, "CALIBRATION_METHOD Reserved1");
-    Check(m->Reserved2() == A2L_E_ABSENT, "CALIBRATION_METHOD Reserved2");
-  }
 
   void Body(IfcA2L_VAR_CRITERION_OBJECT_LIST* l, uint32_t depth) {
     uint32_t n = l->GetCriterionCount();
@@ -853,6 +708,49 @@ class Walker {
   void operator()(T* o, const hostkit::VariantCoding<T, L>& row) {
     Touch((o->*row.name)());
     Visit((o->*row.get)(), rowDepth_ + 1);
+  }
+  // Members by index: from -1 to one past the count (at most 16).
+  template <class T, class... G>
+  void operator()(T* o, const hostkit::Members<T, G...>& row) {
+    const uint32_t n = (o->*row.count)(), depth = rowDepth_;
+    for (int32_t i = -1; i <= static_cast<int32_t>(n < 16 ? n : 16) && Budget(); ++i) {
+      Touch((o->*row.name)(i));
+      std::apply([&](const auto&... get) { (Visit((o->*get)(i), depth + 1), ...); }, row.getters);
+    }
+  }
+  template <class T>
+  void operator()(T* o, const hostkit::Offsets<T>& row) {
+    int32_t offsets[5];
+    RowRc(o, (o->*row.get)(offsets), row.key);
+  }
+  template <class T, class C>
+  void operator()(T* o, const hostkit::Parts<T, C>& row) {
+    (*this)(o, static_cast<const hostkit::ObjectList<T, C>&>(row));
+  }
+  template <class T, class R>
+  void operator()(T* o, const hostkit::Alone<T, R>& row) {
+    (*this)(o, row.row);
+  }
+  // By name: the first names the enumerator hands out, null and "".
+  template <class T, class E, class C>
+  void operator()(T* o, const hostkit::ByName<T, E, C>& row) {
+    const std::vector<const char*> names = Names((o->*row.names)(row.kind));
+    const uint32_t depth = rowDepth_;
+    for (size_t i = 0; i < names.size() && i < row.limit; ++i) Visit((o->*row.get)(names[i]), depth + 1);
+    Visit((o->*row.get)(nullptr), depth + 1);
+    Visit((o->*row.get)(""), depth + 1);
+  }
+  template <class T, class E>
+  void operator()(T* o, const hostkit::NameEnumerators<T, E>& row) {
+    if (E* none = (o->*row.names)(nullptr)) {
+      Problem(Where(o, "name enumerator of null gave an object"));
+      none->Release();
+    }
+    for (const char* kind : row.kinds) Names((o->*row.names)(kind));
+  }
+  template <class T>
+  void operator()(T* o, const hostkit::Fixed<T>& row) {
+    if ((o->*row.get)() != row.result) Problem(Where(o, row.key) + " not its fixed result");
   }
   // Records: the result code, and every text field readable.
   template <class T, class S, class... F>
