@@ -88,10 +88,7 @@ class CatalogueJson {
   }
   template <class T, class C>
   void operator()(T* o, const hostkit::ObjectList<T, C>& row) {
-    Json list = Json::array();
-    for (uint32_t i = 0; i < (o->*row.count)(); ++i)
-      if (Ref<C> item((o->*row.get)(i)); item) list.push_back(Of(item.get()));
-    json_[row.key] = std::move(list);
+    List(o, row, Of<C>);
   }
   template <class T, class C>
   void operator()(T* o, const hostkit::ReferenceList<T, C>& row) {
@@ -366,10 +363,7 @@ class CatalogueJson {
   }
   template <class T, class C>
   void operator()(T* o, const hostkit::Parts<T, C>& row) {
-    Json list = Json::array();
-    for (uint32_t i = 0; i < (o->*row.count)(); ++i)
-      if (Ref<C> item((o->*row.get)(i)); item) list.push_back(PartOf(item.get()));
-    json_[row.key] = std::move(list);
+    List(o, row, PartOf<C>);
   }
   template <class T, class R>
   void operator()(T* o, const hostkit::Alone<T, R>& row) {
@@ -388,6 +382,14 @@ class CatalogueJson {
   void operator()(T*, const hostkit::Fixed<T>&) {}
 
  private:
+  // Every object of the list that opens, described.
+  template <class T, class C>
+  void List(T* o, const hostkit::ObjectList<T, C>& row, Json (*describe)(C*)) {
+    Json list = Json::array();
+    for (uint32_t i = 0; i < (o->*row.count)(); ++i)
+      if (Ref<C> item((o->*row.get)(i)); item) list.push_back(describe(item.get()));
+    json_[row.key] = std::move(list);
+  }
   template <class C>
   static Json PartOf(C* object) {
     CatalogueJson part(nullptr, nullptr, nullptr);

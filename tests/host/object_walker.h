@@ -646,9 +646,11 @@ class Walker {
   void operator()(T* o, const hostkit::WrittenNameList<T, C>& row) {
     (*this)(o, static_cast<const hostkit::ObjectList<T, C>&>(row));
   }
-  template <class T, class R>
-  void operator()(T* o, const hostkit::When<T, R>& row) {
-    (*this)(o, row.row);
+  // Rows written under a condition (When, Alone): checked always.
+  template <class T, class W>
+    requires requires(const W& w) { w.row; }
+  void operator()(T* o, const W& wrapper) {
+    (*this)(o, wrapper.row);
   }
   // Tables: arrays sized from the count the object reports; the texts
   // readable.
@@ -726,10 +728,6 @@ class Walker {
   template <class T, class C>
   void operator()(T* o, const hostkit::Parts<T, C>& row) {
     (*this)(o, static_cast<const hostkit::ObjectList<T, C>&>(row));
-  }
-  template <class T, class R>
-  void operator()(T* o, const hostkit::Alone<T, R>& row) {
-    (*this)(o, row.row);
   }
   // By name: the first names the enumerator hands out, null and "".
   template <class T, class E, class C>
