@@ -376,8 +376,8 @@ class CatalogueJson {
       if (Ref<C> item((o->*row.get)(name.c_str())); item) list.push_back(PartOf(item.get()));
     json_[row.key] = std::move(list);
   }
-  template <class T, class E>
-  void operator()(T*, const hostkit::NameEnumerators<T, E>&) {}
+  template <class T, class E, class C>
+  void operator()(T*, const hostkit::NameEnumerators<T, E, C>&) {}
   template <class T>
   void operator()(T*, const hostkit::Fixed<T>&) {}
 

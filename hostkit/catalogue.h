@@ -488,8 +488,10 @@ struct Catalogue<IfcA2L_MOD_PAR> {
       NumberList<T, uint32_t>{"addr_epk", &T::GetAddrEpkCount, &T::GetAddrEpk, 16},
       Number<T, uint16_t>{"no_of_interfaces", &T::GetNoOfInterfaces},
       Number<T, int32_t>{"ecu_calibration_offset", &T::GetEcuCalibrationOffset},
-      NameEnumerators<T, IfcA2L_ObjectEnumerator2>{&T::GetNameEnumerator,
-                                                   {"MEMORY_SEGMENT", "MEMORY_LAYOUT", "SYSTEM_CONSTANT", ""}},
+      NameEnumerators<T, IfcA2L_ObjectEnumerator2, IfcA2L_CALIBRATION_METHOD>{
+          &T::GetNameEnumerator,
+          {"MEMORY_SEGMENT", "MEMORY_LAYOUT", "SYSTEM_CONSTANT", "", "NOPE"},
+          &T::GetCalibrationMethod},
       ByName<T, IfcA2L_ObjectEnumerator2, IfcA2L_CALIBRATION_METHOD>{
           "calibration_methods", &T::GetNameEnumerator, "CALIBRATION_METHOD", &T::GetCalibrationMethod, 8},
       ObjectList<T, IfcA2L_MEMORY_LAYOUT>{"memory_layouts", &T::GetMemoryLayoutCount, &T::GetMemoryLayout, 32},

@@ -310,11 +310,13 @@ struct ByName {
 };
 
 // E* Names(kind): the name enumerators of the object, for a host that lists
-// names (nothing is written).
-template <class T, class E>
+// names, and the getter by name a checking walk tries them with (nothing is
+// written).
+template <class T, class E, class C>
 struct NameEnumerators {
   E* (T::*names)(const char*);
-  const char* kinds[4];
+  const char* kinds[5];
+  C* (T::*get)(const char*);
 };
 
 // int32_t Get(): an accessor with a fixed result (nothing is written).

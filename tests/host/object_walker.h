@@ -10,7 +10,10 @@
 //  - enumerators hand out GetCount names, none longer than GetMaxNameLength,
 //    and the same sequence after Reset;
 //  - every text handed out is readable (strlen, which the address sanitizer
-//    watches).
+//    watches);
+//  - accessors with out-arguments answer null ones too;
+//  - optionally (Limits): every name a module lists opens, lists are read
+//    whole.
 // The work is bounded (objects, names, depth), so that hostile inputs cannot
 // make a walk run for long.
 //
@@ -18,7 +21,8 @@
 // by row through hostkit::Walk, the walker being the visitor that checks each
 // shape; the others by the Body of their interface.
 //
-// Used by the fuzz targets, the allocation-failure test and the lifetime test.
+// Used by the fuzz targets, the allocation-failure test, the lifetime test and
+// the corpus walks.
 // Only the public headers are needed.
 #pragma once
 
@@ -41,6 +45,12 @@ struct Limits {
   uint32_t maxDepth = 5;           // module = 0, its objects 1, their children 2, ...
   uint32_t maxNodes = 20000;       // syntax-tree nodes visited through IfcA2LNode
   uint32_t maxInstances = 6;       // transport-layer instance names tried
+  // Every name a module's enumerator lists opens with the getter of its kind
+  // (off where allocations may fail or the input is hostile).
+  bool listedNamesOpen = false;
+  // Lists are read whole (to one past their count), not to the bound of
+  // their catalogue row.
+  bool wholeLists = false;
 };
 
 class Walker {
@@ -199,6 +209,12 @@ class Walker {
   uint64_t ObjectCount() const { return objects_; }
   // Interface names of the objects created, each once.
   const std::vector<std::string>& KindsSeen() const { return kinds_; }
+  // How many objects of an interface were created.
+  uint64_t Created(const std::string& interfaceName) const {
+    for (size_t i = 0; i < kinds_.size(); ++i)
+      if (kinds_[i] == interfaceName) return created_[i];
+    return 0;
+  }
 
  private:
   static constexpr const char* kQueries[] = {
@@ -254,9 +270,13 @@ class Walker {
     if (fresh && count != 1) Problem(std::string(interfaceName) + ": new object with count " + std::to_string(count));
     if (obj->AddRef() != count + 1) Problem(std::string(interfaceName) + ": AddRef did not count up");
     if (obj->Release() != count) Problem(std::string(interfaceName) + ": Release did not count down");
-    bool seen = false;
-    for (const std::string& k : kinds_) seen = seen || k == interfaceName;
-    if (!seen) kinds_.push_back(interfaceName);
+    size_t kind = 0;
+    while (kind < kinds_.size() && kinds_[kind] != interfaceName) ++kind;
+    if (kind == kinds_.size()) {
+      kinds_.push_back(interfaceName);
+      created_.push_back(0);
+    }
+    ++created_[kind];
     return true;
   }
   void Dispose(IfcA2L_Base* obj) {
@@ -269,12 +289,14 @@ class Walker {
 
   // Visits a new object of interface T: check, walk its accessors (within the
   // depth limit), release.
+  // (Whether there was an object.)
   template <class T>
-  void Visit(T* obj, uint32_t depth, bool fresh = true) {
-    if (!obj) return;
-    if (!Admit(obj, NameOf(obj), fresh)) return;
+  bool Visit(T* obj, uint32_t depth, bool fresh = true) {
+    if (!obj) return false;
+    if (!Admit(obj, NameOf(obj), fresh)) return true;
     if (depth <= limits_.maxDepth && Budget()) Body(obj, depth);
     Dispose(obj);
+    return true;
   }
 
   // Names of an enumerator, with its checks.
@@ -340,7 +362,8 @@ class Walker {
       const std::vector<const char*>& names = byKind[k];
       for (size_t i = 0; i < names.size() && i < limits_.maxNamesPerKind && Budget(); ++i) {
         const char* n = names[i];
-        ByName(ecu, kinds[k], n, depth);
+        if (!ByName(ecu, kinds[k], n, depth) && limits_.listedNamesOpen && Budget() && hostkit::FindKind(kinds[k]))
+          Problem(std::string("listed ") + kinds[k] + " " + n + " does not open");
         if (i < 4) {
           for (const char* other : {"MEASUREMENT", "CHARACTERISTIC", "COMPU_METHOD", "AXIS_PTS", "GROUP"})
             if (std::strcmp(other, kinds[k]) != 0) ByName(ecu, other, n, depth);
@@ -379,17 +402,20 @@ class Walker {
           instances_.push_back(n);
   }
 
-  void ByName(IfcA2L_ECU* ecu, const char* kind, const char* n, uint32_t depth) {
-    if (!std::strcmp(kind, "MEASUREMENT")) Visit(ecu->GetMeasurement(n), depth);
-    else if (!std::strcmp(kind, "CHARACTERISTIC")) Visit(ecu->GetCharacteristic(n), depth);
-    else if (!std::strcmp(kind, "COMPU_METHOD")) Visit(ecu->GetCompuMethod(n), depth);
-    else if (!std::strcmp(kind, "RECORD_LAYOUT")) Visit(ecu->GetRecordLayout(n), depth);
-    else if (!std::strcmp(kind, "COMPU_TAB")) Visit(ecu->GetCompuTab(n), depth);
-    else if (!std::strcmp(kind, "COMPU_VTAB")) Visit(ecu->GetCompuVtab(n), depth);
-    else if (!std::strcmp(kind, "COMPU_VTAB_RANGE")) Visit(ecu->GetCompuVtabRange(n), depth);
-    else if (!std::strcmp(kind, "AXIS_PTS")) Visit(ecu->GetAxisPts(n), depth);
-    else if (!std::strcmp(kind, "GROUP")) Visit(ecu->GetGroup(n), depth);
-    else if (!std::strcmp(kind, "FUNCTION")) Visit(ecu->GetFunction(n), depth);
+  // Opens n with the getter of the kind; false when the kind has a getter
+  // and it gave nothing.
+  bool ByName(IfcA2L_ECU* ecu, const char* kind, const char* n, uint32_t depth) {
+    if (!std::strcmp(kind, "MEASUREMENT")) return Visit(ecu->GetMeasurement(n), depth);
+    if (!std::strcmp(kind, "CHARACTERISTIC")) return Visit(ecu->GetCharacteristic(n), depth);
+    if (!std::strcmp(kind, "COMPU_METHOD")) return Visit(ecu->GetCompuMethod(n), depth);
+    if (!std::strcmp(kind, "RECORD_LAYOUT")) return Visit(ecu->GetRecordLayout(n), depth);
+    if (!std::strcmp(kind, "COMPU_TAB")) return Visit(ecu->GetCompuTab(n), depth);
+    if (!std::strcmp(kind, "COMPU_VTAB")) return Visit(ecu->GetCompuVtab(n), depth);
+    if (!std::strcmp(kind, "COMPU_VTAB_RANGE")) return Visit(ecu->GetCompuVtabRange(n), depth);
+    if (!std::strcmp(kind, "AXIS_PTS")) return Visit(ecu->GetAxisPts(n), depth);
+    if (!std::strcmp(kind, "GROUP")) return Visit(ecu->GetGroup(n), depth);
+    if (!std::strcmp(kind, "FUNCTION")) return Visit(ecu->GetFunction(n), depth);
+    return true;
   }
 
   void WalkCcp(IfcA2L_ECU* ecu) {
@@ -461,7 +487,7 @@ class Walker {
 
   // --- calibration objects ---------------------------------------------------
 
-  static constexpr int32_t kLetters[] = {'X', 'Y', 'Z', '4', '5', 'x', 'y', 'z', 'A', 0, -1, 0x158};
+  static constexpr int32_t kLetters[] = {'X', 'Y', 'Z', '4', '5', 'x', 'y', 'z', 'w', 'A', 0, -1, 0x158};
 
   void Body(IfcA2L_VAR_CRITERION_OBJECT_LIST* l, uint32_t depth) {
     uint32_t n = l->GetCriterionCount();
@@ -482,11 +508,12 @@ class Walker {
       }
     }
     for (uint32_t i = 0; i <= n && i < 8; ++i)
-      for (double raw : {0.0, 1.0, 2.0, -1.0, 1e300}) {
+      for (double raw : {0.0, 1.0, 2.0, -1.0, 1e12, 1e300}) {
         l->SetCriterionValue(i, raw);
         Rc(l->GetAddress(&address), "VAR_CRITERION GetAddress");
       }
     l->SetCriterionValue(UINT32_MAX, 0);
+    Rc(l->GetAddress(nullptr), "VAR_CRITERION GetAddress(null)");
   }
 
   // --- objects of the accessor catalogue (hostkit/catalogue.h) ------------------
@@ -510,6 +537,8 @@ class Walker {
   }
 
   // "INTERFACE key" for a problem with a row of T.
+  // How far a list is read: its row's bound, or whole.
+  uint32_t Bound(uint32_t rowLimit) const { return limits_.wholeLists ? INT32_MAX : rowLimit; }
   static std::string Where(IfcA2L_Base* o, const char* key) {
     const char* name = o->GetInterfaceName();
     return std::string(name ? name : "(null)") + " " + key;
@@ -525,10 +554,12 @@ class Walker {
 
  public:
   // The checks of each shape of row.
+  // Accessors with out-arguments are asked with null ones too.
   template <class T, class V>
   void operator()(T* o, const hostkit::Number<T, V>& row) {
     V value;
     RowRc(o, (o->*row.get)(&value), row.key);
+    RowRc(o, (o->*row.get)(nullptr), row.key);
   }
   template <class T>
   void operator()(T* o, const hostkit::Version<T>& row) {
@@ -552,6 +583,7 @@ class Walker {
     const char* keyword = nullptr;
     RowRc(o, (o->*row.get)(&value, &keyword), row.key);
     Touch(keyword);
+    RowRc(o, (o->*row.get)(nullptr, nullptr), row.key);
   }
   template <class T>
   void operator()(T* o, const hostkit::Text<T>& row) {
@@ -573,7 +605,7 @@ class Walker {
   template <class T, class C>
   void operator()(T* o, const hostkit::ObjectList<T, C>& row) {
     const uint32_t n = (o->*row.count)(), depth = rowDepth_;
-    for (uint32_t i = 0; i <= n && i < row.limit && Budget(); ++i) Visit((o->*row.get)(i), depth + 1);
+    for (uint32_t i = 0; i <= n && i < Bound(row.limit) && Budget(); ++i) Visit((o->*row.get)(i), depth + 1);
     if (row.farEnd) Visit((o->*row.get)(UINT32_MAX), depth + 1);
   }
   template <class T, class C>
@@ -584,7 +616,7 @@ class Walker {
   void operator()(T* o, const hostkit::NumberList<T, V>& row) {
     const uint32_t n = (o->*row.count)();
     V value;
-    for (uint32_t i = 0; i <= n && i < row.limit; ++i) RowRc(o, (o->*row.get)(i, &value), row.key);
+    for (uint32_t i = 0; i <= n && i < Bound(row.limit); ++i) RowRc(o, (o->*row.get)(i, &value), row.key);
   }
   template <class T, class V>
   void operator()(T* o, const hostkit::DottedPair<T, V>& row) {
@@ -624,16 +656,19 @@ class Walker {
   void operator()(T* o, const hostkit::NumberAs<T, V, W>& row) {
     V value;
     RowRc(o, (o->*row.get)(&value), row.key);
+    RowRc(o, (o->*row.get)(nullptr), row.key);
   }
   template <class T>
   void operator()(T* o, const hostkit::LimitPair<T>& row) {
     double lower, upper;
     RowRc(o, (o->*row.get)(&lower, &upper), row.key);
+    RowRc(o, (o->*row.get)(nullptr, nullptr), row.key);
   }
   template <class T>
   void operator()(T* o, const hostkit::MatrixDim<T>& row) {
     uint32_t x, y, z;
     RowRc(o, (o->*row.get)(&x, &y, &z), row.key);
+    RowRc(o, (o->*row.get)(nullptr, nullptr, nullptr), row.key);
   }
   template <class T, class C>
   void operator()(T* o, const hostkit::WrittenName<T, C>& row) {
@@ -665,6 +700,8 @@ class Walker {
     if constexpr (std::is_same_v<B, const char*>)
       if (rc == A2L_OK)
         for (const char* text : out) Touch(text);
+    RowRc(o, (o->*row.count)(nullptr), row.key);
+    RowRc(o, (o->*row.get)(nullptr, nullptr), row.key);
   }
   template <class T>
   void operator()(T* o, const hostkit::ValueTriples<T>& row) {
@@ -677,6 +714,7 @@ class Walker {
     if ((o->*row.get)(lower.data(), upper.data(), lowerIsInteger.data(), upperIsInteger.data(), texts.data()) == A2L_OK)
       for (const char* text : texts) Touch(text);
     RowRc(o, (o->*row.get)(lower.data(), upper.data(), nullptr, nullptr, texts.data()), row.key);
+    RowRc(o, (o->*row.get)(nullptr, nullptr, nullptr, nullptr, nullptr), row.key);
   }
   template <class T, class C>
   void operator()(T* o, const hostkit::Reference<T, C>& row) {
@@ -702,6 +740,8 @@ class Walker {
   void operator()(T* o, const hostkit::ValueList<T>& row) {
     double values[40];
     for (int16_t n : {int16_t(1), int16_t(3), int16_t(40)}) RowRc(o, (o->*row.get)(values, n), row.key);
+    std::vector<double> most(INT16_MAX);
+    RowRc(o, (o->*row.get)(most.data(), INT16_MAX), row.key);
     Check((o->*row.get)(nullptr, 1) == A2L_E_INVALID_ARGUMENT, "value list (null) not an invalid argument");
     Check((o->*row.get)(values, 0) == A2L_E_INVALID_ARGUMENT, "value list of 0 not an invalid argument");
     Check((o->*row.get)(values, -5) == A2L_E_INVALID_ARGUMENT, "value list of -5 not an invalid argument");
@@ -715,7 +755,8 @@ class Walker {
   template <class T, class... G>
   void operator()(T* o, const hostkit::Members<T, G...>& row) {
     const uint32_t n = (o->*row.count)(), depth = rowDepth_;
-    for (int32_t i = -1; i <= static_cast<int32_t>(n < 16 ? n : 16) && Budget(); ++i) {
+    const uint32_t last = n < Bound(16) ? n : Bound(16);
+    for (int32_t i = -1; i <= static_cast<int32_t>(last) && Budget(); ++i) {
       Touch((o->*row.name)(i));
       std::apply([&](const auto&... get) { (Visit((o->*get)(i), depth + 1), ...); }, row.getters);
     }
@@ -724,6 +765,7 @@ class Walker {
   void operator()(T* o, const hostkit::Offsets<T>& row) {
     int32_t offsets[5];
     RowRc(o, (o->*row.get)(offsets), row.key);
+    RowRc(o, (o->*row.get)(nullptr), row.key);
   }
   template <class T, class C>
   void operator()(T* o, const hostkit::Parts<T, C>& row) {
@@ -734,17 +776,23 @@ class Walker {
   void operator()(T* o, const hostkit::ByName<T, E, C>& row) {
     const std::vector<const char*> names = Names((o->*row.names)(row.kind));
     const uint32_t depth = rowDepth_;
-    for (size_t i = 0; i < names.size() && i < row.limit; ++i) Visit((o->*row.get)(names[i]), depth + 1);
+    for (size_t i = 0; i < names.size() && i < Bound(row.limit); ++i) Visit((o->*row.get)(names[i]), depth + 1);
     Visit((o->*row.get)(nullptr), depth + 1);
     Visit((o->*row.get)(""), depth + 1);
   }
-  template <class T, class E>
-  void operator()(T* o, const hostkit::NameEnumerators<T, E>& row) {
+  // Name enumerators: every kind, null, and the getter with the first names
+  // of each.
+  template <class T, class E, class C>
+  void operator()(T* o, const hostkit::NameEnumerators<T, E, C>& row) {
     if (E* none = (o->*row.names)(nullptr)) {
       Problem(Where(o, "name enumerator of null gave an object"));
       none->Release();
     }
-    for (const char* kind : row.kinds) Names((o->*row.names)(kind));
+    const uint32_t depth = rowDepth_;
+    for (const char* kind : row.kinds) {
+      const std::vector<const char*> names = Names((o->*row.names)(kind));
+      for (size_t i = 0; i < names.size() && i < Bound(8) && Budget(); ++i) Visit((o->*row.get)(names[i]), depth + 1);
+    }
   }
   template <class T>
   void operator()(T* o, const hostkit::Fixed<T>& row) {
@@ -756,17 +804,19 @@ class Walker {
     S record{};
     RowRc(o, (o->*row.get)(&record), row.key ? row.key : "record");
     TouchFields(record, row.fields);
+    RowRc(o, (o->*row.get)(nullptr), row.key ? row.key : "record");
   }
   template <class T, class S, class... F>
   void operator()(T* o, const hostkit::RecordList<T, S, F...>& row) {
     const uint32_t n = (o->*row.count)();
-    for (uint32_t i = 0; i <= n && i < row.limit; ++i) {
+    for (uint32_t i = 0; i <= n && i < Bound(row.limit); ++i) {
       S record{};
       RowRc(o, (o->*row.get)(i, &record), row.key);
       TouchFields(record, row.fields);
     }
     S record{};
     if (row.farEnd) RowRc(o, (o->*row.get)(UINT32_MAX, &record), row.key);
+    RowRc(o, (o->*row.get)(0, nullptr), row.key);
   }
   // Letter rows: every axis letter and letters that name no axis.
   template <class T, class... R>
@@ -779,6 +829,7 @@ class Walker {
     V value;
     if constexpr (std::is_signed_v<I>) {
       for (I index = -1; index <= 10; ++index) RowRc(o, (o->*row.get)(index, &value), row.key);
+      RowRc(o, (o->*row.get)(0, nullptr), row.key);
     } else {
       for (I index = 0; index <= 10; ++index) RowRc(o, (o->*row.get)(index, &value), row.key);
       RowRc(o, (o->*row.get)(UINT32_MAX, &value), row.key);
@@ -809,11 +860,13 @@ class Walker {
     S record{};
     RowRc(o, (o->*row.get)(letter, &record), row.key);
     TouchFields(record, row.fields);
+    RowRc(o, (o->*row.get)(letter, nullptr), row.key);
   }
   template <class T, class S, class V>
   void LetterRow(T* o, int32_t letter, const hostkit::LetterValue<T, S, V>& row) {
     S record;
     RowRc(o, (o->*row.get)(letter, &record), row.key);
+    RowRc(o, (o->*row.get)(letter, nullptr), row.key);
   }
   template <class S, class... F>
   void TouchFields(const S& record, const std::tuple<F...>& fields) {
@@ -834,6 +887,7 @@ class Walker {
   std::vector<std::string> problems_;
   std::vector<IfcA2L_Base*> kept_;
   std::vector<std::string> kinds_;
+  std::vector<uint64_t> created_;  // per kind
   uint64_t objects_ = 0;
   uint64_t touched_ = 0;
   uint32_t rowDepth_ = 0;  // depth of the catalogued object being walked
