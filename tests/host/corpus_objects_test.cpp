@@ -59,7 +59,7 @@ bool WalkFile(const std::string& path, Reached& reached) {
   limits.maxNamesPerKind = UINT32_MAX;
   limits.maxDepth = 3;  // the objects of a module (1), their parts and what they refer to (2, 3)
   limits.listedNamesOpen = true;
-  limits.wholeLists = true;
+  limits.exhaustive = true;
   walk::Walker walker(limits);
   walker.WalkDatabase(db);
   for (const std::string& p : walker.problems()) ADD_FAILURE() << p;

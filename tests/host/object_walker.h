@@ -49,8 +49,9 @@ struct Limits {
   // (off where allocations may fail or the input is hostile).
   bool listedNamesOpen = false;
   // Lists are read whole (to one past their count), not to the bound of
-  // their catalogue row.
-  bool wholeLists = false;
+  // their catalogue row, and the module parameters under every transport-layer
+  // instance.
+  bool exhaustive = false;
 };
 
 class Walker {
@@ -202,6 +203,9 @@ class Walker {
 #undef VARNEL_POKE
     else Problem("Poke: unexpected interface " + n);
   }
+
+  // Transport-layer instance names to try besides the ones the module lists.
+  void AlsoTryInstances(std::vector<std::string> names) { extraInstances_ = std::move(names); }
 
   const std::vector<std::string>& problems() const { return problems_; }
   // Objects gathered in keep mode, in the order they were created.
@@ -432,7 +436,7 @@ class Walker {
       uint16_t number = 0;
       bool numbered = s->GetDaqListNumber(&number) == A2L_OK;
       Visit(s, depth);
-      if (numbered && i < 8) Visit(ecu->GetSourceByDaqList(number), depth);
+      if (numbered && i < Bound(8)) Visit(ecu->GetSourceByDaqList(number), depth);
     }
     Check(ecu->GetSource(sources) == nullptr, "GetSource past the count gave an object");
     Visit(ecu->GetSourceByDaqList(0xFFFF), depth);
@@ -451,6 +455,7 @@ class Walker {
   void WalkProtocols(IfcA2L_ECU* ecu) {
     static const char* const kProtocols[] = {"CCP", "XCP", "XCP:CAN", "XCP:UDP", "XCP:TCP", nullptr, "", "xcp"};
     std::vector<const char*> instances = instances_;
+    for (const std::string& name : extraInstances_) instances.push_back(name.c_str());
     instances.push_back(nullptr);
     instances.push_back("");
     std::string longName(300, 'I');
@@ -474,7 +479,8 @@ class Walker {
         Visit(ecu->GetDaq(), depth);
         Visit(ecu->GetPag(), depth);
         Visit(ecu->GetPgm(), depth);
-        if (instance == instances.front()) Visit(ecu->GetModPar(), depth);  // memory segments follow the protocol
+        // Memory segments follow the protocol.
+        if (instance == instances.front() || limits_.exhaustive) Visit(ecu->GetModPar(), depth);
       }
     }
     ecu->SetProtocol("CCP");
@@ -538,7 +544,7 @@ class Walker {
 
   // "INTERFACE key" for a problem with a row of T.
   // How far a list is read: its row's bound, or whole.
-  uint32_t Bound(uint32_t rowLimit) const { return limits_.wholeLists ? INT32_MAX : rowLimit; }
+  uint32_t Bound(uint32_t rowLimit) const { return limits_.exhaustive ? INT32_MAX : rowLimit; }
   static std::string Where(IfcA2L_Base* o, const char* key) {
     const char* name = o->GetInterfaceName();
     return std::string(name ? name : "(null)") + " " + key;
@@ -565,6 +571,7 @@ class Walker {
   void operator()(T* o, const hostkit::Version<T>& row) {
     uint16_t version;
     RowRc(o, (o->*row.get)(&version), row.key);
+    RowRc(o, (o->*row.get)(nullptr), row.key);
   }
   template <class T, class V>
   void operator()(T* o, const hostkit::Plain<T, V>& row) {
@@ -576,6 +583,7 @@ class Walker {
   void operator()(T* o, const hostkit::FlaggedNumber<T, V>& row) {
     V value;
     RowFlag(o, (o->*row.get)(&value), row.key);
+    RowFlag(o, (o->*row.get)(nullptr), row.key);
   }
   template <class T, class E>
   void operator()(T* o, const hostkit::Enumeration<T, E>& row) {
@@ -813,10 +821,10 @@ class Walker {
       S record{};
       RowRc(o, (o->*row.get)(i, &record), row.key);
       TouchFields(record, row.fields);
+      RowRc(o, (o->*row.get)(i, nullptr), row.key);
     }
     S record{};
     if (row.farEnd) RowRc(o, (o->*row.get)(UINT32_MAX, &record), row.key);
-    RowRc(o, (o->*row.get)(0, nullptr), row.key);
   }
   // Letter rows: every axis letter and letters that name no axis.
   template <class T, class... R>
@@ -840,10 +848,11 @@ class Walker {
   void operator()(T*, const hostkit::Embedded<T, C>&) {}
   template <class T>
   void operator()(T* o, const hostkit::KeywordSequence<T>& row) {
-    for (uint32_t i = 0; i < row.limit; ++i) {
+    for (uint32_t i = 0; i < Bound(row.limit); ++i) {
       int32_t code = 0;
       const char* text = nullptr;
       RowRc(o, (o->*row.get)(i, &code, &text), row.key);
+      RowRc(o, (o->*row.get)(i, nullptr, nullptr), row.key);
       Touch(text);
       if (!text) break;
     }
@@ -852,6 +861,7 @@ class Walker {
   void operator()(T* o, const hostkit::CommunicationMode<T, M>& row) {
     M mode;
     RowRc(o, (o->*row.get)(&mode), row.key);
+    RowRc(o, (o->*row.get)(nullptr), row.key);
   }
 
  private:
@@ -884,6 +894,7 @@ class Walker {
   bool keep_;
   IfcA2L_ECU* module_ = nullptr;
   std::vector<const char*> instances_;
+  std::vector<std::string> extraInstances_;
   std::vector<std::string> problems_;
   std::vector<IfcA2L_Base*> kept_;
   std::vector<std::string> kinds_;
