@@ -27,9 +27,6 @@ template <class T>
 Json ValueAt(int32_t result, const T* value) {
   return result == A2L_OK ? Json(*value) : Json();
 }
-inline Json KeywordAt(int32_t result, const char* const* keyword) {
-  return result == A2L_OK ? Text(*keyword) : Json();
-}
 // What an accessor of one out-value hands out, or null when it fails:
 // ValueOf(list, &IfcA2L_DAQ_LIST::GetMaxOdt).
 template <class Object, class Interface, class T>
@@ -45,14 +42,6 @@ Json KeywordOf(Object* object, int32_t (Interface::*get)(V*, const char**)) {
   const char* keyword = nullptr;
   const int32_t result = (object->*get)(&value, &keyword);
   return Keyword(result, keyword);
-}
-template <class Object, class Interface, class T>
-Json ValueOf(const Ref<Object>& object, int32_t (Interface::*get)(T*)) {
-  return ValueOf(object.get(), get);
-}
-template <class Object, class Interface, class V>
-Json KeywordOf(const Ref<Object>& object, int32_t (Interface::*get)(V*, const char**)) {
-  return KeywordOf(object.get(), get);
 }
 inline Json Flag(int32_t flag) { return Json(flag != 0); }
 Json Limits(int32_t result, double lower, double upper);
