@@ -1,7 +1,9 @@
 // The catalogue of accessors: one row per accessor of an interface (its key,
 // its member pointer and its shape, catalogue_rows.h), and the interface name
 // the object reports. Catalogue<T>::kRows is what the walker (walk.h) goes
-// through; adding an accessor to the library means adding its row here.
+// through; adding an accessor to the library means adding its row here. A
+// part of an interface (the module's CCP station settings and MOD_COMMON) has
+// a catalogue of its own, named by a tag type whose Object is the interface.
 #ifndef VARNEL_HOSTKIT_CATALOGUE_H
 #define VARNEL_HOSTKIT_CATALOGUE_H
 

@@ -13,13 +13,15 @@
 //    watches);
 //  - accessors with out-arguments answer null ones too;
 //  - optionally (Limits): every name a module lists opens, lists are read
-//    whole.
+//    whole and the module parameters looked at under every selection.
 // The work is bounded (objects, names, depth), so that hostile inputs cannot
 // make a walk run for long.
 //
-// The objects of the accessor catalogue (hostkit/catalogue.h) are walked row
-// by row through hostkit::Walk, the walker being the visitor that checks each
-// shape; the others by the Body of their interface.
+// The objects of the accessor catalogue (hostkit/catalogue.h) and the
+// module's parts there (CCP station, MOD_COMMON) are walked row by row through
+// hostkit::Walk, the walker being the visitor that checks each shape; the
+// variant-coding lists, whose criteria are objects of two interfaces, by a
+// Body of their own.
 //
 // Used by the fuzz targets, the allocation-failure test, the lifetime test and
 // the corpus walks.
@@ -487,13 +489,12 @@ class Walker {
     ecu->SetTransportLayerInstance("");
   }
 
-  // --- interface names -------------------------------------------------------
+  // Axis letters, and letters and numbers that name no axis.
+  static constexpr int32_t kLetters[] = {'X', 'Y', 'Z', '4', '5', 'x', 'y', 'z', 'w', 'A', 0, -1, 0x158};
+
+  // --- variant coding --------------------------------------------------------
 
   static const char* NameOf(IfcA2L_VAR_CRITERION_OBJECT_LIST*) { return "IA2L_VAR_CRITERION_OBJECT_LIST"; }
-
-  // --- calibration objects ---------------------------------------------------
-
-  static constexpr int32_t kLetters[] = {'X', 'Y', 'Z', '4', '5', 'x', 'y', 'z', 'w', 'A', 0, -1, 0x158};
 
   void Body(IfcA2L_VAR_CRITERION_OBJECT_LIST* l, uint32_t depth) {
     uint32_t n = l->GetCriterionCount();
