@@ -2,6 +2,7 @@
 // station settings of the TP_BLOB, sources (DAQ lists) and rasters.
 #include <iostream>
 
+#include "catalogue_json.h"
 #include "commands.h"
 #include "describe.h"
 
@@ -25,44 +26,7 @@ int RunCcp(CommonOptions& options) {
     document["file"] = Utf8(session.file);
     document["module"] = Utf8(session.moduleName);
   }
-  int32_t major = 0, minor = 0;
-  int32_t result = ecu->GetCcpVersion(&major, &minor);
-  document["version"] = result == A2L_OK ? Json(std::to_string(major) + "." + std::to_string(minor)) : Json();
-  uint32_t cro = 0, dto = 0;
-  result = ecu->GetCanIds(&cro, &dto);
-  document["cro"] = Value(result, cro);
-  document["dto"] = Value(result, dto);
-  document["station_address"] = ValueOf(ecu, &IfcA2L_ECU::GetStationAddress);
-  document["station_byte_order"] = KeywordOf(ecu, &IfcA2L_ECU::GetStationByteOrder);
-  document["baudrate"] = ValueOf(ecu, &IfcA2L_ECU::GetBaudrate);
-  document["sample_point"] = ValueOf(ecu, &IfcA2L_ECU::GetSamplePoint);
-  document["sample_rate"] = ValueOf(ecu, &IfcA2L_ECU::GetSampleRate);
-  document["btl_cycles"] = ValueOf(ecu, &IfcA2L_ECU::GetBtlCycles);
-  document["sjw"] = ValueOf(ecu, &IfcA2L_ECU::GetSjw);
-  document["sync_edge"] = KeywordOf(ecu, &IfcA2L_ECU::GetSyncEdge);
-  document["bytes_only"] = Flag(ecu->IsBytesOnly());
-  document["resume_supported"] = Flag(ecu->IsResumeSupported());
-  document["store_supported"] = Flag(ecu->IsStoreSupported());
-  Json commands = Json::array();
-  const uint32_t commandCount = tpBlob ? tpBlob->CountKeywords("OPTIONAL_CMD") : 0;
-  for (uint32_t i = 0; i < commandCount; ++i) {
-    int16_t command = 0;
-    result = ecu->GetOptionalCommand(i, &command);
-    commands.push_back(Value(result, static_cast<uint16_t>(command)));
-  }
-  document["optional_commands"] = commands;
-  const char* calibration = nullptr;
-  const char* measurement = nullptr;
-  const char* programming = nullptr;
-  if (ecu->GetSeedKey(&calibration, &measurement, &programming) == A2L_OK || calibration || measurement || programming)
-    document["seed_key"] = Json{{"calibration", Text(calibration)},
-                                {"measurement", Text(measurement)},
-                                {"programming", Text(programming)}};
-  else
-    document["seed_key"] = nullptr;
-  const char* checksum = nullptr;
-  result = ecu->GetChecksum(&checksum);
-  document["checksum"] = Keyword(result, checksum);
+  CatalogueJson::Into<hostkit::CcpStation>(document, ecu, tpBlob);
 
   Json pages = Json::array();
   for (uint32_t i = 0; i < ecu->GetDefinedPagesCount(); ++i) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "catalogue_json.h"
 #include "commands.h"
 #include "describe.h"
 
@@ -123,14 +124,12 @@ Json Describe(Session& session, const std::string& kind, const std::string& name
     if (!modPar) return nullptr;
     return FindListed<IfcA2L_MEMORY_SEGMENT>(
         modPar->GetMemorySegmentCount(), [&](uint32_t i) { return modPar->GetMemorySegment(i); }, name,
-        +[](IfcA2L_MEMORY_SEGMENT* segment) { return DescribeMemorySegment(segment, true); });
+        DescribeMemorySegment);
   }
   if (kind == "CALIBRATION_METHOD") {
     Ref<IfcA2L_MOD_PAR> modPar(ecu->GetModPar());
     Ref<IfcA2L_CALIBRATION_METHOD> method(modPar ? modPar->GetCalibrationMethod(n) : nullptr);
-    return method ? Json{{"kind", kind}, {"name", Text(method->GetMethod())},
-                         {"version", ValueOf(method, &IfcA2L_CALIBRATION_METHOD::GetVersion)}}
-                  : Json();
+    return method ? CatalogueJson::Of(method.get()) : Json();
   }
   if (kind == "SOURCE") {
     return Named(kind, name, FindListed<IfcA2L_SOURCE>(ecu->GetSourceCount(), [&](uint32_t i) { return ecu->GetSource(i); },

@@ -27,9 +27,6 @@ template <class T>
 Json ValueAt(int32_t result, const T* value) {
   return result == A2L_OK ? Json(*value) : Json();
 }
-inline Json KeywordAt(int32_t result, const char* const* keyword) {
-  return result == A2L_OK ? Text(*keyword) : Json();
-}
 // What an accessor of one out-value hands out, or null when it fails:
 // ValueOf(list, &IfcA2L_DAQ_LIST::GetMaxOdt).
 template <class Object, class Interface, class T>
@@ -45,14 +42,6 @@ Json KeywordOf(Object* object, int32_t (Interface::*get)(V*, const char**)) {
   const char* keyword = nullptr;
   const int32_t result = (object->*get)(&value, &keyword);
   return Keyword(result, keyword);
-}
-template <class Object, class Interface, class T>
-Json ValueOf(const Ref<Object>& object, int32_t (Interface::*get)(T*)) {
-  return ValueOf(object.get(), get);
-}
-template <class Object, class Interface, class V>
-Json KeywordOf(const Ref<Object>& object, int32_t (Interface::*get)(V*, const char**)) {
-  return KeywordOf(object.get(), get);
 }
 inline Json Flag(int32_t flag) { return Json(flag != 0); }
 Json Limits(int32_t result, double lower, double upper);
@@ -92,6 +81,10 @@ Json DescribeMeasurement(Session& session, IfcA2L_MEASUREMENT* measurement, cons
 Json DescribeCharacteristic(Session& session, IfcA2L_CHARACTERISTIC* characteristic);
 Json DescribeAxisPts(Session& session, IfcA2L_AXIS_PTS* axisPts);
 Json DescribeRecordLayout(IfcA2L_RECORD_LAYOUT* layout);
+// The variant-coding view of a characteristic or axis points (the list is
+// released here): criteria with their values and the address of every
+// combination.
+Json Variants(Session& session, IfcA2L_VAR_CRITERION_OBJECT_LIST* list, const char* objectName);
 
 // --- conversions (show_conversion.cpp) -------------------------------------
 Json DescribeCompuMethod(Session& session, IfcA2L_COMPU_METHOD* method);
@@ -104,8 +97,7 @@ Json DescribeGroup(IfcA2L_GROUP* group);
 Json DescribeFunction(IfcA2L_FUNCTION* function);
 Json DescribeModPar(IfcA2L_MOD_PAR* modPar);
 Json DescribeModCommon(Session& session);
-Json DescribeMemorySegment(IfcA2L_MEMORY_SEGMENT* segment, bool withXcpSegment);
-Json DescribeXcpSegment(IfcA2L_SEGMENT* segment);
+Json DescribeMemorySegment(IfcA2L_MEMORY_SEGMENT* segment);
 
 // --- blocks without an object of their own (show_block.cpp) ---------------
 // The keyword as kind, the positional items by name, the optional keywords
@@ -116,10 +108,13 @@ Json DescribeBlock(IfcA2LNode* block);
 // --- protocol objects (show_protocol.cpp) ----------------------------------
 // A protocol version word 0x0104 as "1.4".
 Json XcpVersion(int32_t result, uint16_t version);
+// COMMUNICATION_MODE_SUPPORTED; null when no mode is given (Mode 1).
+Json CommunicationMode(int32_t result, const TA2LCommModeInfo& info);
 Json DescribeXcpOnCan(IfcA2L_XCP_ON_CAN* layer);
 Json DescribeXcpOnUdpIp(IfcA2L_XCP_ON_UDP_IP* layer);
 Json DescribeXcpOnTcpIp(IfcA2L_XCP_ON_TCP_IP* layer);
 Json DescribeXcpOnSxI(IfcA2L_XCP_ON_SxI* layer);
+Json DescribeXcpSegment(IfcA2L_SEGMENT* segment);
 Json DescribeSource(IfcA2L_SOURCE* source);
 Json DescribeRaster(IfcA2L_RASTER* raster);
 Json DescribeDefinedPage(const DefinedPageInfo& page);

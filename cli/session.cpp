@@ -1,6 +1,7 @@
 #include "session.h"
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 
@@ -146,6 +147,11 @@ std::vector<std::string> Names(IfcA2L_ObjectEnumerator2* enumerator) {
 const char* ItemText(IfcA2LNode* block, uint32_t index) {
   IfcA2LNode* item = block ? block->GetItem(index) : nullptr;
   return item ? item->GetText() : nullptr;
+}
+
+const char* Written(IfcA2LNode* block, uint32_t index, const char* none) {
+  const char* text = ItemText(block, index);
+  return (text && none && std::strcmp(text, none) == 0) ? nullptr : text;
 }
 
 }  // namespace varnel_cli

@@ -84,6 +84,9 @@ std::vector<std::string> Names(IfcA2L_ObjectEnumerator2* enumerator);
 
 // Item index of a block node as text, or null.
 const char* ItemText(IfcA2LNode* block, uint32_t index);
+// The same, but null when the item is the keyword `none` stands for (a
+// reference that names nothing, NO_INPUT_QUANTITY).
+const char* Written(IfcA2LNode* block, uint32_t index, const char* none = nullptr);
 
 }  // namespace varnel_cli
 

@@ -3,29 +3,11 @@
 #include <cstring>
 #include <vector>
 
+#include "catalogue_json.h"
 #include "describe.h"
 
 namespace varnel_cli {
 
-namespace {
-
-const int32_t kAxisLetters[] = {'X', 'Y', 'Z', '4', '5'};
-
-std::string LetterText(int32_t letter) { return std::string(1, static_cast<char>(letter)); }
-
-// The unit of a conversion method, released here.
-Json UnitOf(IfcA2L_COMPU_METHOD* method) {
-  Ref<IfcA2L_COMPU_METHOD> owned(method);
-  return owned ? Text(owned->GetUnit()) : Json();
-}
-
-const char* Written(IfcA2LNode* block, uint32_t item, const char* none = nullptr) {
-  const char* text = ItemText(block, item);
-  return (text && none && std::strcmp(text, none) == 0) ? nullptr : text;
-}
-
-// The variant-coding view: criteria with their values and the address of
-// every combination.
 Json Variants(Session& session, IfcA2L_VAR_CRITERION_OBJECT_LIST* list, const char* objectName) {
   Ref<IfcA2L_VAR_CRITERION_OBJECT_LIST> owned(list);
   if (!owned) return nullptr;
@@ -103,86 +85,6 @@ Json Variants(Session& session, IfcA2L_VAR_CRITERION_OBJECT_LIST* list, const ch
   return variants;
 }
 
-Json RecordField(uint32_t mask, uint32_t bit, const char* keyword) { return TextField(mask, bit, keyword); }
-
-Json FncValues(const TA2LRecFncValues& r) {
-  return Json{{"position", Field(r.ValidMask, 0, r.Position)},
-              {"datatype", RecordField(r.ValidMask, 1, r.DatatypeKeyword)},
-              {"index_mode", RecordField(r.ValidMask, 2, r.IndexModeKeyword)},
-              {"addressing", RecordField(r.ValidMask, 3, r.AddressingKeyword)}};
-}
-
-Json AxisPtsRecord(const TA2LRecAxisPts& r) {
-  return Json{{"position", Field(r.ValidMask, 0, r.Position)},
-              {"datatype", RecordField(r.ValidMask, 1, r.DatatypeKeyword)},
-              {"index_order", RecordField(r.ValidMask, 2, r.IndexOrderKeyword)},
-              {"addressing", RecordField(r.ValidMask, 3, r.AddressingKeyword)}};
-}
-
-Json AxisRescaleRecord(const TA2LRecAxisRescale& r) {
-  return Json{{"position", Field(r.ValidMask, 0, r.Position)},
-              {"datatype", RecordField(r.ValidMask, 1, r.DatatypeKeyword)},
-              {"max_rescale_pairs", Field(r.ValidMask, 2, r.MaxRescalePairs)},
-              {"index_order", RecordField(r.ValidMask, 3, r.IndexOrderKeyword)},
-              {"addressing", RecordField(r.ValidMask, 4, r.AddressingKeyword)}};
-}
-
-Json ElementRecord(const TA2LRecElement& r) {
-  return Json{{"position", Field(r.ValidMask, 0, r.Position)},
-              {"datatype", RecordField(r.ValidMask, 1, r.DatatypeKeyword)}};
-}
-
-// The elements of a record layout (released here), without its name.
-Json LayoutOf(IfcA2L_RECORD_LAYOUT* layout) {
-  Ref<IfcA2L_RECORD_LAYOUT> owned(layout);
-  if (!owned) return nullptr;
-  Json json = DescribeRecordLayout(owned.get());
-  json.erase("kind");
-  json.erase("name");
-  return json;
-}
-
-Json AxisDescr(Session& session, IfcA2L_AXIS_DESCR* axis, IfcA2LNode* block) {
-  Json json = Json::object();
-  json["axis"] = LetterText(axis->GetAxisLetter());
-  json["attribute"] = KeywordOf(axis, &IfcA2L_AXIS_DESCR::GetAttribute);
-  json["input_quantity"] = NameOf(axis->GetInputQuantity(), Written(block, 1, "NO_INPUT_QUANTITY"));
-  json["conversion"] = NameOf(axis->GetConversion(), Written(block, 2));
-  IfcA2LNode* axisPtsRef = block ? block->GetKeywordItem("AXIS_PTS_REF", 0, 1) : nullptr;
-  json["axis_pts_ref"] = NameOf(axis->GetAxisPtsRef(), axisPtsRef ? axisPtsRef->GetText() : nullptr);
-  if (IfcA2LNode* curveAxis = block ? block->GetKeywordItem("CURVE_AXIS_REF", 0, 1) : nullptr) {
-    json["curve_axis_ref"] = NameOf(session.ecu->GetCharacteristic(curveAxis->GetText()), curveAxis->GetText());
-  }
-  json["record_layout"] = NameOf(axis->GetRecordLayout());
-  json["max_axis_points"] = ValueOf(axis, &IfcA2L_AXIS_DESCR::GetMaxAxisPoints);
-  double lower = 0, upper = 0;
-  int32_t result = axis->GetLimits(&lower, &upper);
-  json["limits"] = Limits(result, lower, upper);
-  result = axis->GetExtendedLimits(&lower, &upper);
-  json["extended_limits"] = Limits(result, lower, upper);
-  json["byte_order"] = KeywordOf(axis, &IfcA2L_AXIS_DESCR::GetByteOrder);
-  json["deposit"] = KeywordOf(axis, &IfcA2L_AXIS_DESCR::GetDeposit);
-  json["calibration_access"] = KeywordOf(axis, &IfcA2L_AXIS_DESCR::GetCalibrationAccess);
-
-  TA2LFixAxisPar par{};
-  if (axis->GetFixAxisPar(&par) == A2L_OK)
-    json["fix_axis_par"] = Json{{"offset", par.Offset}, {"shift", par.Shift}, {"points", par.NumberOfAxisPoints}};
-  TA2LFixAxisParDist dist{};
-  if (axis->GetFixAxisParDist(&dist) == A2L_OK)
-    json["fix_axis_par_dist"] =
-        Json{{"offset", dist.Offset}, {"distance", dist.Distance}, {"points", dist.NumberOfAxisPoints}};
-  IfcA2LNode* list = block ? block->FindBlock("FIX_AXIS_PAR_LIST", 0) : nullptr;
-  const uint32_t listCount = list ? ItemCount(list) : 0;
-  if (listCount > 0 && listCount <= 0x7FFF) {
-    std::vector<double> values(listCount);
-    if (axis->GetFixAxisParList(values.data(), static_cast<int16_t>(listCount)) == A2L_OK)
-      json["fix_axis_par_list"] = values;
-  }
-  return json;
-}
-
-}  // namespace
-
 Json Limits(int32_t result, double lower, double upper) {
   return result == A2L_OK ? Json{{"lower", lower}, {"upper", upper}} : Json();
 }
@@ -201,192 +103,23 @@ Json DescribeMeasurement(Session& session, IfcA2L_MEASUREMENT* m, const std::str
   IfcA2LNode* module = session.ModuleNode();
   const char* baseName = m->GetName();
   IfcA2LNode* block = module && baseName ? module->FindNamedBlock("MEASUREMENT", baseName) : nullptr;
-  Json json = Json::object();
-  json["kind"] = "MEASUREMENT";
-  json["name"] = Utf8(name);
-  if (baseName && name != baseName) json["element_of"] = Text(baseName);
-  json["long_identifier"] = Text(m->GetLongIdentifier());
-  json["datatype"] = KeywordOf(m, &IfcA2L_MEASUREMENT::GetDatatype);
-  json["conversion"] = NameOf(m->GetConversion(), Written(block, 3));
-  json["unit"] = UnitOf(m->GetConversion());
-  json["resolution"] = ValueOf(m, &IfcA2L_MEASUREMENT::GetResolution);
-  json["accuracy"] = ValueOf(m, &IfcA2L_MEASUREMENT::GetAccuracy);
-  double lower = 0, upper = 0;
-  int32_t result = m->GetLimits(&lower, &upper);
-  json["limits"] = Limits(result, lower, upper);
-  json["byte_order"] = KeywordOf(m, &IfcA2L_MEASUREMENT::GetByteOrder);
-  json["ecu_address"] = ValueOf(m, &IfcA2L_MEASUREMENT::GetEcuAddress);
-  json["ecu_address_extension"] = ValueOf(m, &IfcA2L_MEASUREMENT::GetEcuAddressExtension);
-  json["kp_blob_size"] = ValueOf(m, &IfcA2L_MEASUREMENT::GetKpBlobSize);
-  json["read_only"] = Flag(m->IsReadOnly());
-  json["virtual"] = Flag(m->IsVirtual());
-  if (m->IsVirtual()) {
-    Json members = Json::array();
-    IfcA2LNode* virtualBlock = block ? block->FindBlock("VIRTUAL", 0) : nullptr;
-    for (uint32_t i = 0; i < m->GetVirtualCount(); ++i)
-      members.push_back(NameOf(m->GetVirtualMeasurement(i), ItemText(virtualBlock, i)));
-    json["virtual_measurements"] = members;
-  }
-  int32_t mask = 0;
-  result = m->GetBitMask(&mask);
-  json["bit_mask"] = Value(result, static_cast<uint32_t>(mask));
-  uint32_t x = 1, y = 1, z = 1;
-  result = m->GetMatrixDim(&x, &y, &z);
-  json["matrix_dim"] = MatrixDim(result, x, y, z);
-  json["array_size"] = ValueOf(m, &IfcA2L_MEASUREMENT::GetArraySize);
-  return json;
+  return CatalogueJson::OfWritten(m, block, name.c_str(), &session);
 }
 
 Json DescribeCharacteristic(Session& session, IfcA2L_CHARACTERISTIC* c) {
   IfcA2LNode* module = session.ModuleNode();
   const char* name = c->GetName();
   IfcA2LNode* block = module && name ? module->FindNamedBlock("CHARACTERISTIC", name) : nullptr;
-  Json json = Json::object();
-  json["kind"] = "CHARACTERISTIC";
-  json["name"] = Text(name);
-  json["long_identifier"] = Text(c->GetLongIdentifier());
-  json["type"] = KeywordOf(c, &IfcA2L_CHARACTERISTIC::GetType);
-  json["address"] = ValueOf(c, &IfcA2L_CHARACTERISTIC::GetAddress);
-  json["ecu_address_extension"] = ValueOf(c, &IfcA2L_CHARACTERISTIC::GetEcuAddressExtension);
-  json["record_layout"] = NameOf(c->GetRecordLayout(), Written(block, 4));
-  json["layout"] = LayoutOf(c->GetRecordLayout());
-  json["max_diff"] = ValueOf(c, &IfcA2L_CHARACTERISTIC::GetMaxDiff);
-  json["conversion"] = NameOf(c->GetConversion(), Written(block, 6));
-  json["unit"] = UnitOf(c->GetConversion());
-  double lower = 0, upper = 0;
-  int32_t result = c->GetLimits(&lower, &upper);
-  json["limits"] = Limits(result, lower, upper);
-  result = c->GetExtendedLimits(&lower, &upper);
-  json["extended_limits"] = Limits(result, lower, upper);
-  int32_t mask = -1;
-  result = c->GetBitMask(&mask);
-  json["bit_mask"] = Value(result, static_cast<uint32_t>(mask));
-  json["format"] = Text(c->GetFormat());
-  json["dp_blob_size"] = ValueOf(c, &IfcA2L_CHARACTERISTIC::GetDpBlobSize);
-  json["number"] = ValueOf(c, &IfcA2L_CHARACTERISTIC::GetNumber);
-  json["byte_order"] = KeywordOf(c, &IfcA2L_CHARACTERISTIC::GetByteOrder);
-  json["encoding"] = KeywordOf(c, &IfcA2L_CHARACTERISTIC::GetEncoding);
-  json["calibration_access"] = KeywordOf(c, &IfcA2L_CHARACTERISTIC::GetCalibrationAccess);
-  uint32_t x = 1, y = 1, z = 1;
-  result = c->GetMatrixDim(&x, &y, &z);
-  json["matrix_dim"] = MatrixDim(result, x, y, z);
-
-  json["virtual"] = Flag(c->IsVirtualCharacteristic());
-  if (c->IsVirtualCharacteristic()) {
-    json["virtual_formula"] = Text(c->GetVirtualCharacteristicFormula());
-    IfcA2LNode* sub = block ? block->FindBlock("VIRTUAL_CHARACTERISTIC", 0) : nullptr;
-    Json members = Json::array();
-    for (uint32_t i = 0; i < c->GetVirtualCharacteristicCount(); ++i)
-      members.push_back(NameOf(c->GetVirtualCharacteristic(i), ItemText(sub, i + 1)));
-    json["virtual_characteristics"] = members;
-  }
-  json["dependent"] = Flag(c->IsDependentCharacteristic());
-  if (c->IsDependentCharacteristic()) {
-    json["dependent_formula"] = Text(c->GetDependentCharacteristicFormula());
-    IfcA2LNode* sub = block ? block->FindBlock("DEPENDENT_CHARACTERISTIC", 0) : nullptr;
-    Json members = Json::array();
-    for (uint32_t i = 0; i < c->GetDependentCharacteristicCount(); ++i)
-      members.push_back(NameOf(c->GetDependentCharacteristic(i), ItemText(sub, i + 1)));
-    json["dependent_characteristics"] = members;
-  }
-
-  Json axes = Json::array();
-  uint32_t axisIndex = 0;
-  for (int32_t letter : kAxisLetters) {
-    Ref<IfcA2L_AXIS_DESCR> axis(c->GetAxisDescr(letter));
-    if (!axis) break;
-    axes.push_back(AxisDescr(session, axis.get(), block ? block->FindBlock("AXIS_DESCR", axisIndex) : nullptr));
-    ++axisIndex;
-  }
-  json["axes"] = axes;
-  json["variant_coding"] = Variants(session, c->GetVarCriterionList(), name);
-  return json;
+  return CatalogueJson::OfWritten(c, block, nullptr, &session);
 }
 
 Json DescribeAxisPts(Session& session, IfcA2L_AXIS_PTS* a) {
   IfcA2LNode* module = session.ModuleNode();
   const char* name = a->GetName();
   IfcA2LNode* block = module && name ? module->FindNamedBlock("AXIS_PTS", name) : nullptr;
-  Json json = Json::object();
-  json["kind"] = "AXIS_PTS";
-  json["name"] = Text(name);
-  json["long_identifier"] = Text(a->GetLongIdentifier());
-  json["address"] = ValueOf(a, &IfcA2L_AXIS_PTS::GetAddress);
-  json["ecu_address_extension"] = ValueOf(a, &IfcA2L_AXIS_PTS::GetEcuAddressExtension);
-  const char* input = Written(block, 3, "NO_INPUT_QUANTITY");
-  json["input_quantity"] = input ? NameOf(session.ecu->GetMeasurement(input), input) : Json();
-  json["record_layout"] = NameOf(a->GetRecordLayout(), Written(block, 4));
-  json["layout"] = LayoutOf(a->GetRecordLayout());
-  json["max_diff"] = ValueOf(a, &IfcA2L_AXIS_PTS::GetMaxDiff);
-  json["conversion"] = NameOf(a->GetConversion(), Written(block, 6));
-  json["unit"] = UnitOf(a->GetConversion());
-  json["max_axis_points"] = ValueOf(a, &IfcA2L_AXIS_PTS::GetMaxAxisPoints);
-  double lower = 0, upper = 0;
-  int32_t result = a->GetLimits(&lower, &upper);
-  json["limits"] = Limits(result, lower, upper);
-  result = a->GetExtendedLimits(&lower, &upper);
-  json["extended_limits"] = Limits(result, lower, upper);
-  json["dp_blob_size"] = ValueOf(a, &IfcA2L_AXIS_PTS::GetDpBlobSize);
-  json["byte_order"] = KeywordOf(a, &IfcA2L_AXIS_PTS::GetByteOrder);
-  json["deposit"] = KeywordOf(a, &IfcA2L_AXIS_PTS::GetDeposit);
-  json["calibration_access"] = KeywordOf(a, &IfcA2L_AXIS_PTS::GetCalibrationAccess);
-  json["variant_coding"] = Variants(session, a->GetVarCriterionList(), name);
-  return json;
+  return CatalogueJson::OfWritten(a, block, nullptr, &session);
 }
 
-Json DescribeRecordLayout(IfcA2L_RECORD_LAYOUT* layout) {
-  Json json = Json::object();
-  json["kind"] = "RECORD_LAYOUT";
-  json["name"] = Text(layout->GetName());
-  TA2LRecFncValues fnc{};
-  layout->GetFncValues(&fnc);
-  if (fnc.ValidMask) json["fnc_values"] = FncValues(fnc);
-
-  Json axes = Json::object();
-  for (int32_t letter : kAxisLetters) {
-    Json axis = Json::object();
-    TA2LRecAxisPts pts{};
-    layout->GetAxisPts(letter, &pts);
-    if (pts.ValidMask) axis["axis_pts"] = AxisPtsRecord(pts);
-    TA2LRecFixNoAxisPts fixNo{};
-    if (layout->GetFixNoAxisPts(letter, &fixNo) == A2L_OK) axis["fix_no_axis_pts"] = fixNo.Number;
-    TA2LRecAxisRescale rescale{};
-    layout->GetAxisRescale(letter, &rescale);
-    if (rescale.ValidMask) axis["axis_rescale"] = AxisRescaleRecord(rescale);
-    using ElementGetter = int32_t (IfcA2L_RECORD_LAYOUT::*)(int32_t, TA2LRecElement*);
-    const std::pair<const char*, ElementGetter> elements[] = {
-        {"no_axis_pts", &IfcA2L_RECORD_LAYOUT::GetNoAxisPts}, {"src_addr", &IfcA2L_RECORD_LAYOUT::GetSrcAddr},
-        {"rip_addr", &IfcA2L_RECORD_LAYOUT::GetRipAddr},       {"no_rescale", &IfcA2L_RECORD_LAYOUT::GetNoRescale},
-        {"shift_op", &IfcA2L_RECORD_LAYOUT::GetShiftOp},       {"offset", &IfcA2L_RECORD_LAYOUT::GetOffset},
-        {"dist_op", &IfcA2L_RECORD_LAYOUT::GetDistOp}};
-    for (const auto& [key, getter] : elements) {
-      TA2LRecElement element{};
-      (layout->*getter)(letter, &element);
-      if (element.ValidMask) axis[key] = ElementRecord(element);
-    }
-    if (!axis.empty()) axes[LetterText(letter)] = axis;
-  }
-  json["axes"] = axes;
-  TA2LRecElement identification{};
-  layout->GetIdentification(&identification);
-  if (identification.ValidMask) json["identification"] = ElementRecord(identification);
-  Json reserved = Json::array();
-  for (uint32_t i = 0; i < layout->GetReservedCount(); ++i) {
-    TA2LRecElement element{};
-    layout->GetReserved(i, &element);
-    reserved.push_back(ElementRecord(element));
-  }
-  json["reserved"] = reserved;
-  Json alignment = Json::object();
-  const std::pair<const char*, int32_t> types[] = {{"BYTE", TA2LDatatype_UBYTE},         {"WORD", TA2LDatatype_UWORD},
-                                                   {"LONG", TA2LDatatype_ULONG},         {"FLOAT32_IEEE", TA2LDatatype_FLOAT32_IEEE},
-                                                   {"FLOAT64_IEEE", TA2LDatatype_FLOAT64_IEEE}, {"INT64", TA2LDatatype_A_UINT64}};
-  for (const auto& [key, type] : types) {
-    uint16_t value = 0;
-    alignment[key] = ValueAt(layout->GetAlignment(type, &value), &value);
-  }
-  json["alignment"] = alignment;
-  return json;
-}
+Json DescribeRecordLayout(IfcA2L_RECORD_LAYOUT* layout) { return CatalogueJson::Of(layout); }
 
 }  // namespace varnel_cli

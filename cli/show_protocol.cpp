@@ -1,6 +1,6 @@
 // What the protocol objects say that "varnel show" and "varnel xcp"/"ccp"
-// have in common: the XCP transport layers, and the CCP sources, rasters and
-// defined pages.
+// have in common: the XCP transport layers and segments, and the CCP
+// sources, rasters and defined pages.
 #include "catalogue_json.h"
 #include "describe.h"
 
@@ -24,6 +24,30 @@ Json XcpVersion(int32_t result, uint16_t version) {
   if (result != A2L_OK) return nullptr;
   return std::to_string(version >> 8) + "." + std::to_string(version & 0xFF);
 }
+
+// COMMUNICATION_MODE_SUPPORTED: null when no mode is given (Mode 1).
+Json CommunicationMode(int32_t result, const TA2LCommModeInfo& info) {
+  if (info.Mode != 2 && info.Mode != 3) return nullptr;
+  Json json = Json::object();
+  switch (info.Mode) {
+    case 2:
+      json["mode"] = "BLOCK";
+      json["master"] = info.Master != 0;
+      json["slave"] = info.Slave != 0;
+      if (info.Master) {
+        json["max_bs"] = info.MaxBs;
+        json["min_st"] = info.MinSt;
+      }
+      break;
+    case 3:
+      json["mode"] = "INTERLEAVED";
+      json["queue_size"] = result == A2L_OK ? Json(info.QueueSize) : Json();
+      break;
+  }
+  return json;
+}
+
+Json DescribeXcpSegment(IfcA2L_SEGMENT* segment) { return CatalogueJson::Of(segment); }
 
 Json DescribeXcpOnCan(IfcA2L_XCP_ON_CAN* layer) { return CatalogueJson::Of(layer); }
 

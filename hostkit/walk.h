@@ -17,9 +17,21 @@ inline constexpr bool kCatalogued = false;
 template <class T>
 inline constexpr bool kCatalogued<T, std::void_t<decltype(Catalogue<T>::kRows)>> = true;
 
+template <class T, class Rows, class Visitor>
+void WalkRows(T* object, const Rows& rows, Visitor& visitor) {
+  std::apply([&](const auto&... row) { (visitor(object, row), ...); }, rows);
+}
+
 template <class T, class Visitor>
 void Walk(T* object, Visitor& visitor) {
-  std::apply([&](const auto&... row) { (visitor(object, row), ...); }, Catalogue<T>::kRows);
+  WalkRows(object, Catalogue<T>::kRows, visitor);
+}
+
+// The rows of a part of an interface: a catalogue named by a tag type whose
+// Object is the interface (Catalogue<CcpStation>).
+template <class Part, class Visitor>
+void WalkPart(typename Part::Object* object, Visitor& visitor) {
+  WalkRows(object, Catalogue<Part>::kRows, visitor);
 }
 
 }  // namespace hostkit

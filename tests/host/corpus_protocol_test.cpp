@@ -1,8 +1,9 @@
-// Every protocol object of every top-level corpus file, for every protocol and
-// transport selection and every transport-layer instance name of the file:
-// created, and every operation called (also past the end of each list and with
-// null out-pointers). Nothing is checked but that nothing breaks, and that the
-// walk reached the kinds of objects that the file's module holds.
+// Every protocol object of every top-level corpus file through the shared
+// object walk (object_walker.h), for every protocol and transport selection
+// and every transport-layer instance name of the file: created, and every
+// operation called (also past the end of each list and with null
+// out-pointers). Checked: the walk finds nothing wrong, and it reached the
+// kinds of objects that the file's module holds.
 #include <varnel/varnel.h>
 
 #include <gtest/gtest.h>
@@ -10,14 +11,13 @@
 #include "corpus_list.h"
 
 #include <cctype>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "object_walker.h"
 #include "protocol_fixture.h"
 
 using protocol_test::Ref;
@@ -25,364 +25,6 @@ using protocol_test::Ref;
 namespace {
 
 using corpus::TopLevelFile;
-
-// Objects reached, per kind, in the current file.
-struct Reached {
-  uint64_t protocolLayer = 0, daq = 0, daqList = 0, event = 0, odt = 0, pag = 0, pgm = 0, sector = 0;
-  uint64_t can = 0, canFd = 0, daqListCanId = 0, tcp = 0, udp = 0, sxi = 0;
-  uint64_t segment = 0, page = 0, addressMapping = 0, raster = 0, source = 0;
-};
-Reached gReached;
-
-volatile size_t gSink;  // keeps the text reads
-void Touch(const char* text) {
-  if (text) gSink = gSink + std::strlen(text);
-}
-
-// Calls index 0 .. count (one past the end) of a list.
-template <class F>
-void ForEachIndex(uint32_t count, F f) {
-  for (uint32_t i = 0; i <= count; ++i) f(i);
-}
-
-void Exercise(IfcA2L_PROTOCOL_LAYER* pl) {
-  ++gReached.protocolLayer;
-  uint16_t version;
-  pl->GetVersion(&version);
-  pl->GetVersion(nullptr);
-  TA2LProtocolLayerInfo info;
-  pl->GetParameters(&info);
-  Touch(info.ByteOrderKeyword);
-  Touch(info.AddressGranularityKeyword);
-  pl->GetParameters(nullptr);
-  for (uint32_t i = 0; i < 1000; ++i) {
-    int32_t code;
-    const char* text = nullptr;
-    pl->GetOptionalCmd(i, &code, &text);
-    pl->GetOptionalCmd(i, nullptr, nullptr);
-    if (!text) break;
-    Touch(text);
-  }
-  Touch(pl->GetSeedAndKeyExternalFunction());
-  TA2LCommModeInfo mode;
-  pl->GetCommunicationMode(&mode);
-  pl->GetCommunicationMode(nullptr);
-}
-
-void Exercise(IfcA2L_EVENT* e) {
-  ++gReached.event;
-  TA2LEventInfo info;
-  e->GetParameters(&info);
-  Touch(info.Name);
-  Touch(info.ShortName);
-  Touch(info.EventTypeKeyword);
-  int32_t consistency;
-  const char* keyword = nullptr;
-  e->GetConsistency(&consistency, &keyword);
-  Touch(keyword);
-  e->GetConsistency(nullptr, nullptr);
-}
-
-void Exercise(IfcA2L_ODT* odt) {
-  ++gReached.odt;
-  uint8_t number;
-  odt->GetOdtNumber(&number);
-  ForEachIndex(odt->GetOdtEntryCount(), [&](uint32_t i) {
-    TA2LOdtEntryInfo info;
-    odt->GetOdtEntry(i, &info);
-    odt->GetOdtEntry(i, nullptr);
-  });
-}
-
-void Exercise(IfcA2L_DAQ_LIST* list) {
-  ++gReached.daqList;
-  uint16_t u16;
-  uint8_t u8;
-  int32_t type;
-  const char* keyword = nullptr;
-  list->GetDaqListNumber(&u16);
-  list->GetDaqListType(&type, &keyword);
-  Touch(keyword);
-  list->GetMaxOdt(&u8);
-  list->GetMaxOdtEntries(&u8);
-  list->GetFirstPid(&u8);
-  list->GetEventFixed(&u16);
-  list->GetEventFixed(nullptr);
-  if (IfcA2L_EVENT* e = list->GetFixedEvent()) {
-    Exercise(e);
-    e->Release();
-  }
-  ForEachIndex(list->GetOdtCount(), [&](uint32_t i) {
-    if (IfcA2L_ODT* odt = list->GetOdt(i)) {
-      Exercise(odt);
-      odt->Release();
-    }
-  });
-}
-
-void Exercise(IfcA2L_DAQ* daq) {
-  ++gReached.daq;
-  TA2LDaqInfo info;
-  daq->GetParameters(&info);
-  Touch(info.ConfigTypeKeyword);
-  Touch(info.OptimisationTypeKeyword);
-  Touch(info.AddressExtensionKeyword);
-  Touch(info.IdentificationFieldTypeKeyword);
-  Touch(info.GranularityOdtEntrySizeDaqKeyword);
-  Touch(info.OverloadIndicationKeyword);
-  daq->GetParameters(nullptr);
-  daq->IsPrescalerSupported();
-  daq->IsResumeSupported();
-  daq->IsPidOffSupported();
-  TA2LStimInfo stim;
-  daq->GetStimParameters(&stim);
-  Touch(stim.GranularityOdtEntrySizeStimKeyword);
-  daq->GetStimParameters(nullptr);
-  if (IfcA2L_TIMESTAMP_SUPPORTED* ts = daq->GetTimestampSupported()) {
-    TA2LTimestampInfo tsInfo;
-    ts->GetParameters(&tsInfo);
-    Touch(tsInfo.TimestampSizeKeyword);
-    Touch(tsInfo.TimestampUnitKeyword);
-    ts->GetParameters(nullptr);
-    ts->IsTimestampFixed();
-    ts->Release();
-  }
-  ForEachIndex(daq->GetDaqListCount(), [&](uint32_t i) {
-    if (IfcA2L_DAQ_LIST* list = daq->GetDaqList(i)) {
-      Exercise(list);
-      list->Release();
-    }
-  });
-  ForEachIndex(daq->GetEventCount(), [&](uint32_t i) {
-    if (IfcA2L_EVENT* e = daq->GetEvent(i)) {
-      Exercise(e);
-      e->Release();
-    }
-  });
-}
-
-void Exercise(IfcA2L_PAG* pag) {
-  ++gReached.pag;
-  TA2LPagInfo info;
-  pag->GetParameters(&info);
-  pag->GetParameters(nullptr);
-  pag->IsFreezeSupported();
-}
-
-void Exercise(IfcA2L_PGM* pgm) {
-  ++gReached.pgm;
-  TA2LPgmInfo info;
-  pgm->GetParameters(&info);
-  Touch(info.PgmModeKeyword);
-  pgm->GetParameters(nullptr);
-  TA2LCommModeInfo mode;
-  pgm->GetCommunicationMode(&mode);
-  ForEachIndex(pgm->GetSectorCount(), [&](uint32_t i) {
-    if (IfcA2L_SECTOR* sector = pgm->GetSector(i)) {
-      ++gReached.sector;
-      TA2LSectorInfo sectorInfo;
-      sector->GetParameters(&sectorInfo);
-      Touch(sectorInfo.Name);
-      sector->GetParameters(nullptr);
-      sector->Release();
-    }
-  });
-}
-
-void Exercise(IfcA2L_CAN_FD* fd) {
-  ++gReached.canFd;
-  uint32_t u32;
-  uint8_t u8;
-  const char* text = nullptr;
-  fd->GetMaxDlc(&u32);
-  fd->GetDataTransferBaudrate(&u32);
-  fd->GetSamplePoint(&u8);
-  fd->GetBtlCycles(&u8);
-  fd->GetSjw(&u8);
-  TA2LSyncEdgeXCPonCAN edge;
-  fd->GetSyncEdge(&edge, &text);
-  Touch(text);
-  fd->IsMaxDlcRequired();
-  fd->GetSecondarySamplePoint(&u8);
-  fd->GetSecondarySamplePoint(nullptr);
-  TA2LTransceiverDelayCompensation tdc;
-  fd->GetTransceiverDelayCompensation(&tdc, &text);
-  Touch(text);
-}
-
-void Exercise(IfcA2L_XCP_ON_CAN* can) {
-  ++gReached.can;
-  uint16_t u16;
-  uint32_t u32;
-  uint8_t u8;
-  const char* text = nullptr;
-  can->GetVersion(&u16);
-  can->GetCanIdBroadcast(&u32);
-  can->GetCanIdMaster(&u32);
-  can->GetCanIdSlave(&u32);
-  can->GetBaudrate(&u32);
-  can->GetBaudrate(nullptr);
-  can->GetSamplePoint(&u8);
-  TXCPonCANSampleRate rate;
-  can->GetSampleRate(&rate, &text);
-  Touch(text);
-  can->GetBtlCycles(&u8);
-  can->GetSjw(&u8);
-  TA2LSyncEdgeXCPonCAN edge;
-  can->GetSyncEdge(&edge, &text);
-  Touch(text);
-  can->IsMaxDlcRequired();
-  can->GetMaxBusLoad(&u32);
-  can->IsMeasurementSplitAllowed();
-  ForEachIndex(can->GetDaqListCanIdCount(), [&](uint32_t i) {
-    if (IfcA2L_DAQ_LIST_CAN_ID* id = can->GetDaqListCanId(i)) {
-      ++gReached.daqListCanId;
-      id->GetDaqListNumber(&u16);
-      id->IsVariable();
-      id->GetFixedCanId(&u32);
-      id->Release();
-    }
-  });
-  if (IfcA2L_CAN_FD* fd = can->GetCanFd()) {
-    Exercise(fd);
-    fd->Release();
-  }
-}
-
-template <class Ip>
-void ExerciseIp(Ip* ip, uint64_t& reached) {
-  ++reached;
-  uint16_t u16;
-  ip->GetVersion(&u16);
-  ip->GetPort(&u16);
-  ip->GetPort(nullptr);
-  Touch(ip->GetAddress());
-  Touch(ip->GetHostName());
-  Touch(ip->GetIpv6Address());
-  ip->GetPacketAlignment();
-}
-
-void Exercise(IfcA2L_SEGMENT* seg) {
-  ++gReached.segment;
-  TA2LSegmentInfo info;
-  seg->GetParameters(&info);
-  seg->GetParameters(nullptr);
-  TXCP_CHECKSUM_ENUM type;
-  const char* text = nullptr;
-  seg->GetChecksumType(&type, &text);
-  Touch(text);
-  uint32_t u32;
-  seg->GetMaxBlockSize(&u32);
-  Touch(seg->GetExternalFunction());
-  seg->GetPgmVerify(&u32);
-  ForEachIndex(seg->GetPageCount(), [&](uint32_t i) {
-    if (IfcA2L_PAGE* page = seg->GetPage(i)) {
-      ++gReached.page;
-      uint8_t u8;
-      page->GetPageNumber(&u8);
-      TXCP_ECU_ACCESS_MODE ecu;
-      TXCP_READ_ACCESS_MODE read;
-      TXCP_WRITE_ACCESS_MODE write;
-      page->GetEcuAccess(&ecu, &text);
-      Touch(text);
-      page->GetXcpReadAccess(&read, &text);
-      Touch(text);
-      page->GetXcpWriteAccess(&write, &text);
-      Touch(text);
-      page->GetInitSegment(&u8);
-      page->Release();
-    }
-  });
-  ForEachIndex(seg->GetAddressMappingCount(), [&](uint32_t i) {
-    if (IfcA2L_ADDRESS_MAPPING* map = seg->GetAddressMapping(i)) {
-      ++gReached.addressMapping;
-      map->GetSourceAddress(&u32);
-      map->GetDestinationAddress(&u32);
-      map->GetLength(&u32);
-      map->Release();
-    }
-  });
-}
-
-void Exercise(IfcA2L_RASTER* r) {
-  ++gReached.raster;
-  Touch(r->GetName());
-  Touch(r->GetShortName());
-  uint8_t u8;
-  int16_t i16;
-  int32_t i32;
-  r->GetEventChannel(&u8);
-  r->GetScalingUnit(&i16);
-  r->GetRate(&i32);
-  r->GetRate(nullptr);
-  ForEachIndex(r->GetExclusiveCount(), [&](uint32_t i) { r->GetExclusive(i, &u8); });
-}
-
-void Exercise(IfcA2L_ECU* ecu, IfcA2L_SOURCE* s) {
-  ++gReached.source;
-  Touch(s->GetName());
-  Touch(s->GetDisplayIdentifier());
-  int16_t i16;
-  int32_t i32;
-  uint16_t u16;
-  uint32_t u32;
-  uint8_t u8;
-  s->GetScalingUnit(&i16);
-  s->GetRate(&i32);
-  s->GetDaqListLength(&u16);
-  s->GetCanIdFixed(&u32);
-  s->GetCanIdFixed(nullptr);
-  s->IsCanIdVariable();
-  s->IsReductionAllowed();
-  s->GetFirstPid(&u8);
-  ForEachIndex(s->GetRasterCount(), [&](uint32_t i) {
-    if (IfcA2L_RASTER* r = s->GetRaster(i)) {
-      Exercise(r);
-      r->Release();
-    }
-  });
-  ForEachIndex(s->GetExclusiveCount(), [&](uint32_t i) {
-    if (IfcA2L_SOURCE* other = s->GetExclusive(i)) {
-      Touch(other->GetName());
-      other->Release();
-    }
-  });
-  if (s->GetDaqListNumber(&u16) == A2L_OK) {
-    if (IfcA2L_SOURCE* same = ecu->GetSourceByDaqList(u16)) same->Release();
-  }
-}
-
-// Every protocol object of the module under its current selection.
-void ExerciseModule(IfcA2L_ECU* ecu) {
-  if (IfcA2L_PROTOCOL_LAYER* pl = ecu->GetProtocolLayer()) Exercise(pl), pl->Release();
-  if (IfcA2L_DAQ* daq = ecu->GetDaq()) Exercise(daq), daq->Release();
-  if (IfcA2L_PAG* pag = ecu->GetPag()) Exercise(pag), pag->Release();
-  if (IfcA2L_PGM* pgm = ecu->GetPgm()) Exercise(pgm), pgm->Release();
-  if (IfcA2L_XCP_ON_CAN* can = ecu->GetXcpOnCan()) Exercise(can), can->Release();
-  if (IfcA2L_XCP_ON_TCP_IP* tcp = ecu->GetXcpOnTcpIp()) ExerciseIp(tcp, gReached.tcp), tcp->Release();
-  if (IfcA2L_XCP_ON_UDP_IP* udp = ecu->GetXcpOnUdpIp()) ExerciseIp(udp, gReached.udp), udp->Release();
-  if (IfcA2L_XCP_ON_SxI* sxi = ecu->GetXcpOnSxI()) {
-    ++gReached.sxi;
-    uint16_t version;
-    sxi->GetVersion(&version);
-    sxi->Release();
-  }
-  ForEachIndex(ecu->GetRasterCount(), [&](uint32_t i) {
-    if (IfcA2L_RASTER* r = ecu->GetRaster(i)) Exercise(r), r->Release();
-  });
-  ForEachIndex(ecu->GetSourceCount(), [&](uint32_t i) {
-    if (IfcA2L_SOURCE* s = ecu->GetSource(i)) Exercise(ecu, s), s->Release();
-  });
-  if (IfcA2L_MOD_PAR* modPar = ecu->GetModPar()) {
-    ForEachIndex(modPar->GetMemorySegmentCount(), [&](uint32_t i) {
-      if (IfcA2L_MEMORY_SEGMENT* ms = modPar->GetMemorySegment(i)) {
-        if (IfcA2L_SEGMENT* seg = ms->GetSegment()) Exercise(seg), seg->Release();
-        ms->Release();
-      }
-    });
-    modPar->Release();
-  }
-}
 
 // Every value that follows a TRANSPORT_LAYER_INSTANCE keyword anywhere in the tree.
 void CollectInstances(IfcA2LNode* block, std::set<std::string>& names, int depth) {
@@ -481,27 +123,26 @@ TEST_P(CorpusProtocol, EveryObjectAndOperation) {
 
   std::set<std::string> instanceSet{""};
   CollectInstances(db->GetRootNode(), instanceSet, 0);
-  const char* protocols[] = {"CCP", "XCP", "XCP:CAN", "XCP:UDP", "XCP:TCP"};
   for (const std::string& moduleName : ModuleNames(db.get())) {
+    SCOPED_TRACE(moduleName);
     Ref<IfcA2L_ECU> ecu(db->OpenModule(moduleName.c_str()));
     ASSERT_TRUE(ecu) << moduleName;
-    gReached = Reached();
-    for (const char* protocol : protocols) {
-      for (const std::string& instance : instanceSet) {
-        SCOPED_TRACE(moduleName + " " + protocol + " '" + instance + "'");
-        ecu->SetProtocol(protocol);
-        ecu->SetTransportLayerInstance(instance.c_str());
-        ExerciseModule(ecu.get());
-      }
-    }
+    walk::Limits limits;
+    limits.maxObjects = UINT32_MAX;
+    limits.maxNamesPerKind = UINT32_MAX;
+    limits.maxInstances = UINT32_MAX;
+    limits.exhaustive = true;
+    walk::Walker walker(limits);
+    walker.AlsoTryInstances(std::vector<std::string>(instanceSet.begin(), instanceSet.end()));
+    walker.WalkModule(ecu.get());
+    for (const std::string& p : walker.problems()) ADD_FAILURE() << p;
     IfcA2LNode* moduleBlock = ModuleBlock(db.get(), moduleName);
     ASSERT_TRUE(moduleBlock) << moduleName;
     Holds holds = WhatModuleHolds(moduleBlock);
-    SCOPED_TRACE(moduleName);
-    EXPECT_TRUE(!holds.protocolLayer || gReached.protocolLayer > 0);
-    EXPECT_TRUE(!holds.source || gReached.source > 0);
-    EXPECT_TRUE(!holds.raster || gReached.raster > 0);
-    EXPECT_TRUE(!holds.segment || gReached.segment > 0);
+    EXPECT_TRUE(!holds.protocolLayer || walker.Created("IA2L_PROTOCOL_LAYER") > 0);
+    EXPECT_TRUE(!holds.source || walker.Created("IA2L_SOURCE") > 0);
+    EXPECT_TRUE(!holds.raster || walker.Created("IA2L_RASTER") > 0);
+    EXPECT_TRUE(!holds.segment || walker.Created("IA2L_SEGMENT") > 0);
   }
 }
 

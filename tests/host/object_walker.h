@@ -10,15 +10,21 @@
 //  - enumerators hand out GetCount names, none longer than GetMaxNameLength,
 //    and the same sequence after Reset;
 //  - every text handed out is readable (strlen, which the address sanitizer
-//    watches).
+//    watches);
+//  - accessors with out-arguments answer null ones too;
+//  - optionally (Limits): every name a module lists opens, lists are read
+//    whole and the module parameters looked at under every selection.
 // The work is bounded (objects, names, depth), so that hostile inputs cannot
 // make a walk run for long.
 //
-// The objects of the accessor catalogue (hostkit/catalogue.h) are walked row
-// by row through hostkit::Walk, the walker being the visitor that checks each
-// shape; the others by the Body of their interface.
+// The objects of the accessor catalogue (hostkit/catalogue.h) and the
+// module's parts there (CCP station, MOD_COMMON) are walked row by row through
+// hostkit::Walk, the walker being the visitor that checks each shape; the
+// variant-coding lists, whose criteria are objects of two interfaces, by a
+// Body of their own.
 //
-// Used by the fuzz targets, the allocation-failure test and the lifetime test.
+// Used by the fuzz targets, the allocation-failure test, the lifetime test and
+// the corpus walks.
 // Only the public headers are needed.
 #pragma once
 
@@ -30,6 +36,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace walk {
@@ -40,6 +47,13 @@ struct Limits {
   uint32_t maxDepth = 5;           // module = 0, its objects 1, their children 2, ...
   uint32_t maxNodes = 20000;       // syntax-tree nodes visited through IfcA2LNode
   uint32_t maxInstances = 6;       // transport-layer instance names tried
+  // Every name a module's enumerator lists opens with the getter of its kind
+  // (off where allocations may fail or the input is hostile).
+  bool listedNamesOpen = false;
+  // Lists are read whole (to one past their count), not to the bound of
+  // their catalogue row, and the module parameters under every transport-layer
+  // instance.
+  bool exhaustive = false;
 };
 
 class Walker {
@@ -192,12 +206,21 @@ class Walker {
     else Problem("Poke: unexpected interface " + n);
   }
 
+  // Transport-layer instance names to try besides the ones the module lists.
+  void AlsoTryInstances(std::vector<std::string> names) { extraInstances_ = std::move(names); }
+
   const std::vector<std::string>& problems() const { return problems_; }
   // Objects gathered in keep mode, in the order they were created.
   std::vector<IfcA2L_Base*>& Kept() { return kept_; }
   uint64_t ObjectCount() const { return objects_; }
   // Interface names of the objects created, each once.
   const std::vector<std::string>& KindsSeen() const { return kinds_; }
+  // How many objects of an interface were created.
+  uint64_t Created(const std::string& interfaceName) const {
+    for (size_t i = 0; i < kinds_.size(); ++i)
+      if (kinds_[i] == interfaceName) return created_[i];
+    return 0;
+  }
 
  private:
   static constexpr const char* kQueries[] = {
@@ -253,9 +276,13 @@ class Walker {
     if (fresh && count != 1) Problem(std::string(interfaceName) + ": new object with count " + std::to_string(count));
     if (obj->AddRef() != count + 1) Problem(std::string(interfaceName) + ": AddRef did not count up");
     if (obj->Release() != count) Problem(std::string(interfaceName) + ": Release did not count down");
-    bool seen = false;
-    for (const std::string& k : kinds_) seen = seen || k == interfaceName;
-    if (!seen) kinds_.push_back(interfaceName);
+    size_t kind = 0;
+    while (kind < kinds_.size() && kinds_[kind] != interfaceName) ++kind;
+    if (kind == kinds_.size()) {
+      kinds_.push_back(interfaceName);
+      created_.push_back(0);
+    }
+    ++created_[kind];
     return true;
   }
   void Dispose(IfcA2L_Base* obj) {
@@ -268,12 +295,14 @@ class Walker {
 
   // Visits a new object of interface T: check, walk its accessors (within the
   // depth limit), release.
+  // (Whether there was an object.)
   template <class T>
-  void Visit(T* obj, uint32_t depth, bool fresh = true) {
-    if (!obj) return;
-    if (!Admit(obj, NameOf(obj), fresh)) return;
+  bool Visit(T* obj, uint32_t depth, bool fresh = true) {
+    if (!obj) return false;
+    if (!Admit(obj, NameOf(obj), fresh)) return true;
     if (depth <= limits_.maxDepth && Budget()) Body(obj, depth);
     Dispose(obj);
+    return true;
   }
 
   // Names of an enumerator, with its checks.
@@ -339,7 +368,8 @@ class Walker {
       const std::vector<const char*>& names = byKind[k];
       for (size_t i = 0; i < names.size() && i < limits_.maxNamesPerKind && Budget(); ++i) {
         const char* n = names[i];
-        ByName(ecu, kinds[k], n, depth);
+        if (!ByName(ecu, kinds[k], n, depth) && limits_.listedNamesOpen && Budget() && hostkit::FindKind(kinds[k]))
+          Problem(std::string("listed ") + kinds[k] + " " + n + " does not open");
         if (i < 4) {
           for (const char* other : {"MEASUREMENT", "CHARACTERISTIC", "COMPU_METHOD", "AXIS_PTS", "GROUP"})
             if (std::strcmp(other, kinds[k]) != 0) ByName(ecu, other, n, depth);
@@ -378,45 +408,24 @@ class Walker {
           instances_.push_back(n);
   }
 
-  void ByName(IfcA2L_ECU* ecu, const char* kind, const char* n, uint32_t depth) {
-    if (!std::strcmp(kind, "MEASUREMENT")) Visit(ecu->GetMeasurement(n), depth);
-    else if (!std::strcmp(kind, "CHARACTERISTIC")) Visit(ecu->GetCharacteristic(n), depth);
-    else if (!std::strcmp(kind, "COMPU_METHOD")) Visit(ecu->GetCompuMethod(n), depth);
-    else if (!std::strcmp(kind, "RECORD_LAYOUT")) Visit(ecu->GetRecordLayout(n), depth);
-    else if (!std::strcmp(kind, "COMPU_TAB")) Visit(ecu->GetCompuTab(n), depth);
-    else if (!std::strcmp(kind, "COMPU_VTAB")) Visit(ecu->GetCompuVtab(n), depth);
-    else if (!std::strcmp(kind, "COMPU_VTAB_RANGE")) Visit(ecu->GetCompuVtabRange(n), depth);
-    else if (!std::strcmp(kind, "AXIS_PTS")) Visit(ecu->GetAxisPts(n), depth);
-    else if (!std::strcmp(kind, "GROUP")) Visit(ecu->GetGroup(n), depth);
-    else if (!std::strcmp(kind, "FUNCTION")) Visit(ecu->GetFunction(n), depth);
+  // Opens n with the getter of the kind; false when the kind has a getter
+  // and it gave nothing.
+  bool ByName(IfcA2L_ECU* ecu, const char* kind, const char* n, uint32_t depth) {
+    if (!std::strcmp(kind, "MEASUREMENT")) return Visit(ecu->GetMeasurement(n), depth);
+    if (!std::strcmp(kind, "CHARACTERISTIC")) return Visit(ecu->GetCharacteristic(n), depth);
+    if (!std::strcmp(kind, "COMPU_METHOD")) return Visit(ecu->GetCompuMethod(n), depth);
+    if (!std::strcmp(kind, "RECORD_LAYOUT")) return Visit(ecu->GetRecordLayout(n), depth);
+    if (!std::strcmp(kind, "COMPU_TAB")) return Visit(ecu->GetCompuTab(n), depth);
+    if (!std::strcmp(kind, "COMPU_VTAB")) return Visit(ecu->GetCompuVtab(n), depth);
+    if (!std::strcmp(kind, "COMPU_VTAB_RANGE")) return Visit(ecu->GetCompuVtabRange(n), depth);
+    if (!std::strcmp(kind, "AXIS_PTS")) return Visit(ecu->GetAxisPts(n), depth);
+    if (!std::strcmp(kind, "GROUP")) return Visit(ecu->GetGroup(n), depth);
+    if (!std::strcmp(kind, "FUNCTION")) return Visit(ecu->GetFunction(n), depth);
+    return true;
   }
 
   void WalkCcp(IfcA2L_ECU* ecu) {
-    const char *a = nullptr, *b = nullptr, *c = nullptr;
-    Rc(ecu->GetSeedKey(&a, &b, &c), "GetSeedKey");
-    Touch(a), Touch(b), Touch(c);
-    Rc(ecu->GetChecksum(&a), "GetChecksum");
-    Touch(a);
-    int32_t major, minor;
-    Rc(ecu->GetCcpVersion(&major, &minor), "GetCcpVersion");
-    uint32_t u32, u32b;
-    uint8_t u8;
-    int16_t i16;
-    Rc(ecu->GetBaudrate(&u32), "GetBaudrate");
-    Rc(ecu->GetSamplePoint(&u8), "GetSamplePoint");
-    Rc(ecu->GetSampleRate(&u8), "GetSampleRate");
-    Rc(ecu->GetBtlCycles(&u8), "GetBtlCycles");
-    Rc(ecu->GetSjw(&u8), "GetSjw");
-    TA2LSyncEdgeCCP edge;
-    EnumRc(ecu->GetSyncEdge(&edge, &a), a, "GetSyncEdge");
-    Flag(ecu->IsBytesOnly(), "IsBytesOnly");
-    Flag(ecu->IsResumeSupported(), "IsResumeSupported");
-    Flag(ecu->IsStoreSupported(), "IsStoreSupported");
-    Rc(ecu->GetCanIds(&u32, &u32b), "GetCanIds");
-    Rc(ecu->GetStationAddress(&i16), "GetStationAddress");
-    for (uint32_t occ : {0u, 1u, 2u, 1000u, UINT32_MAX}) Rc(ecu->GetOptionalCommand(occ, &i16), "GetOptionalCommand");
-    TA2LByteOrder order;
-    EnumRc(ecu->GetStationByteOrder(&order, &a), a, "GetStationByteOrder");
+    hostkit::WalkPart<hostkit::CcpStation>(ecu, *this);
     const uint32_t depth = 1;
     uint32_t rasters = ecu->GetRasterCount();
     for (uint32_t i = 0; i < rasters && i < limits_.maxNamesPerKind && Budget(); ++i) Visit(ecu->GetRaster(i), depth);
@@ -429,7 +438,7 @@ class Walker {
       uint16_t number = 0;
       bool numbered = s->GetDaqListNumber(&number) == A2L_OK;
       Visit(s, depth);
-      if (numbered && i < 8) Visit(ecu->GetSourceByDaqList(number), depth);
+      if (numbered && i < Bound(8)) Visit(ecu->GetSourceByDaqList(number), depth);
     }
     Check(ecu->GetSource(sources) == nullptr, "GetSource past the count gave an object");
     Visit(ecu->GetSourceByDaqList(0xFFFF), depth);
@@ -442,22 +451,13 @@ class Walker {
     Check(ecu->GetDefinedPage(0, nullptr) == A2L_E_INVALID_ARGUMENT, "GetDefinedPage(null) not an invalid argument");
   }
 
-  void WalkModCommon(IfcA2L_ECU* ecu) {
-    const char* t = nullptr;
-    TA2LByteOrder order;
-    EnumRc(ecu->GetByteOrder(&order, &t), t, "ECU GetByteOrder");
-    TA2LDepositMode deposit;
-    EnumRc(ecu->GetDeposit(&deposit, &t), t, "ECU GetDeposit");
-    Touch(ecu->GetModCommonComment());
-    int16_t alignment;
-    for (uint32_t type = 0; type <= 10; ++type) Rc(ecu->GetAlignment(type, &alignment), "ECU GetAlignment");
-    Rc(ecu->GetAlignment(UINT32_MAX, &alignment), "ECU GetAlignment");
-  }
+  void WalkModCommon(IfcA2L_ECU* ecu) { hostkit::WalkPart<hostkit::ModCommon>(ecu, *this); }
 
   // The protocol objects under every protocol and transport-layer selection.
   void WalkProtocols(IfcA2L_ECU* ecu) {
     static const char* const kProtocols[] = {"CCP", "XCP", "XCP:CAN", "XCP:UDP", "XCP:TCP", nullptr, "", "xcp"};
     std::vector<const char*> instances = instances_;
+    for (const std::string& name : extraInstances_) instances.push_back(name.c_str());
     instances.push_back(nullptr);
     instances.push_back("");
     std::string longName(300, 'I');
@@ -481,408 +481,20 @@ class Walker {
         Visit(ecu->GetDaq(), depth);
         Visit(ecu->GetPag(), depth);
         Visit(ecu->GetPgm(), depth);
-        if (instance == instances.front()) Visit(ecu->GetModPar(), depth);  // memory segments follow the protocol
+        // Memory segments follow the protocol.
+        if (instance == instances.front() || limits_.exhaustive) Visit(ecu->GetModPar(), depth);
       }
     }
     ecu->SetProtocol("CCP");
     ecu->SetTransportLayerInstance("");
   }
 
-  // --- interface names -------------------------------------------------------
+  // Axis letters, and letters and numbers that name no axis.
+  static constexpr int32_t kLetters[] = {'X', 'Y', 'Z', '4', '5', 'x', 'y', 'z', 'w', 'A', 0, -1, 0x158};
 
-  static const char* NameOf(IfcA2L_MEASUREMENT*) { return "IA2L_MEASUREMENT"; }
-  static const char* NameOf(IfcA2L_CHARACTERISTIC*) { return "IA2L_CHARACTERISTIC"; }
-  static const char* NameOf(IfcA2L_AXIS_PTS*) { return "IA2L_AXIS_PTS"; }
-  static const char* NameOf(IfcA2L_AXIS_DESCR*) { return "IA2L_AXIS_DESCR"; }
-  static const char* NameOf(IfcA2L_RECORD_LAYOUT*) { return "IA2L_RECORD_LAYOUT"; }
-  static const char* NameOf(IfcA2L_COMPU_METHOD*) { return "IA2L_COMPU_METHOD"; }
-  static const char* NameOf(IfcA2L_COMPU_TAB*) { return "IA2L_COMPU_TAB"; }
-  static const char* NameOf(IfcA2L_COMPU_VTAB*) { return "IA2L_COMPU_VTAB"; }
-  static const char* NameOf(IfcA2L_COMPU_VTAB_RANGE*) { return "IA2L_COMPU_VTAB_RANGE"; }
-  static const char* NameOf(IfcA2L_GROUP*) { return "IA2L_GROUP"; }
-  static const char* NameOf(IfcA2L_FUNCTION*) { return "IA2L_FUNCTION"; }
-  static const char* NameOf(IfcA2L_MOD_PAR*) { return "IA2L_MOD_PAR"; }
-  static const char* NameOf(IfcA2L_MEMORY_SEGMENT*) { return "IA2L_MEMORY_SEGMENT"; }
-  static const char* NameOf(IfcA2L_MEMORY_LAYOUT*) { return "IA2L_MEMORY_LAYOUT"; }
-  static const char* NameOf(IfcA2L_CALIBRATION_METHOD*) { return "IA2L_CALIBRATION_METHOD"; }
+  // --- variant coding --------------------------------------------------------
+
   static const char* NameOf(IfcA2L_VAR_CRITERION_OBJECT_LIST*) { return "IA2L_VAR_CRITERION_OBJECT_LIST"; }
-  static const char* NameOf(IfcA2L_PROTOCOL_LAYER*) { return "IA2L_PROTOCOL_LAYER"; }
-  static const char* NameOf(IfcA2L_DAQ*) { return "IA2L_DAQ"; }
-  static const char* NameOf(IfcA2L_DAQ_LIST*) { return "IA2L_DAQ_LIST"; }
-  static const char* NameOf(IfcA2L_EVENT*) { return "IA2L_EVENT"; }
-  static const char* NameOf(IfcA2L_ODT*) { return "IA2L_ODT"; }
-  static const char* NameOf(IfcA2L_TIMESTAMP_SUPPORTED*) { return "IA2L_TIMESTAMP_SUPPORTED"; }
-  static const char* NameOf(IfcA2L_PAG*) { return "IA2L_PAG"; }
-  static const char* NameOf(IfcA2L_PGM*) { return "IA2L_PGM"; }
-  static const char* NameOf(IfcA2L_SECTOR*) { return "IA2L_SECTOR"; }
-  static const char* NameOf(IfcA2L_SEGMENT*) { return "IA2L_SEGMENT"; }
-  static const char* NameOf(IfcA2L_PAGE*) { return "IA2L_PAGE"; }
-  static const char* NameOf(IfcA2L_ADDRESS_MAPPING*) { return "IA2L_ADDRESS_MAPPING"; }
-
-  // --- calibration objects ---------------------------------------------------
-
-  static constexpr int32_t kLetters[] = {'X', 'Y', 'Z', '4', '5', 'x', 'y', 'z', 'A', 0, -1, 0x158};
-
-  void Body(IfcA2L_MEASUREMENT* m, uint32_t depth) {
-    Touch(m->GetName());
-    Touch(m->GetLongIdentifier());
-    const char* k = nullptr;
-    TA2LDatatype type;
-    EnumRc(m->GetDatatype(&type, &k), k, "MEASUREMENT GetDatatype");
-    Visit(m->GetConversion(), depth + 1);
-    uint32_t u, x, y, z;
-    double d1, d2;
-    Rc(m->GetResolution(&u), "MEASUREMENT GetResolution");
-    Rc(m->GetAccuracy(&d1), "MEASUREMENT GetAccuracy");
-    Rc(m->GetLimits(&d1, &d2), "MEASUREMENT GetLimits");
-    TA2LByteOrder order;
-    EnumRc(m->GetByteOrder(&order, &k), k, "MEASUREMENT GetByteOrder");
-    Rc(m->GetEcuAddress(&u), "MEASUREMENT GetEcuAddress");
-    int16_t ext;
-    Rc(m->GetEcuAddressExtension(&ext), "MEASUREMENT GetEcuAddressExtension");
-    Rc(m->GetKpBlobSize(&u), "MEASUREMENT GetKpBlobSize");
-    Flag(m->IsReadOnly(), "MEASUREMENT IsReadOnly");
-    Flag(m->IsVirtual(), "MEASUREMENT IsVirtual");
-    uint32_t n = m->GetVirtualCount();
-    for (uint32_t i = 0; i <= n && i < 8 && Budget(); ++i) Visit(m->GetVirtualMeasurement(i), depth + 1);
-    Visit(m->GetVirtualMeasurement(UINT32_MAX), depth + 1);
-    int32_t mask;
-    Rc(m->GetBitMask(&mask), "MEASUREMENT GetBitMask");
-    Rc(m->GetMatrixDim(&x, &y, &z), "MEASUREMENT GetMatrixDim");
-    uint16_t size;
-    Rc(m->GetArraySize(&size), "MEASUREMENT GetArraySize");
-  }
-
-  void Body(IfcA2L_CHARACTERISTIC* c, uint32_t depth) {
-    Touch(c->GetName());
-    Touch(c->GetLongIdentifier());
-    const char* k = nullptr;
-    TA2LCharacType type;
-    EnumRc(c->GetType(&type, &k), k, "CHARACTERISTIC GetType");
-    uint32_t u, x, y, z;
-    int16_t ext;
-    double d1, d2;
-    Rc(c->GetAddress(&u), "CHARACTERISTIC GetAddress");
-    Rc(c->GetEcuAddressExtension(&ext), "CHARACTERISTIC GetEcuAddressExtension");
-    Visit(c->GetRecordLayout(), depth + 1);
-    Rc(c->GetMaxDiff(&d1), "CHARACTERISTIC GetMaxDiff");
-    Visit(c->GetConversion(), depth + 1);
-    Rc(c->GetLimits(&d1, &d2), "CHARACTERISTIC GetLimits");
-    Rc(c->GetExtendedLimits(&d1, &d2), "CHARACTERISTIC GetExtendedLimits");
-    int32_t mask;
-    Rc(c->GetBitMask(&mask), "CHARACTERISTIC GetBitMask");
-    Touch(c->GetFormat());
-    Rc(c->GetDpBlobSize(&u), "CHARACTERISTIC GetDpBlobSize");
-    uint16_t number;
-    Rc(c->GetNumber(&number), "CHARACTERISTIC GetNumber");
-    TA2LByteOrder order;
-    EnumRc(c->GetByteOrder(&order, &k), k, "CHARACTERISTIC GetByteOrder");
-    TA2LCharacEncoding encoding;
-    EnumRc(c->GetEncoding(&encoding, &k), k, "CHARACTERISTIC GetEncoding");
-    TA2LCalibrationAccess access;
-    EnumRc(c->GetCalibrationAccess(&access, &k), k, "CHARACTERISTIC GetCalibrationAccess");
-    for (int32_t letter : kLetters) Visit(c->GetAxisDescr(letter), depth + 1);
-    Flag(c->IsVirtualCharacteristic(), "CHARACTERISTIC IsVirtualCharacteristic");
-    Touch(c->GetVirtualCharacteristicFormula());
-    uint32_t n = c->GetVirtualCharacteristicCount();
-    for (uint32_t i = 0; i <= n && i < 8 && Budget(); ++i) Visit(c->GetVirtualCharacteristic(i), depth + 1);
-    Touch(c->GetDependentCharacteristicFormula());
-    Flag(c->IsDependentCharacteristic(), "CHARACTERISTIC IsDependentCharacteristic");
-    n = c->GetDependentCharacteristicCount();
-    for (uint32_t i = 0; i <= n && i < 8 && Budget(); ++i) Visit(c->GetDependentCharacteristic(i), depth + 1);
-    Visit(c->GetDependentCharacteristic(UINT32_MAX), depth + 1);
-    Rc(c->GetMatrixDim(&x, &y, &z), "CHARACTERISTIC GetMatrixDim");
-    Visit(c->GetVarCriterionList(), depth + 1);
-  }
-
-  void Body(IfcA2L_AXIS_PTS* a, uint32_t depth) {
-    Touch(a->GetName());
-    Touch(a->GetLongIdentifier());
-    uint32_t u;
-    int16_t ext;
-    uint16_t count;
-    double d1, d2;
-    const char* k = nullptr;
-    Rc(a->GetAddress(&u), "AXIS_PTS GetAddress");
-    Rc(a->GetEcuAddressExtension(&ext), "AXIS_PTS GetEcuAddressExtension");
-    Visit(a->GetRecordLayout(), depth + 1);
-    Rc(a->GetMaxDiff(&d1), "AXIS_PTS GetMaxDiff");
-    Visit(a->GetConversion(), depth + 1);
-    Rc(a->GetMaxAxisPoints(&count), "AXIS_PTS GetMaxAxisPoints");
-    Rc(a->GetLimits(&d1, &d2), "AXIS_PTS GetLimits");
-    Rc(a->GetExtendedLimits(&d1, &d2), "AXIS_PTS GetExtendedLimits");
-    Rc(a->GetDpBlobSize(&u), "AXIS_PTS GetDpBlobSize");
-    TA2LByteOrder order;
-    EnumRc(a->GetByteOrder(&order, &k), k, "AXIS_PTS GetByteOrder");
-    TA2LDepositMode deposit;
-    EnumRc(a->GetDeposit(&deposit, &k), k, "AXIS_PTS GetDeposit");
-    TA2LCalibrationAccess access;
-    EnumRc(a->GetCalibrationAccess(&access, &k), k, "AXIS_PTS GetCalibrationAccess");
-    Visit(a->GetVarCriterionList(), depth + 1);
-  }
-
-  void Body(IfcA2L_AXIS_DESCR* a, uint32_t depth) {
-    int32_t letter = a->GetAxisLetter();
-    Check(letter == 'X' || letter == 'Y' || letter == 'Z' || letter == '4' || letter == '5' || letter == 0,
-          "AXIS_DESCR letter");
-    const char* k = nullptr;
-    TA2LAxisType type;
-    EnumRc(a->GetAttribute(&type, &k), k, "AXIS_DESCR GetAttribute");
-    Visit(a->GetInputQuantity(), depth + 1);
-    Visit(a->GetConversion(), depth + 1);
-    Visit(a->GetAxisPtsRef(), depth + 1);
-    Visit(a->GetRecordLayout(), depth + 1);
-    uint16_t count;
-    double d1, d2;
-    Rc(a->GetMaxAxisPoints(&count), "AXIS_DESCR GetMaxAxisPoints");
-    Rc(a->GetLimits(&d1, &d2), "AXIS_DESCR GetLimits");
-    Rc(a->GetExtendedLimits(&d1, &d2), "AXIS_DESCR GetExtendedLimits");
-    TA2LByteOrder order;
-    EnumRc(a->GetByteOrder(&order, &k), k, "AXIS_DESCR GetByteOrder");
-    TA2LDepositMode deposit;
-    EnumRc(a->GetDeposit(&deposit, &k), k, "AXIS_DESCR GetDeposit");
-    TA2LCalibrationAccess access;
-    EnumRc(a->GetCalibrationAccess(&access, &k), k, "AXIS_DESCR GetCalibrationAccess");
-    TA2LFixAxisPar par;
-    Rc(a->GetFixAxisPar(&par), "AXIS_DESCR GetFixAxisPar");
-    TA2LFixAxisParDist dist;
-    Rc(a->GetFixAxisParDist(&dist), "AXIS_DESCR GetFixAxisParDist");
-    double values[40];
-    for (int16_t n : {int16_t(1), int16_t(3), int16_t(40)}) Rc(a->GetFixAxisParList(values, n), "AXIS_DESCR GetFixAxisParList");
-    Check(a->GetFixAxisParList(nullptr, 1) == A2L_E_INVALID_ARGUMENT, "GetFixAxisParList(null) not invalid");
-    Check(a->GetFixAxisParList(values, 0) == A2L_E_INVALID_ARGUMENT, "GetFixAxisParList(0) not invalid");
-    Check(a->GetFixAxisParList(values, -5) == A2L_E_INVALID_ARGUMENT, "GetFixAxisParList(-5) not invalid");
-  }
-
-  void Body(IfcA2L_RECORD_LAYOUT* r, uint32_t) {
-    Touch(r->GetName());
-    TA2LRecFncValues fnc;
-    Rc(r->GetFncValues(&fnc), "RECORD_LAYOUT GetFncValues");
-    Touch(fnc.DatatypeKeyword), Touch(fnc.IndexModeKeyword), Touch(fnc.AddressingKeyword);
-    for (int32_t letter : kLetters) {
-      TA2LRecAxisPts pts;
-      Rc(r->GetAxisPts(letter, &pts), "RECORD_LAYOUT GetAxisPts");
-      Touch(pts.DatatypeKeyword), Touch(pts.IndexOrderKeyword), Touch(pts.AddressingKeyword);
-      TA2LRecElement e;
-      Rc(r->GetNoAxisPts(letter, &e), "RECORD_LAYOUT GetNoAxisPts");
-      Touch(e.DatatypeKeyword);
-      TA2LRecFixNoAxisPts fix;
-      Rc(r->GetFixNoAxisPts(letter, &fix), "RECORD_LAYOUT GetFixNoAxisPts");
-      Rc(r->GetSrcAddr(letter, &e), "RECORD_LAYOUT GetSrcAddr");
-      Touch(e.DatatypeKeyword);
-      Rc(r->GetRipAddr(letter, &e), "RECORD_LAYOUT GetRipAddr");
-      Touch(e.DatatypeKeyword);
-      TA2LRecAxisRescale rescale;
-      Rc(r->GetAxisRescale(letter, &rescale), "RECORD_LAYOUT GetAxisRescale");
-      Touch(rescale.DatatypeKeyword), Touch(rescale.IndexOrderKeyword), Touch(rescale.AddressingKeyword);
-      Rc(r->GetNoRescale(letter, &e), "RECORD_LAYOUT GetNoRescale");
-      Rc(r->GetShiftOp(letter, &e), "RECORD_LAYOUT GetShiftOp");
-      Rc(r->GetOffset(letter, &e), "RECORD_LAYOUT GetOffset");
-      Rc(r->GetDistOp(letter, &e), "RECORD_LAYOUT GetDistOp");
-      Touch(e.DatatypeKeyword);
-    }
-    TA2LRecElement e;
-    Rc(r->GetIdentification(&e), "RECORD_LAYOUT GetIdentification");
-    uint32_t n = r->GetReservedCount();
-    for (uint32_t i = 0; i <= n && i < 16; ++i) {
-      Rc(r->GetReserved(i, &e), "RECORD_LAYOUT GetReserved");
-      Touch(e.DatatypeKeyword);
-    }
-    Rc(r->GetReserved(UINT32_MAX, &e), "RECORD_LAYOUT GetReserved");
-    uint16_t alignment;
-    for (int32_t type = -1; type <= 10; ++type) Rc(r->GetAlignment(type, &alignment), "RECORD_LAYOUT GetAlignment");
-  }
-
-  void Body(IfcA2L_COMPU_METHOD* c, uint32_t depth) {
-    Touch(c->GetName());
-    Touch(c->GetLongIdentifier());
-    const char* k = nullptr;
-    TA2LConvType type;
-    EnumRc(c->GetConversionType(&type, &k), k, "COMPU_METHOD GetConversionType");
-    TA2LCoeffs coeffs;
-    Rc(c->GetCoeffs(&coeffs), "COMPU_METHOD GetCoeffs");
-    Touch(c->GetFormula());
-    Touch(c->GetFormulaInv());
-    Touch(c->GetUnit());
-    Visit(c->GetCompuTab(), depth + 1);
-    Visit(c->GetCompuVtab(), depth + 1);
-    Visit(c->GetCompuVtabRange(), depth + 1);
-  }
-
-  // Value-pair arrays are sized from the count the object reports.
-  static size_t Entries(int16_t count) { return count > 0 ? static_cast<size_t>(count) : 1; }
-
-  void Body(IfcA2L_COMPU_TAB* t, uint32_t) {
-    Touch(t->GetName());
-    Touch(t->GetLongIdentifier());
-    const char* k = nullptr;
-    TA2LConvType type;
-    EnumRc(t->GetConversionType(&type, &k), k, "COMPU_TAB GetConversionType");
-    int16_t count = 0;
-    Rc(t->GetNumberValuePairs(&count), "COMPU_TAB GetNumberValuePairs");
-    std::vector<double> in(Entries(count)), out(Entries(count));
-    Rc(t->GetValuePairs(in.data(), out.data()), "COMPU_TAB GetValuePairs");
-    Touch(t->GetDefaultValue());
-  }
-
-  void Body(IfcA2L_COMPU_VTAB* t, uint32_t) {
-    Touch(t->GetName());
-    Touch(t->GetLongIdentifier());
-    const char* k = nullptr;
-    TA2LConvType type;
-    EnumRc(t->GetConversionType(&type, &k), k, "COMPU_VTAB GetConversionType");
-    int16_t count = 0;
-    Rc(t->GetNumberValuePairs(&count), "COMPU_VTAB GetNumberValuePairs");
-    std::vector<double> in(Entries(count));
-    std::vector<const char*> texts(Entries(count), nullptr);
-    if (t->GetValuePairs(in.data(), texts.data()) == A2L_OK)
-      for (const char* s : texts) Touch(s);
-    Touch(t->GetDefaultValue());
-  }
-
-  void Body(IfcA2L_COMPU_VTAB_RANGE* t, uint32_t) {
-    Touch(t->GetName());
-    Touch(t->GetLongIdentifier());
-    int16_t count = 0;
-    Rc(t->GetNumberValueTriples(&count), "COMPU_VTAB_RANGE GetNumberValueTriples");
-    size_t n = Entries(count);
-    std::vector<double> lower(n), upper(n);
-    std::vector<uint8_t> li(n), ui(n);
-    std::vector<const char*> texts(n, nullptr);
-    if (t->GetValueTriples(lower.data(), upper.data(), li.data(), ui.data(), texts.data()) == A2L_OK)
-      for (const char* s : texts) Touch(s);
-    Rc(t->GetValueTriples(lower.data(), upper.data(), nullptr, nullptr, texts.data()), "COMPU_VTAB_RANGE GetValueTriples");
-    Touch(t->GetDefaultValue());
-  }
-
-  // Index accessors of groups and functions: signed, each list from -1 past its end.
-  template <class Count, class Name, class Get>
-  void List(Count count, Name name, Get get) {
-    uint32_t n = count();
-    for (int32_t i = -1; i <= static_cast<int32_t>(n < 16 ? n : 16) && Budget(); ++i) {
-      Touch(name(i));
-      get(i);
-    }
-  }
-
-  void Body(IfcA2L_GROUP* g, uint32_t depth) {
-    Touch(g->GetName());
-    Touch(g->GetLongIdentifier());
-    Flag(g->IsRoot(), "GROUP IsRoot");
-    uint32_t d = depth + 1;
-    List([&] { return g->GetRefCharacteristicCount(); }, [&](int32_t i) { return g->GetRefCharacteristicName(i); },
-         [&](int32_t i) {
-           Visit(g->GetRefCharacteristic(i), d);
-           Visit(g->GetRefAxisPts(i), d);
-         });
-    List([&] { return g->GetRefMeasurementCount(); }, [&](int32_t i) { return g->GetRefMeasurementName(i); },
-         [&](int32_t i) { Visit(g->GetRefMeasurement(i), d); });
-    List([&] { return g->GetSubGroupCount(); }, [&](int32_t i) { return g->GetSubGroupName(i); },
-         [&](int32_t i) { Visit(g->GetSubGroup(i), d); });
-    List([&] { return g->GetFunctionListCount(); }, [&](int32_t i) { return g->GetFunctionListName(i); },
-         [&](int32_t i) { Visit(g->GetFunctionListFunction(i), d); });
-  }
-
-  void Body(IfcA2L_FUNCTION* f, uint32_t depth) {
-    Touch(f->GetName());
-    Touch(f->GetLongIdentifier());
-    Touch(f->GetFunctionVersion());
-    uint32_t d = depth + 1;
-    List([&] { return f->GetDefCharacteristicCount(); }, [&](int32_t i) { return f->GetDefCharacteristicName(i); },
-         [&](int32_t i) {
-           Visit(f->GetDefCharacteristic(i), d);
-           Visit(f->GetDefAxisPts(i), d);
-         });
-    List([&] { return f->GetInMeasurementCount(); }, [&](int32_t i) { return f->GetInMeasurementName(i); },
-         [&](int32_t i) { Visit(f->GetInMeasurement(i), d); });
-    List([&] { return f->GetLocMeasurementCount(); }, [&](int32_t i) { return f->GetLocMeasurementName(i); },
-         [&](int32_t i) { Visit(f->GetLocMeasurement(i), d); });
-    List([&] { return f->GetOutMeasurementCount(); }, [&](int32_t i) { return f->GetOutMeasurementName(i); },
-         [&](int32_t i) { Visit(f->GetOutMeasurement(i), d); });
-    List([&] { return f->GetRefCharacteristicCount(); }, [&](int32_t i) { return f->GetRefCharacteristicName(i); },
-         [&](int32_t i) {
-           Visit(f->GetRefCharacteristic(i), d);
-           Visit(f->GetRefAxisPts(i), d);
-         });
-    List([&] { return f->GetSubFunctionCount(); }, [&](int32_t i) { return f->GetSubFunctionName(i); },
-         [&](int32_t i) { Visit(f->GetSubFunction(i), d); });
-  }
-
-  void Body(IfcA2L_MOD_PAR* p, uint32_t depth) {
-    Touch(p->GetComment());
-    Touch(p->GetVersion());
-    Touch(p->GetSupplier());
-    Touch(p->GetCustomer());
-    Touch(p->GetCustomerNo());
-    Touch(p->GetUser());
-    Touch(p->GetPhoneNo());
-    Touch(p->GetEcu());
-    Touch(p->GetCpuType());
-    Touch(p->GetEpk());
-    uint32_t n = p->GetAddrEpkCount();
-    uint32_t address;
-    for (uint32_t i = 0; i <= n && i < 16; ++i) Rc(p->GetAddrEpk(i, &address), "MOD_PAR GetAddrEpk");
-    uint16_t interfaces;
-    Rc(p->GetNoOfInterfaces(&interfaces), "MOD_PAR GetNoOfInterfaces");
-    int32_t offset;
-    Rc(p->GetEcuCalibrationOffset(&offset), "MOD_PAR GetEcuCalibrationOffset");
-    Check(p->GetNameEnumerator(nullptr) == nullptr, "MOD_PAR GetNameEnumerator(null) gave an object");
-    std::vector<const char*> methods;
-    for (const char* kw : {"MEMORY_SEGMENT", "MEMORY_LAYOUT", "CALIBRATION_METHOD", "SYSTEM_CONSTANT", ""}) {
-      std::vector<const char*> names = Names(p->GetNameEnumerator(kw));
-      if (!std::strcmp(kw, "CALIBRATION_METHOD")) methods = names;
-    }
-    uint32_t d = depth + 1;
-    n = p->GetMemorySegmentCount();
-    for (uint32_t i = 0; i <= n && i < 32 && Budget(); ++i) Visit(p->GetMemorySegment(i), d);
-    n = p->GetMemoryLayoutCount();
-    for (uint32_t i = 0; i <= n && i < 32 && Budget(); ++i) Visit(p->GetMemoryLayout(i), d);
-    for (size_t i = 0; i < methods.size() && i < 8; ++i) Visit(p->GetCalibrationMethod(methods[i]), d);
-    Visit(p->GetCalibrationMethod(nullptr), d);
-    Visit(p->GetCalibrationMethod(""), d);
-  }
-
-  void Body(IfcA2L_MEMORY_SEGMENT* s, uint32_t depth) {
-    Touch(s->GetName());
-    Touch(s->GetLongIdentifier());
-    const char* k = nullptr;
-    TA2LMSegPrgType prg;
-    EnumRc(s->GetPrgType(&prg, &k), k, "MEMORY_SEGMENT GetPrgType");
-    TA2LMSegMemType mem;
-    EnumRc(s->GetMemoryType(&mem, &k), k, "MEMORY_SEGMENT GetMemoryType");
-    TA2LMSegAttribute attribute;
-    EnumRc(s->GetAttribute(&attribute, &k), k, "MEMORY_SEGMENT GetAttribute");
-    uint32_t u;
-    Rc(s->GetAddress(&u), "MEMORY_SEGMENT GetAddress");
-    Rc(s->GetSize(&u), "MEMORY_SEGMENT GetSize");
-    int32_t offsets[5];
-    Rc(s->GetOffsets(offsets), "MEMORY_SEGMENT GetOffsets");
-    Visit(s->GetSegment(), depth + 1);
-    uint32_t n = s->GetAddressMappingCount();
-    for (uint32_t i = 0; i <= n && i < 16; ++i) {
-      TA2LAddrMapping mapping;
-      Rc(s->GetAddressMapping(i, &mapping), "MEMORY_SEGMENT GetAddressMapping");
-    }
-  }
-
-  void Body(IfcA2L_MEMORY_LAYOUT* l, uint32_t) {
-    const char* k = nullptr;
-    TA2LPrgType prg;
-    EnumRc(l->GetPrgType(&prg, &k), k, "MEMORY_LAYOUT GetPrgType");
-    uint32_t u;
-    Rc(l->GetAddress(&u), "MEMORY_LAYOUT GetAddress");
-    Rc(l->GetSize(&u), "MEMORY_LAYOUT GetSize");
-    int32_t offsets[5];
-    Rc(l->GetOffsets(offsets), "MEMORY_LAYOUT GetOffsets");
-  }
-
-  void Body(IfcA2L_CALIBRATION_METHOD* m, uint32_t) {
-    Touch(m->GetMethod());
-    uint32_t version;
-    Rc(m->GetVersion(&version), "CALIBRATION_METHOD GetVersion");
-    Check(m->Reserved1() == A2L_OK, "CALIBRATION_METHOD Reserved1");
-    Check(m->Reserved2() == A2L_E_ABSENT, "CALIBRATION_METHOD Reserved2");
-  }
 
   void Body(IfcA2L_VAR_CRITERION_OBJECT_LIST* l, uint32_t depth) {
     uint32_t n = l->GetCriterionCount();
@@ -903,154 +515,18 @@ class Walker {
       }
     }
     for (uint32_t i = 0; i <= n && i < 8; ++i)
-      for (double raw : {0.0, 1.0, 2.0, -1.0, 1e300}) {
+      for (double raw : {0.0, 1.0, 2.0, -1.0, 1e12, 1e300}) {
         l->SetCriterionValue(i, raw);
         Rc(l->GetAddress(&address), "VAR_CRITERION GetAddress");
       }
     l->SetCriterionValue(UINT32_MAX, 0);
-  }
-
-  // --- protocol objects ------------------------------------------------------
-
-  void Body(IfcA2L_PROTOCOL_LAYER* p, uint32_t) {
-    uint16_t version;
-    Rc(p->GetVersion(&version), "PROTOCOL_LAYER GetVersion");
-    TA2LProtocolLayerInfo info;
-    Rc(p->GetParameters(&info), "PROTOCOL_LAYER GetParameters");
-    Touch(info.ByteOrderKeyword), Touch(info.AddressGranularityKeyword);
-    for (uint32_t i = 0; i < 64; ++i) {
-      int32_t code = 0;
-      const char* text = nullptr;
-      Rc(p->GetOptionalCmd(i, &code, &text), "PROTOCOL_LAYER GetOptionalCmd");
-      Touch(text);
-      if (!text) break;
-    }
-    Touch(p->GetSeedAndKeyExternalFunction());
-    TA2LCommModeInfo mode;
-    Rc(p->GetCommunicationMode(&mode), "PROTOCOL_LAYER GetCommunicationMode");
-  }
-
-  void Body(IfcA2L_DAQ* q, uint32_t depth) {
-    TA2LDaqInfo info;
-    Rc(q->GetParameters(&info), "DAQ GetParameters");
-    Touch(info.ConfigTypeKeyword), Touch(info.OptimisationTypeKeyword), Touch(info.AddressExtensionKeyword);
-    Touch(info.IdentificationFieldTypeKeyword), Touch(info.GranularityOdtEntrySizeDaqKeyword);
-    Touch(info.OverloadIndicationKeyword);
-    Flag(q->IsPrescalerSupported(), "DAQ IsPrescalerSupported");
-    Flag(q->IsResumeSupported(), "DAQ IsResumeSupported");
-    Flag(q->IsPidOffSupported(), "DAQ IsPidOffSupported");
-    TA2LStimInfo stim;
-    Rc(q->GetStimParameters(&stim), "DAQ GetStimParameters");
-    Touch(stim.GranularityOdtEntrySizeStimKeyword);
-    Visit(q->GetTimestampSupported(), depth + 1);
-    uint32_t n = q->GetDaqListCount();
-    for (uint32_t i = 0; i <= n && i < 32 && Budget(); ++i) Visit(q->GetDaqList(i), depth + 1);
-    n = q->GetEventCount();
-    for (uint32_t i = 0; i <= n && i < 32 && Budget(); ++i) Visit(q->GetEvent(i), depth + 1);
-    Visit(q->GetEvent(UINT32_MAX), depth + 1);
-  }
-
-  void Body(IfcA2L_TIMESTAMP_SUPPORTED* t, uint32_t) {
-    TA2LTimestampInfo info;
-    Rc(t->GetParameters(&info), "TIMESTAMP GetParameters");
-    Touch(info.TimestampSizeKeyword), Touch(info.TimestampUnitKeyword);
-    Flag(t->IsTimestampFixed(), "TIMESTAMP IsTimestampFixed");
-  }
-
-  void Body(IfcA2L_EVENT* e, uint32_t) {
-    TA2LEventInfo info;
-    Rc(e->GetParameters(&info), "EVENT GetParameters");
-    Touch(info.Name), Touch(info.ShortName), Touch(info.EventTypeKeyword);
-    int32_t consistency;
-    const char* k = nullptr;
-    EnumRc(e->GetConsistency(&consistency, &k), k, "EVENT GetConsistency");
-  }
-
-  void Body(IfcA2L_ODT* o, uint32_t) {
-    uint8_t number;
-    Rc(o->GetOdtNumber(&number), "ODT GetOdtNumber");
-    uint32_t n = o->GetOdtEntryCount();
-    for (uint32_t i = 0; i <= n && i < 64; ++i) {
-      TA2LOdtEntryInfo info;
-      Rc(o->GetOdtEntry(i, &info), "ODT GetOdtEntry");
-    }
-  }
-
-  void Body(IfcA2L_DAQ_LIST* l, uint32_t depth) {
-    uint16_t u16;
-    uint8_t u8;
-    int32_t type;
-    const char* k = nullptr;
-    Rc(l->GetDaqListNumber(&u16), "DAQ_LIST GetDaqListNumber");
-    EnumRc(l->GetDaqListType(&type, &k), k, "DAQ_LIST GetDaqListType");
-    Rc(l->GetMaxOdt(&u8), "DAQ_LIST GetMaxOdt");
-    Rc(l->GetMaxOdtEntries(&u8), "DAQ_LIST GetMaxOdtEntries");
-    Rc(l->GetFirstPid(&u8), "DAQ_LIST GetFirstPid");
-    Rc(l->GetEventFixed(&u16), "DAQ_LIST GetEventFixed");
-    Visit(l->GetFixedEvent(), depth + 1);
-    uint32_t n = l->GetOdtCount();
-    for (uint32_t i = 0; i <= n && i < 32 && Budget(); ++i) Visit(l->GetOdt(i), depth + 1);
-  }
-
-  void Body(IfcA2L_PAG* p, uint32_t) {
-    TA2LPagInfo info;
-    Rc(p->GetParameters(&info), "PAG GetParameters");
-    Flag(p->IsFreezeSupported(), "PAG IsFreezeSupported");
-  }
-
-  void Body(IfcA2L_SECTOR* s, uint32_t) {
-    TA2LSectorInfo info;
-    Rc(s->GetParameters(&info), "SECTOR GetParameters");
-    Touch(info.Name);
-  }
-
-  void Body(IfcA2L_PGM* p, uint32_t depth) {
-    TA2LPgmInfo info;
-    Rc(p->GetParameters(&info), "PGM GetParameters");
-    Touch(info.PgmModeKeyword);
-    TA2LCommModeInfo mode;
-    Rc(p->GetCommunicationMode(&mode), "PGM GetCommunicationMode");
-    uint32_t n = p->GetSectorCount();
-    for (uint32_t i = 0; i <= n && i < 32 && Budget(); ++i) Visit(p->GetSector(i), depth + 1);
-  }
-
-  void Body(IfcA2L_PAGE* p, uint32_t) {
-    uint8_t u8;
-    const char* k = nullptr;
-    Rc(p->GetPageNumber(&u8), "PAGE GetPageNumber");
-    TXCP_ECU_ACCESS_MODE ecu;
-    EnumRc(p->GetEcuAccess(&ecu, &k), k, "PAGE GetEcuAccess");
-    TXCP_READ_ACCESS_MODE read;
-    EnumRc(p->GetXcpReadAccess(&read, &k), k, "PAGE GetXcpReadAccess");
-    TXCP_WRITE_ACCESS_MODE write;
-    EnumRc(p->GetXcpWriteAccess(&write, &k), k, "PAGE GetXcpWriteAccess");
-    Rc(p->GetInitSegment(&u8), "PAGE GetInitSegment");
-  }
-
-  void Body(IfcA2L_ADDRESS_MAPPING* m, uint32_t) {
-    uint32_t u;
-    Rc(m->GetSourceAddress(&u), "ADDRESS_MAPPING GetSourceAddress");
-    Rc(m->GetDestinationAddress(&u), "ADDRESS_MAPPING GetDestinationAddress");
-    Rc(m->GetLength(&u), "ADDRESS_MAPPING GetLength");
-  }
-
-  void Body(IfcA2L_SEGMENT* s, uint32_t depth) {
-    TA2LSegmentInfo info;
-    Rc(s->GetParameters(&info), "SEGMENT GetParameters");
-    TXCP_CHECKSUM_ENUM checksum;
-    const char* k = nullptr;
-    EnumRc(s->GetChecksumType(&checksum, &k), k, "SEGMENT GetChecksumType");
-    uint32_t u;
-    Rc(s->GetMaxBlockSize(&u), "SEGMENT GetMaxBlockSize");
-    Touch(s->GetExternalFunction());
-    uint32_t n = s->GetPageCount();
-    for (uint32_t i = 0; i <= n && i < 32 && Budget(); ++i) Visit(s->GetPage(i), depth + 1);
-    n = s->GetAddressMappingCount();
-    for (uint32_t i = 0; i <= n && i < 32 && Budget(); ++i) Visit(s->GetAddressMapping(i), depth + 1);
-    Rc(s->GetPgmVerify(&u), "SEGMENT GetPgmVerify");
+    Rc(l->GetAddress(nullptr), "VAR_CRITERION GetAddress(null)");
   }
 
   // --- objects of the accessor catalogue (hostkit/catalogue.h) ------------------
+
+  // Value-pair arrays are sized from the count the object reports.
+  static size_t Entries(int16_t count) { return count > 0 ? static_cast<size_t>(count) : 1; }
 
   template <class T>
     requires hostkit::kCatalogued<T>
@@ -1068,9 +544,11 @@ class Walker {
   }
 
   // "INTERFACE key" for a problem with a row of T.
-  template <class T>
-  static std::string Where(T*, const char* key) {
-    return std::string(hostkit::Catalogue<T>::kInterface) + " " + key;
+  // How far a list is read: its row's bound, or whole.
+  uint32_t Bound(uint32_t rowLimit) const { return limits_.exhaustive ? INT32_MAX : rowLimit; }
+  static std::string Where(IfcA2L_Base* o, const char* key) {
+    const char* name = o->GetInterfaceName();
+    return std::string(name ? name : "(null)") + " " + key;
   }
   template <class T>
   void RowRc(T* o, int32_t rc, const char* key) {
@@ -1083,15 +561,18 @@ class Walker {
 
  public:
   // The checks of each shape of row.
+  // Accessors with out-arguments are asked with null ones too.
   template <class T, class V>
   void operator()(T* o, const hostkit::Number<T, V>& row) {
     V value;
     RowRc(o, (o->*row.get)(&value), row.key);
+    RowRc(o, (o->*row.get)(nullptr), row.key);
   }
   template <class T>
   void operator()(T* o, const hostkit::Version<T>& row) {
     uint16_t version;
     RowRc(o, (o->*row.get)(&version), row.key);
+    RowRc(o, (o->*row.get)(nullptr), row.key);
   }
   template <class T, class V>
   void operator()(T* o, const hostkit::Plain<T, V>& row) {
@@ -1103,6 +584,7 @@ class Walker {
   void operator()(T* o, const hostkit::FlaggedNumber<T, V>& row) {
     V value;
     RowFlag(o, (o->*row.get)(&value), row.key);
+    RowFlag(o, (o->*row.get)(nullptr), row.key);
   }
   template <class T, class E>
   void operator()(T* o, const hostkit::Enumeration<T, E>& row) {
@@ -1110,6 +592,7 @@ class Walker {
     const char* keyword = nullptr;
     RowRc(o, (o->*row.get)(&value, &keyword), row.key);
     Touch(keyword);
+    RowRc(o, (o->*row.get)(nullptr, nullptr), row.key);
   }
   template <class T>
   void operator()(T* o, const hostkit::Text<T>& row) {
@@ -1123,11 +606,16 @@ class Walker {
   void operator()(T* o, const hostkit::Object<T, C>& row) {
     Visit((o->*row.get)(), rowDepth_ + 1);
   }
+  template <class T, class C, class S>
+  void operator()(T* o, const hostkit::Label<T, C, S>& row) {
+    Visit((o->*row.get)(), rowDepth_ + 1);
+  }
   // Lists: every item and one past the count (which must give nothing usable).
   template <class T, class C>
   void operator()(T* o, const hostkit::ObjectList<T, C>& row) {
     const uint32_t n = (o->*row.count)(), depth = rowDepth_;
-    for (uint32_t i = 0; i <= n && i < row.limit && Budget(); ++i) Visit((o->*row.get)(i), depth + 1);
+    for (uint32_t i = 0; i <= n && i < Bound(row.limit) && Budget(); ++i) Visit((o->*row.get)(i), depth + 1);
+    if (row.farEnd) Visit((o->*row.get)(UINT32_MAX), depth + 1);
   }
   template <class T, class C>
   void operator()(T* o, const hostkit::ReferenceList<T, C>& row) {
@@ -1137,17 +625,281 @@ class Walker {
   void operator()(T* o, const hostkit::NumberList<T, V>& row) {
     const uint32_t n = (o->*row.count)();
     V value;
-    for (uint32_t i = 0; i <= n && i < row.limit; ++i) RowRc(o, (o->*row.get)(i, &value), row.key);
+    for (uint32_t i = 0; i <= n && i < Bound(row.limit); ++i) RowRc(o, (o->*row.get)(i, &value), row.key);
   }
+  template <class T, class V>
+  void operator()(T* o, const hostkit::DottedPair<T, V>& row) {
+    V first, second;
+    RowRc(o, (o->*row.get)(&first, &second), row.key);
+  }
+  template <class T, class V>
+  void operator()(T* o, const hostkit::NumberPair<T, V>& row) {
+    V first, second;
+    RowRc(o, (o->*row.get)(&first, &second), row.keys[0]);
+  }
+  // Occurrences: the first few, and far past any count.
+  template <class T, class V, class W>
+  void operator()(T* o, const hostkit::Occurrences<T, V, W>& row) {
+    V value;
+    for (uint32_t occurrence : {0u, 1u, 2u, 1000u, UINT32_MAX}) RowRc(o, (o->*row.get)(occurrence, &value), row.key);
+  }
+  template <class T>
+  void operator()(T* o, const hostkit::TextTriple<T>& row) {
+    const char *a = nullptr, *b = nullptr, *c = nullptr;
+    RowRc(o, (o->*row.get)(&a, &b, &c), row.key);
+    Touch(a), Touch(b), Touch(c);
+  }
+  template <class T>
+  void operator()(T* o, const hostkit::Keyword<T>& row) {
+    const char* text = nullptr;
+    RowRc(o, (o->*row.get)(&text), row.key);
+    Touch(text);
+  }
+  template <class T>
+  void operator()(T*, const hostkit::Constant<T>&) {}
+  template <class T>
+  void operator()(T* o, const hostkit::GivenName<T>& row) {
+    Touch((o->*row.get)());
+  }
+  template <class T, class V, class W>
+  void operator()(T* o, const hostkit::NumberAs<T, V, W>& row) {
+    V value;
+    RowRc(o, (o->*row.get)(&value), row.key);
+    RowRc(o, (o->*row.get)(nullptr), row.key);
+  }
+  template <class T>
+  void operator()(T* o, const hostkit::LimitPair<T>& row) {
+    double lower, upper;
+    RowRc(o, (o->*row.get)(&lower, &upper), row.key);
+    RowRc(o, (o->*row.get)(nullptr, nullptr), row.key);
+  }
+  template <class T>
+  void operator()(T* o, const hostkit::MatrixDim<T>& row) {
+    uint32_t x, y, z;
+    RowRc(o, (o->*row.get)(&x, &y, &z), row.key);
+    RowRc(o, (o->*row.get)(nullptr, nullptr, nullptr), row.key);
+  }
+  template <class T, class C>
+  void operator()(T* o, const hostkit::WrittenName<T, C>& row) {
+    Visit((o->*row.get)(), rowDepth_ + 1);
+  }
+  // The object is another row's.
+  template <class T, class C>
+  void operator()(T*, const hostkit::ObjectText<T, C>&) {}
+  template <class T, class C>
+  void operator()(T* o, const hostkit::WrittenNameList<T, C>& row) {
+    (*this)(o, static_cast<const hostkit::ObjectList<T, C>&>(row));
+  }
+  // Rows written under a condition (When, Alone): checked always.
+  template <class T, class W>
+    requires requires(const W& w) { w.row; }
+  void operator()(T* o, const W& wrapper) {
+    (*this)(o, wrapper.row);
+  }
+  // Tables: arrays sized from the count the object reports; the texts
+  // readable.
+  template <class T, class B>
+  void operator()(T* o, const hostkit::ValuePairs<T, B>& row) {
+    int16_t count = 0;
+    RowRc(o, (o->*row.count)(&count), row.key);
+    std::vector<double> in(Entries(count));
+    std::vector<B> out(Entries(count), B{});
+    const int32_t rc = (o->*row.get)(in.data(), out.data());
+    RowRc(o, rc, row.key);
+    if constexpr (std::is_same_v<B, const char*>)
+      if (rc == A2L_OK)
+        for (const char* text : out) Touch(text);
+    RowRc(o, (o->*row.count)(nullptr), row.key);
+    RowRc(o, (o->*row.get)(nullptr, nullptr), row.key);
+  }
+  template <class T>
+  void operator()(T* o, const hostkit::ValueTriples<T>& row) {
+    int16_t count = 0;
+    RowRc(o, (o->*row.count)(&count), row.key);
+    const size_t n = Entries(count);
+    std::vector<double> lower(n), upper(n);
+    std::vector<uint8_t> lowerIsInteger(n), upperIsInteger(n);
+    std::vector<const char*> texts(n, nullptr);
+    if ((o->*row.get)(lower.data(), upper.data(), lowerIsInteger.data(), upperIsInteger.data(), texts.data()) == A2L_OK)
+      for (const char* text : texts) Touch(text);
+    RowRc(o, (o->*row.get)(lower.data(), upper.data(), nullptr, nullptr, texts.data()), row.key);
+    RowRc(o, (o->*row.get)(nullptr, nullptr, nullptr, nullptr, nullptr), row.key);
+  }
+  template <class T, class C>
+  void operator()(T* o, const hostkit::Reference<T, C>& row) {
+    Visit((o->*row.get)(), rowDepth_ + 1);
+  }
+  // What the module looks up is the module walk's.
+  template <class T, class M, class C>
+  void operator()(T*, const hostkit::Lookup<T, M, C>&) {}
+  template <class T>
+  void operator()(T* o, const hostkit::AxisLetter<T>& row) {
+    const int32_t letter = (o->*row.get)();
+    bool known = letter == 0;
+    for (const char* l = row.letters; *l; ++l) known = known || letter == *l;
+    if (!known) Problem(Where(o, row.key) + " not an axis letter");
+  }
+  // Axes: every axis letter and letters that name no axis.
+  template <class T, class C>
+  void operator()(T* o, const hostkit::Axes<T, C>& row) {
+    for (int32_t letter : kLetters) Visit((o->*row.get)(letter), rowDepth_ + 1);
+  }
+  // Value lists: a few counts, and the arguments that are invalid.
+  template <class T>
+  void operator()(T* o, const hostkit::ValueList<T>& row) {
+    double values[40];
+    for (int16_t n : {int16_t(1), int16_t(3), int16_t(40)}) RowRc(o, (o->*row.get)(values, n), row.key);
+    std::vector<double> most(INT16_MAX);
+    RowRc(o, (o->*row.get)(most.data(), INT16_MAX), row.key);
+    Check((o->*row.get)(nullptr, 1) == A2L_E_INVALID_ARGUMENT, "value list (null) not an invalid argument");
+    Check((o->*row.get)(values, 0) == A2L_E_INVALID_ARGUMENT, "value list of 0 not an invalid argument");
+    Check((o->*row.get)(values, -5) == A2L_E_INVALID_ARGUMENT, "value list of -5 not an invalid argument");
+  }
+  template <class T, class L>
+  void operator()(T* o, const hostkit::VariantCoding<T, L>& row) {
+    Touch((o->*row.name)());
+    Visit((o->*row.get)(), rowDepth_ + 1);
+  }
+  // Members by index: from -1 to one past the count (at most 16).
+  template <class T, class... G>
+  void operator()(T* o, const hostkit::Members<T, G...>& row) {
+    const uint32_t n = (o->*row.count)(), depth = rowDepth_;
+    const uint32_t last = n < Bound(16) ? n : Bound(16);
+    for (int32_t i = -1; i <= static_cast<int32_t>(last) && Budget(); ++i) {
+      Touch((o->*row.name)(i));
+      std::apply([&](const auto&... get) { (Visit((o->*get)(i), depth + 1), ...); }, row.getters);
+    }
+  }
+  template <class T>
+  void operator()(T* o, const hostkit::Offsets<T>& row) {
+    int32_t offsets[5];
+    RowRc(o, (o->*row.get)(offsets), row.key);
+    RowRc(o, (o->*row.get)(nullptr), row.key);
+  }
+  template <class T, class C>
+  void operator()(T* o, const hostkit::Parts<T, C>& row) {
+    (*this)(o, static_cast<const hostkit::ObjectList<T, C>&>(row));
+  }
+  // By name: the first names the enumerator hands out, null and "".
+  template <class T, class E, class C>
+  void operator()(T* o, const hostkit::ByName<T, E, C>& row) {
+    const std::vector<const char*> names = Names((o->*row.names)(row.kind));
+    const uint32_t depth = rowDepth_;
+    for (size_t i = 0; i < names.size() && i < Bound(row.limit); ++i) Visit((o->*row.get)(names[i]), depth + 1);
+    Visit((o->*row.get)(nullptr), depth + 1);
+    Visit((o->*row.get)(""), depth + 1);
+  }
+  // Name enumerators: every kind, null, and the getter with the first names
+  // of each.
+  template <class T, class E, class C>
+  void operator()(T* o, const hostkit::NameEnumerators<T, E, C>& row) {
+    if (E* none = (o->*row.names)(nullptr)) {
+      Problem(Where(o, "name enumerator of null gave an object"));
+      none->Release();
+    }
+    const uint32_t depth = rowDepth_;
+    for (const char* kind : row.kinds) {
+      const std::vector<const char*> names = Names((o->*row.names)(kind));
+      for (size_t i = 0; i < names.size() && i < Bound(8) && Budget(); ++i) Visit((o->*row.get)(names[i]), depth + 1);
+    }
+  }
+  template <class T>
+  void operator()(T* o, const hostkit::Fixed<T>& row) {
+    if ((o->*row.get)() != row.result) Problem(Where(o, row.key) + " not its fixed result");
+  }
+  // Records: the result code, and every text field readable.
+  template <class T, class S, class... F>
+  void operator()(T* o, const hostkit::Record<T, S, F...>& row) {
+    S record{};
+    RowRc(o, (o->*row.get)(&record), row.key ? row.key : "record");
+    TouchFields(record, row.fields);
+    RowRc(o, (o->*row.get)(nullptr), row.key ? row.key : "record");
+  }
+  template <class T, class S, class... F>
+  void operator()(T* o, const hostkit::RecordList<T, S, F...>& row) {
+    const uint32_t n = (o->*row.count)();
+    for (uint32_t i = 0; i <= n && i < Bound(row.limit); ++i) {
+      S record{};
+      RowRc(o, (o->*row.get)(i, &record), row.key);
+      TouchFields(record, row.fields);
+      RowRc(o, (o->*row.get)(i, nullptr), row.key);
+    }
+    S record{};
+    if (row.farEnd) RowRc(o, (o->*row.get)(UINT32_MAX, &record), row.key);
+  }
+  // Letter rows: every axis letter and letters that name no axis.
+  template <class T, class... R>
+  void operator()(T* o, const hostkit::Letters<T, R...>& row) {
+    for (int32_t letter : kLetters) std::apply([&](const auto&... r) { (LetterRow(o, letter, r), ...); }, row.rows);
+  }
+  // Indexed: every index of a data type, and some that are none.
+  template <class T, class I, class V>
+  void operator()(T* o, const hostkit::Indexed<T, I, V>& row) {
+    V value;
+    if constexpr (std::is_signed_v<I>) {
+      for (I index = -1; index <= 10; ++index) RowRc(o, (o->*row.get)(index, &value), row.key);
+      RowRc(o, (o->*row.get)(0, nullptr), row.key);
+    } else {
+      for (I index = 0; index <= 10; ++index) RowRc(o, (o->*row.get)(index, &value), row.key);
+      RowRc(o, (o->*row.get)(UINT32_MAX, &value), row.key);
+    }
+  }
+  // The object is another row's.
+  template <class T, class C>
+  void operator()(T*, const hostkit::Embedded<T, C>&) {}
+  template <class T>
+  void operator()(T* o, const hostkit::KeywordSequence<T>& row) {
+    for (uint32_t i = 0; i < Bound(row.limit); ++i) {
+      int32_t code = 0;
+      const char* text = nullptr;
+      RowRc(o, (o->*row.get)(i, &code, &text), row.key);
+      RowRc(o, (o->*row.get)(i, nullptr, nullptr), row.key);
+      Touch(text);
+      if (!text) break;
+    }
+  }
+  template <class T, class M>
+  void operator()(T* o, const hostkit::CommunicationMode<T, M>& row) {
+    M mode;
+    RowRc(o, (o->*row.get)(&mode), row.key);
+    RowRc(o, (o->*row.get)(nullptr), row.key);
+  }
+
+ private:
+  template <class T, class S, class... F>
+  void LetterRow(T* o, int32_t letter, const hostkit::LetterRecord<T, S, F...>& row) {
+    S record{};
+    RowRc(o, (o->*row.get)(letter, &record), row.key);
+    TouchFields(record, row.fields);
+    RowRc(o, (o->*row.get)(letter, nullptr), row.key);
+  }
+  template <class T, class S, class V>
+  void LetterRow(T* o, int32_t letter, const hostkit::LetterValue<T, S, V>& row) {
+    S record;
+    RowRc(o, (o->*row.get)(letter, &record), row.key);
+    RowRc(o, (o->*row.get)(letter, nullptr), row.key);
+  }
+  template <class S, class... F>
+  void TouchFields(const S& record, const std::tuple<F...>& fields) {
+    std::apply([&](const auto&... field) { (TouchField(record, field), ...); }, fields);
+  }
+  template <class S>
+  void TouchField(const S& record, const hostkit::RecordText<S>& field) {
+    Touch(record.*field.member);
+  }
+  template <class S, class Field>
+  void TouchField(const S&, const Field&) {}
 
  private:
   Limits limits_;
   bool keep_;
   IfcA2L_ECU* module_ = nullptr;
   std::vector<const char*> instances_;
+  std::vector<std::string> extraInstances_;
   std::vector<std::string> problems_;
   std::vector<IfcA2L_Base*> kept_;
   std::vector<std::string> kinds_;
+  std::vector<uint64_t> created_;  // per kind
   uint64_t objects_ = 0;
   uint64_t touched_ = 0;
   uint32_t rowDepth_ = 0;  // depth of the catalogued object being walked
