@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets and runs each for SECONDS (default 60). Fails when a
+# Builds the fuzz targets and runs them side by side for SECONDS (default 60). Fails when a
 # target finds a crash, a leak, undefined behaviour, a timeout or a broken
 # invariant; the input is kept under build/fuzz/findings/.
 #   bash fuzz/run.sh 60      # CI
@@ -18,14 +18,24 @@ printf '/begin MEASUREMENT inc_meas "" UBYTE NO_COMPU_METHOD 0 0 0 255 /end MEAS
 seeds=("$root/tests/data")
 [ -d "$root/../shared/corpus" ] && seeds+=("$root/../shared/corpus")
 
-status=0
-for target in fuzz_load fuzz_roundtrip fuzz_tools; do
+# The three targets run side by side (each in a scratch folder of its own);
+# their results are reported in order once all have ended.
+targets=(fuzz_load fuzz_roundtrip fuzz_tools)
+pids=()
+for target in "${targets[@]}"; do
   corpus="$out/corpus/$target"
   mkdir -p "$corpus"
-  log="$out/$target.log"
   (cd "$out/work" && "$out/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 -max_len="${FUZZ_MAX_LEN:-16384}" \
     -dict="$root/fuzz/a2l.dict" -close_fd_mask=1 -print_final_stats=1 \
-    -artifact_prefix="$out/findings/$target-" "$corpus" "${seeds[@]}") >"$log" 2>&1
+    -artifact_prefix="$out/findings/$target-" "$corpus" "${seeds[@]}") >"$out/$target.log" 2>&1 &
+  pids+=($!)
+done
+status=0
+for i in "${!targets[@]}"; do
+  target=${targets[$i]}
+  corpus="$out/corpus/$target"
+  log="$out/$target.log"
+  wait "${pids[$i]}"
   rc=$?
   runs=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | tail -1)
   cov=$(grep -E '^#[0-9]+' "$log" | tail -1 | grep -o 'cov: [0-9]* ft: [0-9]*')
