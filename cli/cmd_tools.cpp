@@ -212,13 +212,13 @@ std::string IntermediateFile(const std::string& output) {
 int ScrambleWithTexts(const ToolOptions& options, const ToolFiles& files, uint64_t* replaced) {
   const std::string intermediate = IntermediateFile(files.out());
   if (intermediate.empty()) return files.Finish(options, A2L_E_SOURCE);
-  int32_t result = A2LFileScrambler(files.in().c_str(), intermediate.c_str());
-  if (result == A2L_OK && !WriteNeutralTexts(intermediate, files.out(), replaced)) {
-    ::unlink(intermediate.c_str());
+  const int32_t result = A2LFileScrambler(files.in().c_str(), intermediate.c_str());
+  const bool written = result != A2L_OK || WriteNeutralTexts(intermediate, files.out(), replaced);
+  ::unlink(intermediate.c_str());
+  if (!written) {
     std::cerr << "varnel: " << options.output << ": cannot write the file with neutral texts\n";
     return kExitLoad;
   }
-  ::unlink(intermediate.c_str());
   return files.Finish(options, result);
 }
 

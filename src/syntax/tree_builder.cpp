@@ -69,10 +69,10 @@ bool ToA2LParserTT::Parse() {
   }
   // So does an input that ends inside a construct.
   if (ok && (stack_.size() > 1 || state_ == State::AfterBegin || state_ == State::AfterEnd || state_ == State::A2ml)) {
-    errorReason_ = state_ == State::A2ml   ? "end of input inside the A2ML section"
+    errorReason_ = state_ == State::A2ml         ? "end of input inside the A2ML section"
                    : state_ == State::AfterBegin ? "end of input after /begin"
-                   : state_ == State::AfterEnd ? "end of input after /end"
-                                 : "end of input inside a block";
+                   : state_ == State::AfterEnd   ? "end of input after /end"
+                                                 : "end of input inside a block";
     stoppedAtEnd_ = true;
     ok = false;
   }
@@ -81,8 +81,7 @@ bool ToA2LParserTT::Parse() {
 }
 
 SourcePosition ToA2LParserTT::ErrorPosition() const {
-  const SourcePosition& start = CurrentToken().start;
-  return stoppedAtEnd_ ? source_->EndPosition() : start;
+  return stoppedAtEnd_ ? source_->EndPosition() : CurrentToken().start;
 }
 
 void ToA2LParserTT::MarkLastNode(ToA2LNodeBase* node) {

@@ -134,22 +134,22 @@ bool ToA2L_XFormat_FileScrambler::PreviousIs(uint32_t pos, const char* keyword) 
   return previous && previous->IsIdentifier() && previous->TextIs(keyword);
 }
 
-size_t ToA2L_XFormat_FileScrambler::TryObject(int first, const ToA2LNodeBase* identifier, char* buffer) const {
+size_t ToA2L_XFormat_FileScrambler::TryObject(int first, char* buffer) const {
   using K = ToA2L_ScrambleNames;
-  size_t n = Try(first, identifier, buffer);
+  size_t n = Try(first, buffer);
   for (int kind : {K::kMeasurement, K::kCharacteristic, K::kAxisPts})
-    if (!n && kind != first) n = Try(kind, identifier, buffer);
+    if (!n && kind != first) n = Try(kind, buffer);
   if (n || names_->IsUnrenamedObject(name_, hash_)) return n;
   for (int kind : {K::kGroup, K::kFunction})
-    if (!n && kind != first) n = Try(kind, identifier, buffer);
+    if (!n && kind != first) n = Try(kind, buffer);
   return n;
 }
 
-size_t ToA2L_XFormat_FileScrambler::TryTable(const ToA2LNodeBase* identifier, char* buffer) const {
+size_t ToA2L_XFormat_FileScrambler::TryTable(char* buffer) const {
   using K = ToA2L_ScrambleNames;
-  size_t n = Try(K::kCompuTab, identifier, buffer);
-  if (!n) n = Try(K::kCompuVtab, identifier, buffer);
-  if (!n) n = Try(K::kCompuVtabRange, identifier, buffer);
+  size_t n = Try(K::kCompuTab, buffer);
+  if (!n) n = Try(K::kCompuVtab, buffer);
+  if (!n) n = Try(K::kCompuVtabRange, buffer);
   return n;
 }
 
@@ -164,13 +164,13 @@ size_t ToA2L_XFormat_FileScrambler::Rename(ToA2LNodeBase* identifier, char* buff
   // Rules that do not depend on the position.
   switch (rule_) {
     case kFunctionList:
-      return TryObject(K::kFunction, identifier, buffer);
+      return TryObject(K::kFunction, buffer);
     case kGroupList:
-      return TryObject(K::kGroup, identifier, buffer);
+      return TryObject(K::kGroup, buffer);
     case kMeasurementList:
-      return TryObject(K::kMeasurement, identifier, buffer);
+      return TryObject(K::kMeasurement, buffer);
     case kCharacteristicList:
-      return TryObject(K::kCharacteristic, identifier, buffer);
+      return TryObject(K::kCharacteristic, buffer);
     default:
       break;
   }
@@ -178,51 +178,51 @@ size_t ToA2L_XFormat_FileScrambler::Rename(ToA2LNodeBase* identifier, char* buff
   // A display identifier that is an object's name would show that name.
   if ((rule_ == kObjectMeasurement || rule_ == kObjectCharacteristic || rule_ == kObjectAxisPts) &&
       PreviousIs(pos, "DISPLAY_IDENTIFIER"))
-    return TryObject(ownKind_, identifier, buffer);
+    return TryObject(ownKind_, buffer);
   switch (rule_) {
     case kObjectMeasurement:
-      if (pos == 0) return Try(K::kMeasurement, identifier, buffer);
-      return pos == 3 ? Try(K::kCompuMethod, identifier, buffer) : 0;
+      if (pos == 0) return Try(K::kMeasurement, buffer);
+      return pos == 3 ? Try(K::kCompuMethod, buffer) : 0;
     case kObjectCharacteristic:
-      if (pos == 0) return Try(K::kCharacteristic, identifier, buffer);
-      if (pos == 4) return Try(K::kRecordLayout, identifier, buffer);
-      if (pos == 6) return Try(K::kCompuMethod, identifier, buffer);
-      return PreviousIs(pos, "COMPARISON_QUANTITY") ? Try(K::kMeasurement, identifier, buffer) : 0;
+      if (pos == 0) return Try(K::kCharacteristic, buffer);
+      if (pos == 4) return Try(K::kRecordLayout, buffer);
+      if (pos == 6) return Try(K::kCompuMethod, buffer);
+      return PreviousIs(pos, "COMPARISON_QUANTITY") ? Try(K::kMeasurement, buffer) : 0;
     case kObjectAxisPts:
-      if (pos == 0) return Try(K::kAxisPts, identifier, buffer);
-      if (pos == 3) return Try(K::kMeasurement, identifier, buffer);
-      if (pos == 4) return Try(K::kRecordLayout, identifier, buffer);
-      return pos == 6 ? Try(K::kCompuMethod, identifier, buffer) : 0;
+      if (pos == 0) return Try(K::kAxisPts, buffer);
+      if (pos == 3) return Try(K::kMeasurement, buffer);
+      if (pos == 4) return Try(K::kRecordLayout, buffer);
+      return pos == 6 ? Try(K::kCompuMethod, buffer) : 0;
     case kObjectCompuMethod:
-      if (pos == 0) return Try(K::kCompuMethod, identifier, buffer);
-      return PreviousIs(pos, "COMPU_TAB_REF") || PreviousIs(pos, "STATUS_STRING_REF") ? TryTable(identifier, buffer)
+      if (pos == 0) return Try(K::kCompuMethod, buffer);
+      return PreviousIs(pos, "COMPU_TAB_REF") || PreviousIs(pos, "STATUS_STRING_REF") ? TryTable(buffer)
                                                                                        : 0;
     case kObjectOther:
-      return pos == 0 ? Try(ownKind_, identifier, buffer) : 0;
+      return pos == 0 ? Try(ownKind_, buffer) : 0;
     case kTypedefMeasurement:  // name, text, data type, conversion, ...
-      return pos == 3 ? Try(K::kCompuMethod, identifier, buffer) : 0;
+      return pos == 3 ? Try(K::kCompuMethod, buffer) : 0;
     case kTypedefCharacteristic:  // name, text, type, record layout, max diff, conversion, ...
-      if (pos == 3) return Try(K::kRecordLayout, identifier, buffer);
-      return pos == 5 ? Try(K::kCompuMethod, identifier, buffer) : 0;
+      if (pos == 3) return Try(K::kRecordLayout, buffer);
+      return pos == 5 ? Try(K::kCompuMethod, buffer) : 0;
     case kTypedefAxis:  // name, text, input quantity, record layout, max diff, conversion, ...
-      if (pos == 2) return Try(K::kMeasurement, identifier, buffer);
-      if (pos == 3) return Try(K::kRecordLayout, identifier, buffer);
-      return pos == 5 ? Try(K::kCompuMethod, identifier, buffer) : 0;
+      if (pos == 2) return Try(K::kMeasurement, buffer);
+      if (pos == 3) return Try(K::kRecordLayout, buffer);
+      return pos == 5 ? Try(K::kCompuMethod, buffer) : 0;
     case kFrame:  // the names after FRAME_MEASUREMENT are its only identifiers after the name
-      return pos > 0 ? TryObject(K::kMeasurement, identifier, buffer) : 0;
+      return pos > 0 ? TryObject(K::kMeasurement, buffer) : 0;
     case kAxisDescr:
-      if (pos == 1) return Try(K::kMeasurement, identifier, buffer);
-      if (pos == 2) return Try(K::kCompuMethod, identifier, buffer);
-      if (PreviousIs(pos, "AXIS_PTS_REF")) return Try(K::kAxisPts, identifier, buffer);
-      if (PreviousIs(pos, "CURVE_AXIS_REF")) return Try(K::kCharacteristic, identifier, buffer);
+      if (pos == 1) return Try(K::kMeasurement, buffer);
+      if (pos == 2) return Try(K::kCompuMethod, buffer);
+      if (PreviousIs(pos, "AXIS_PTS_REF")) return Try(K::kAxisPts, buffer);
+      if (PreviousIs(pos, "CURVE_AXIS_REF")) return Try(K::kCharacteristic, buffer);
       return 0;
     case kDependentList:
-      return pos == 0 ? 0 : TryObject(K::kCharacteristic, identifier, buffer);
+      return pos == 0 ? 0 : TryObject(K::kCharacteristic, buffer);
     case kVarCharacteristic:  // the characteristic, then its criteria
-      return pos == 0 ? TryObject(K::kCharacteristic, identifier, buffer) : 0;
+      return pos == 0 ? TryObject(K::kCharacteristic, buffer) : 0;
     case kVarCriterion:
-      if (PreviousIs(pos, "VAR_MEASUREMENT")) return Try(K::kMeasurement, identifier, buffer);
-      return PreviousIs(pos, "VAR_SELECTION_CHARACTERISTIC") ? Try(K::kCharacteristic, identifier, buffer) : 0;
+      if (PreviousIs(pos, "VAR_MEASUREMENT")) return Try(K::kMeasurement, buffer);
+      return PreviousIs(pos, "VAR_SELECTION_CHARACTERISTIC") ? Try(K::kCharacteristic, buffer) : 0;
     default:
       return 0;
   }

@@ -90,16 +90,13 @@ class ToA2L_XFormat_FileScrambler : public ToA2L_XFormat_BaseClass {
   uint32_t Position(const ToA2LNodeBase* identifier);
   bool PreviousIs(uint32_t pos, const char* keyword) const;
   // Looks the current identifier (name_, hash_) up under kind.
-  size_t Try(int kind, const ToA2LNodeBase* identifier, char* buffer) const {
-    (void)identifier;
-    return names_->NeutralName(kind, name_, hash_, buffer);
-  }
+  size_t Try(int kind, char* buffer) const { return names_->NeutralName(kind, name_, hash_, buffer); }
   // A name in a list (of a GROUP, a FUNCTION, an object): the list's own kind
   // first, then the table of whichever object it names, so that a name that
   // stands in the wrong list is still renamed with its object.
-  size_t TryObject(int first, const ToA2LNodeBase* identifier, char* buffer) const;
+  size_t TryObject(int first, char* buffer) const;
   // A conversion table: COMPU_TAB, COMPU_VTAB or COMPU_VTAB_RANGE.
-  size_t TryTable(const ToA2LNodeBase* identifier, char* buffer) const;
+  size_t TryTable(char* buffer) const;
 
   const ToA2L_ScrambleNames* names_;
   // The block of the last identifier: its rule, and the last position found

@@ -6,11 +6,12 @@ object of several kinds of each file. Exit statuses must be those the program do
 crash or a sanitizer report shows up as another status.
 """
 
-import concurrent.futures
 import json
 import os
 import subprocess
 import sys
+
+from support.corpus_files import check_all, top_level_files
 
 BUILD = os.path.abspath(sys.argv[1])
 CORPUS = os.path.abspath(sys.argv[2])
@@ -62,16 +63,7 @@ def check_file(path):
 
 
 def main():
-    with open(os.path.join(CORPUS, "TOPLEVEL.txt"), encoding="utf-8") as f:
-        files = [line.split("\t")[0] for line in f if line.strip() and not line.startswith("#")]
-    problems = []
-    with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
-        for found in pool.map(check_file, files):
-            problems += found
-    for problem in problems:
-        print(problem)
-    print(f"{len(files)} corpus files, {len(problems)} problems")
-    return 1 if problems else 0
+    return check_all([path for path, _ in top_level_files(CORPUS)], check_file, "corpus files")
 
 
 if __name__ == "__main__":

@@ -30,6 +30,8 @@ import re
 import subprocess
 import sys
 
+from support.corpus_files import top_level_files
+
 SAMPLE_LIMIT = 600
 SAMPLE_PER_KIND = 30
 TRANSPORTS = ("XCP:CAN", "XCP:UDP", "XCP:TCP")
@@ -155,8 +157,7 @@ def main():
                                 b"".join(r for _, r in records)))
     if ARGS.corpus:
         corpus = os.path.abspath(ARGS.corpus)
-        with open(os.path.join(corpus, "TOPLEVEL.txt"), encoding="utf-8") as f:
-            toplevel = [line.split("\t")[0] for line in f if line.strip() and not line.startswith("#")]
+        toplevel = [path for path, _ in top_level_files(corpus)]
         slugs = [slug(p) for p in toplevel]
         assert len(set(slugs)) == len(slugs), "two corpus files share a golden file name"
         for path, name in zip(toplevel, slugs):

@@ -14,13 +14,14 @@ Usage: file_tools_corpus_test.py BUILD_DIR CORPUS_DIR
 """
 
 import collections
-import concurrent.futures
 import json
 import os
 import re
 import subprocess
 import sys
 import tempfile
+
+from support.corpus_files import check_all, top_level_files
 
 BUILD = os.path.abspath(sys.argv[1])
 CORPUS = os.path.abspath(sys.argv[2])
@@ -154,21 +155,12 @@ def check_file(path, tmp, config):
 
 
 def main():
-    with open(os.path.join(CORPUS, "TOPLEVEL.txt"), encoding="utf-8") as f:
-        files = [line.rstrip("\n").split("\t") for line in f if line.strip() and not line.startswith("#")]
-    files = [path for path, result in files if result.strip() == "0"]
-    problems = []
+    files = [path for path, result in top_level_files(CORPUS) if result == 0]
     with tempfile.TemporaryDirectory() as tmp:
         config = os.path.join(tmp, "reader.cfg")
         with open(config, "w") as f:
             f.write("/begin READERCFG /begin A2LPARSERCFG USE_MEASUREMENT_ARRAYS 0 /end A2LPARSERCFG /end READERCFG\n")
-        with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
-            for found in pool.map(lambda p: check_file(p, tmp, config), files):
-                problems += found
-    for problem in problems:
-        print(problem)
-    print(f"{len(files)} corpus files scrambled and reduced, {len(problems)} problems")
-    return 1 if problems else 0
+        return check_all(files, lambda p: check_file(p, tmp, config), "corpus files scrambled and reduced")
 
 
 if __name__ == "__main__":
