@@ -48,19 +48,22 @@ long varnel_set_allocation_budget(long n) {
 void* varnel_alloc_pages(size_t size) {
   if (!Allowed()) return nullptr;
   constexpr size_t kHuge = size_t(2) << 20;
+  constexpr size_t kSmallPage = 4096;
+  const size_t mapped = (size + kSmallPage - 1) & ~(kSmallPage - 1);
   // Over-map by one huge page and trim, so that the block is 2 MiB aligned.
-  size_t span = size + kHuge;
+  size_t span = mapped + kHuge;
   void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
   uintptr_t start = reinterpret_cast<uintptr_t>(raw);
   uintptr_t aligned = (start + kHuge - 1) & ~(kHuge - 1);
   if (aligned > start) munmap(raw, aligned - start);
-  uintptr_t end = aligned + size;
+  uintptr_t end = aligned + mapped;
   uintptr_t spanEnd = start + span;
   if (spanEnd > end) munmap(reinterpret_cast<void*>(end), spanEnd - end);
-  // No MADV_HUGEPAGE: where the system compacts memory on demand for it, the
-  // first large load stalls; aligned blocks still get huge pages where they
-  // are always on.
+  // Blocks of a huge page or more ask for huge pages: with 4 KiB pages a large
+  // load spends as long in page faults as in reading. The advice is only a
+  // hint; where it is refused the block keeps ordinary pages.
+  if (mapped >= kHuge) madvise(reinterpret_cast<void*>(aligned), mapped, MADV_HUGEPAGE);
 #ifdef VARNEL_LEAK_CHECKER
   __lsan_register_root_region(reinterpret_cast<void*>(aligned), size);
 #endif

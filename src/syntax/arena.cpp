@@ -12,9 +12,9 @@ void* Arena::AllocateSlow(size_t len) {
   // The first page is small, so that small trees stay small.
   size_t size = dedicated ? len : (head_ ? kPageSize : kFirstPageSize) - sizeof(Page);
   if (!dedicated && len > size) size = kPageSize - sizeof(Page);
-  Page* page = static_cast<Page*>(size + sizeof(Page) >= kPageSize ? varnel_alloc_pages(sizeof(Page) + size)
-                                                                   : varnel_malloc(sizeof(Page) + size));
+  Page* page = static_cast<Page*>(varnel_alloc_pages(sizeof(Page) + size));
   if (!page) return nullptr;
+  page->owner = owner_;
   page->size = size;
   reserved_ += size;
   ++pages_;
@@ -44,10 +44,7 @@ char* Arena::StoreString(const char* text) { return text ? StoreString(text, std
 void Arena::Clear() {
   while (head_) {
     Page* next = head_->next;
-    if (head_->size + sizeof(Page) >= kPageSize)
-      varnel_free_pages(head_, head_->size + sizeof(Page));
-    else
-      varnel_free(head_);
+    varnel_free_pages(head_, head_->size + sizeof(Page));
     head_ = next;
   }
   cur_ = end_ = nullptr;

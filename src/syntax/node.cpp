@@ -21,18 +21,16 @@ uint32_t CountWithText(ToA2LNodeBase* const* items, uint32_t count, const char* 
 }
 }  // namespace
 
-ToA2LTTRoot* GetRoot(const ToA2LNodeBase* node) {
-  if (!node) return nullptr;
-  while (node->Parent()) node = node->Parent();
-  return static_cast<ToA2LTTRoot*>(const_cast<ToA2LNodeBase*>(node));
+ToA2LTTRoot* GetRoot(const ToA2LNodeBase* node) { return node ? node->Root() : nullptr; }
+
+ToA2LTTRoot* ToA2LNodeBase::Root() const {
+  if (IsRoot()) return static_cast<ToA2LTTRoot*>(const_cast<ToA2LNodeBase*>(this));
+  return static_cast<ToA2LTTRoot*>(Arena::OwnerOf(this));
 }
 
-ToA2LTTRoot* ToA2LNodeBase::Root() const { return GetRoot(this); }
+ToA2LNode* ToA2LNodeBase::Parent() const { return IsRoot() ? nullptr : Root()->BlockAt(ParentNumber()); }
 
-void* ToA2LNodeBase::Owner() const {
-  ToA2LTTRoot* root = GetRoot(this);
-  return root && root->isRoot_ ? root->GetOwner() : nullptr;
-}
+void* ToA2LNodeBase::Owner() const { return Root()->GetOwner(); }
 
 int32_t IndexOfItem(const ToA2LNodeBase* block, const ToA2LNodeBase* child) {
   if (!block || !block->IsBlock()) return -1;
@@ -45,13 +43,17 @@ int32_t ToA2LNode::IndexOfItem(const ToA2LNodeBase* child) const {
   return -1;
 }
 
-int32_t ToA2LNodeBase::IndexInParent() const { return parent_ ? parent_->IndexOfItem(this) : -1; }
+int32_t ToA2LNodeBase::IndexInParent() const {
+  const ToA2LNode* parent = Parent();
+  return parent ? parent->IndexOfItem(this) : -1;
+}
 
 ToA2LNodeBase* ToA2LNodeBase::Sibling(uint32_t offset) const {
-  int32_t i = IndexInParent();
+  const ToA2LNode* parent = Parent();
+  int32_t i = parent ? parent->IndexOfItem(this) : -1;
   if (i < 0) return nullptr;
   uint64_t at = uint64_t(i) + offset;
-  return at < parent_->ItemCount() ? parent_->Item(static_cast<uint32_t>(at)) : nullptr;
+  return at < parent->ItemCount() ? parent->Item(static_cast<uint32_t>(at)) : nullptr;
 }
 
 ToA2LNodeBase* ToA2LNode::KeywordItem(const char* keyword, uint32_t occurrence, uint32_t offset) const {
@@ -106,7 +108,7 @@ uint32_t ToA2LNode::KeywordCount(const char* text) const {
 
 // --- IfcA2LNode -------------------------------------------------------------
 
-IfcA2LNode* ToA2LNodeBase::GetParent() { return parent_; }
+IfcA2LNode* ToA2LNodeBase::GetParent() { return Parent(); }
 
 IfcA2LNode* ToA2LNodeBase::Query(const char* path) { return IsBlock() ? AsBlock()->QueryPath(path) : nullptr; }
 
@@ -127,11 +129,12 @@ IfcA2LNode* ToA2LNodeBase::FindNamedBlock(const char* name, const char* key) {
 IfcA2LNode* ToA2LNodeBase::GetSibling(uint32_t offset) { return Sibling(offset); }
 
 IfcA2LNode* ToA2LNodeBase::FindSibling(const char* text, int32_t occurrence) {
-  int32_t i = IndexInParent();
+  const ToA2LNode* parent = Parent();
+  int32_t i = parent ? parent->IndexOfItem(this) : -1;
   if (i < 0 || !text || occurrence < 0) return nullptr;
   size_t len = std::strlen(text);
-  for (uint32_t k = static_cast<uint32_t>(i); k < parent_->ItemCount(); ++k) {
-    ToA2LNodeBase* c = parent_->Item(k);
+  for (uint32_t k = static_cast<uint32_t>(i); k < parent->ItemCount(); ++k) {
+    ToA2LNodeBase* c = parent->Item(k);
     if (SameText(c, text, len)) {
       if (occurrence == 0) return c;
       --occurrence;
@@ -140,7 +143,7 @@ IfcA2LNode* ToA2LNodeBase::FindSibling(const char* text, int32_t occurrence) {
   return nullptr;
 }
 
-int32_t ToA2LNodeBase::GetKind() { return kind_; }
+int32_t ToA2LNodeBase::GetKind() { return Kind(); }
 
 const char* ToA2LNodeBase::GetText() { return Text(); }
 

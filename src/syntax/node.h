@@ -9,6 +9,11 @@
 // freed one by one. A node's text is stored once, inline right after the node
 // object; a block's children are one contiguous array, filled when the block is
 // closed by the tree builder.
+//
+// A node header is 16 bytes: the interface's table pointer, the text length,
+// and one word with the kind, the line-break flag and the number of the parent
+// block. Blocks are numbered in the root's block table (the root is 0); the
+// root itself is found from the header of the arena page a node lies in.
 #pragma once
 
 #include <cstddef>
@@ -41,20 +46,22 @@ class ToA2LNodeBase : public IfcA2LNode {
   uint32_t CountKeywords(const char* text) override;
 
   // The non-virtual accessors of library code.
-  TA2LNodeKind Kind() const { return static_cast<TA2LNodeKind>(kind_); }
-  bool IsBlock() const { return kind_ == e_LBlock; }
-  bool IsIdentifier() const { return kind_ == e_LIdentifier; }
-  bool IsLiteral() const { return kind_ == e_LLiteral; }
-  bool IsData() const { return kind_ == e_LData; }
-  bool IsBlob() const { return kind_ == e_LBlob; }
-  bool IsToken() const { return kind_ >= e_LLiteral && kind_ <= e_LData; }
-  ToA2LNode* Parent() const { return parent_; }
+  TA2LNodeKind Kind() const { return static_cast<TA2LNodeKind>(info_ & kKindMask); }
+  bool IsBlock() const { return Kind() == e_LBlock; }
+  bool IsIdentifier() const { return Kind() == e_LIdentifier; }
+  bool IsLiteral() const { return Kind() == e_LLiteral; }
+  bool IsData() const { return Kind() == e_LData; }
+  bool IsBlob() const { return Kind() == e_LBlob; }
+  bool IsToken() const { return Kind() >= e_LLiteral && Kind() <= e_LData; }
+  // Only the root has no parent.
+  bool IsRoot() const { return (info_ >> kParentShift) == kNoParent; }
+  ToA2LNode* Parent() const;
   inline const char* Text() const;
   uint32_t TextLength() const { return length_; }
   bool TextIs(const char* s, size_t n) const { return length_ == n && std::memcmp(Text(), s, n) == 0; }
   bool TextIs(const char* s) const { return s && TextIs(s, std::strlen(s)); }
-  bool LineBreakAfter() const { return lineBreakAfter_ != 0; }
-  void SetLineBreakAfter(bool on) { lineBreakAfter_ = on; }
+  bool LineBreakAfter() const { return (info_ & kLineBreakBit) != 0; }
+  void SetLineBreakAfter(bool on) { info_ = on ? (info_ | kLineBreakBit) : (info_ & ~kLineBreakBit); }
   inline ToA2LNode* AsBlock();
 
   // Value conversions of the node text (see values.cpp).
@@ -69,16 +76,22 @@ class ToA2LNodeBase : public IfcA2LNode {
   int32_t IndexInParent() const;
   ToA2LNodeBase* Sibling(uint32_t offset) const;
 
+  // Block numbers: the root is 0; kNoParent is the root's own parent.
+  static constexpr uint32_t kParentShift = 4;
+  static constexpr uint32_t kNoParent = UINT32_MAX >> kParentShift;
+  static constexpr uint32_t kMaxBlockNumber = kNoParent - 1;
+  uint32_t ParentNumber() const { return info_ >> kParentShift; }
+
  protected:
-  ToA2LNodeBase(ToA2LNode* parent, TA2LNodeKind kind, uint32_t length)
-      : parent_(parent), length_(length), kind_(static_cast<uint8_t>(kind)), lineBreakAfter_(1), isRoot_(0) {}
+  static constexpr uint32_t kKindMask = 7;
+  static constexpr uint32_t kLineBreakBit = 8;
+
+  ToA2LNodeBase(uint32_t parentNumber, TA2LNodeKind kind, uint32_t length)
+      : length_(length), info_(static_cast<uint32_t>(kind) | kLineBreakBit | (parentNumber << kParentShift)) {}
   ~ToA2LNodeBase() = default;
 
-  ToA2LNode* parent_;
   uint32_t length_;
-  uint8_t kind_;
-  uint8_t lineBreakAfter_;
-  uint8_t isRoot_;
+  uint32_t info_;
   friend class ToA2LTTRoot;
   friend class ToA2LParserTT;
 };
@@ -86,15 +99,15 @@ class ToA2LNodeBase : public IfcA2LNode {
 // A leaf token: identifier, literal or data. Its text follows the object.
 class ToA2LNodeX : public ToA2LNodeBase {
  public:
-  ToA2LNodeX(ToA2LNode* parent, TA2LNodeKind kind, uint32_t length) : ToA2LNodeBase(parent, kind, length) {}
+  ToA2LNodeX(uint32_t parentNumber, TA2LNodeKind kind, uint32_t length) : ToA2LNodeBase(parentNumber, kind, length) {}
   const char* InlineText() const { return reinterpret_cast<const char*>(this + 1); }
 };
 
 // Raw text of an A2ML section. Text "A2ML" follows the object.
 class ToA2LNodeBlob : public ToA2LNodeBase {
  public:
-  ToA2LNodeBlob(ToA2LNode* parent, const char* data, size_t size)
-      : ToA2LNodeBase(parent, e_LBlob, 4), data_(data), size_(size) {}
+  ToA2LNodeBlob(uint32_t parentNumber, const char* data, size_t size)
+      : ToA2LNodeBase(parentNumber, e_LBlob, 4), data_(data), size_(size) {}
   const char* InlineText() const { return reinterpret_cast<const char*>(this + 1); }
   const char* Data() const { return data_; }
   size_t Size() const { return size_; }
@@ -107,7 +120,7 @@ class ToA2LNodeBlob : public ToA2LNodeBase {
 // A block /begin NAME ... /end NAME. Its name follows the object.
 class ToA2LNode : public ToA2LNodeBase {
  public:
-  ToA2LNode(ToA2LNode* parent, uint32_t length) : ToA2LNodeBase(parent, e_LBlock, length) {}
+  ToA2LNode(uint32_t parentNumber, uint32_t length) : ToA2LNodeBase(parentNumber, e_LBlock, length) {}
   const char* InlineText() const { return reinterpret_cast<const char*>(this + 1); }
 
   uint32_t ItemCount() const { return count_; }
@@ -136,10 +149,12 @@ class ToA2LNode : public ToA2LNodeBase {
   uint32_t count_ = 0;
 };
 
+static_assert(sizeof(ToA2LNodeBase) == 16, "a leaf header is 16 bytes");
+
 inline const char* ToA2LNodeBase::Text() const {
-  switch (kind_) {
+  switch (Kind()) {
     case e_LBlock:
-      return isRoot_ ? "" : static_cast<const ToA2LNode*>(this)->InlineText();
+      return IsRoot() ? "" : static_cast<const ToA2LNode*>(this)->InlineText();
     case e_LBlob:
       return static_cast<const ToA2LNodeBlob*>(this)->InlineText();
     default:
@@ -147,7 +162,7 @@ inline const char* ToA2LNodeBase::Text() const {
   }
 }
 
-inline ToA2LNode* ToA2LNodeBase::AsBlock() { return kind_ == e_LBlock ? static_cast<ToA2LNode*>(this) : nullptr; }
+inline ToA2LNode* ToA2LNodeBase::AsBlock() { return IsBlock() ? static_cast<ToA2LNode*>(this) : nullptr; }
 
 // Follows parent links to the root block.
 ToA2LTTRoot* GetRoot(const ToA2LNodeBase* node);

@@ -5,15 +5,41 @@
 #include <new>
 #include <vector>
 
-ToA2LTTRoot::ToA2LTTRoot() : ToA2LNode(nullptr, 0) { isRoot_ = 1; }
+ToA2LTTRoot::ToA2LTTRoot() : ToA2LNode(kNoParent, 0) {}
 
 void ToA2LTTRoot::Reset() {
   arena_.Clear();
   SetChildren(nullptr, 0);
-  lineBreakAfter_ = 1;
+  SetLineBreakAfter(true);
+  blockChunks_ = nullptr;
+  chunkCapacity_ = 0;
+  blockCount_ = 0;
 }
 
-ToA2LNodeX* ToA2LTTRoot::NewLeaf(ToA2LNode* parent, TA2LNodeKind kind, const char* text, uint32_t length) {
+bool ToA2LTTRoot::NumberBlock(ToA2LNode* block, uint32_t* number) {
+  if (blockCount_ >= kMaxBlockNumber) return false;
+  const uint32_t index = blockCount_;
+  const uint32_t chunk = index >> kChunkShift;
+  if ((index & kChunkMask) == 0) {
+    if (chunk == chunkCapacity_) {
+      // The table of chunks doubles; the old one stays in the arena unused.
+      uint32_t capacity = chunkCapacity_ ? chunkCapacity_ * 2 : 16;
+      auto* grown = static_cast<ToA2LNode***>(arena_.Allocate(sizeof(ToA2LNode**) * size_t(capacity)));
+      if (!grown) return false;
+      if (chunkCapacity_) std::memcpy(grown, blockChunks_, sizeof(ToA2LNode**) * size_t(chunkCapacity_));
+      blockChunks_ = grown;
+      chunkCapacity_ = capacity;
+    }
+    auto* fresh = static_cast<ToA2LNode**>(arena_.Allocate(sizeof(ToA2LNode*) << kChunkShift));
+    if (!fresh) return false;
+    blockChunks_[chunk] = fresh;
+  }
+  blockChunks_[chunk][index & kChunkMask] = block;
+  *number = ++blockCount_;
+  return true;
+}
+
+ToA2LNodeX* ToA2LTTRoot::NewLeaf(uint32_t parent, TA2LNodeKind kind, const char* text, uint32_t length) {
   void* p = arena_.Allocate(sizeof(ToA2LNodeX) + length + 1);
   if (!p) return nullptr;
   auto* node = new (p) ToA2LNodeX(parent, kind, length);
@@ -23,17 +49,17 @@ ToA2LNodeX* ToA2LTTRoot::NewLeaf(ToA2LNode* parent, TA2LNodeKind kind, const cha
   return node;
 }
 
-ToA2LNode* ToA2LTTRoot::NewBlock(ToA2LNode* parent, const char* name, uint32_t length) {
+ToA2LNode* ToA2LTTRoot::NewBlock(uint32_t parent, const char* name, uint32_t length, uint32_t* number) {
   void* p = arena_.Allocate(sizeof(ToA2LNode) + length + 1);
   if (!p) return nullptr;
   auto* node = new (p) ToA2LNode(parent, length);
   char* t = reinterpret_cast<char*>(node + 1);
   std::memcpy(t, name, length);
   t[length] = 0;
-  return node;
+  return NumberBlock(node, number) ? node : nullptr;
 }
 
-ToA2LNodeBlob* ToA2LTTRoot::NewBlob(ToA2LNode* parent, const char* data, size_t size) {
+ToA2LNodeBlob* ToA2LTTRoot::NewBlob(uint32_t parent, const char* data, size_t size) {
   void* p = arena_.Allocate(sizeof(ToA2LNodeBlob) + 5);
   char* copy = static_cast<char*>(arena_.Allocate(size ? size : 1));
   if (!p || !copy) return nullptr;

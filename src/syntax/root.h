@@ -15,10 +15,17 @@ class ToA2LTTRoot : public ToA2LNode {
   ToA2LTTRoot(const ToA2LTTRoot&) = delete;
   ToA2LTTRoot& operator=(const ToA2LTTRoot&) = delete;
 
-  // Node factories; null when memory is exhausted. Texts are copied inline.
-  [[nodiscard]] ToA2LNodeX* NewLeaf(ToA2LNode* parent, TA2LNodeKind kind, const char* text, uint32_t length);
-  [[nodiscard]] ToA2LNode* NewBlock(ToA2LNode* parent, const char* name, uint32_t length);
-  [[nodiscard]] ToA2LNodeBlob* NewBlob(ToA2LNode* parent, const char* data, size_t size);
+  // Node factories under the block numbered parent; null when memory is
+  // exhausted (or, for blocks, the numbers are). Texts are copied inline.
+  [[nodiscard]] ToA2LNodeX* NewLeaf(uint32_t parent, TA2LNodeKind kind, const char* text, uint32_t length);
+  [[nodiscard]] ToA2LNode* NewBlock(uint32_t parent, const char* name, uint32_t length, uint32_t* number);
+  [[nodiscard]] ToA2LNodeBlob* NewBlob(uint32_t parent, const char* data, size_t size);
+
+  // The block numbered n (0: the root), n below BlockCount().
+  ToA2LNode* BlockAt(uint32_t n) const {
+    return n == 0 ? const_cast<ToA2LTTRoot*>(this) : blockChunks_[(n - 1) >> kChunkShift][(n - 1) & kChunkMask];
+  }
+  uint32_t BlockCount() const { return blockCount_ + 1; }
   [[nodiscard]] ToA2LNodeBase** NewChildArray(uint32_t count) {
     return static_cast<ToA2LNodeBase**>(arena_.Allocate(sizeof(ToA2LNodeBase*) * size_t(count)));
   }
@@ -46,7 +53,15 @@ class ToA2LTTRoot : public ToA2LNode {
   uint64_t CountLeaves() const;
 
  private:
-  Arena arena_;
+  static constexpr uint32_t kChunkShift = 10;
+  static constexpr uint32_t kChunkMask = (1u << kChunkShift) - 1;
+  [[nodiscard]] bool NumberBlock(ToA2LNode* block, uint32_t* number);
+
+  Arena arena_{this};
+  // The block table: chunks of 2^kChunkShift block pointers, in the arena.
+  ToA2LNode*** blockChunks_ = nullptr;
+  uint32_t chunkCapacity_ = 0;
+  uint32_t blockCount_ = 0;
   TextFormat text_;
   void* owner_ = nullptr;
   ScratchBuffer scratch_{32};

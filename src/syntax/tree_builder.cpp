@@ -34,7 +34,7 @@ bool ScansAsHex(const char* s, size_t n) {
 }  // namespace
 
 ToA2LParserTT::ToA2LParserTT(ToFileCaching* source, ToA2LTTRoot* root) : ToFileParser(source), root_(root) {
-  stack_.push_back({root_, 0});
+  stack_.push_back({root_, 0, 0});
   // A root that already holds nodes keeps them; new ones are appended.
   pending_.assign(root_->begin(), root_->end());
 }
@@ -91,7 +91,7 @@ void ToA2LParserTT::MarkLastNode(ToA2LNodeBase* node) {
 }
 
 bool ToA2LParserTT::AddLeaf(TA2LNodeKind kind, const char* text, uint32_t length) {
-  ToA2LNodeX* node = root_->NewLeaf(stack_.back().block, kind, text, length);
+  ToA2LNodeX* node = root_->NewLeaf(stack_.back().number, kind, text, length);
   if (!node) return false;
   pending_.push_back(node);
   MarkLastNode(node);
@@ -99,11 +99,12 @@ bool ToA2LParserTT::AddLeaf(TA2LNodeKind kind, const char* text, uint32_t length
 }
 
 bool ToA2LParserTT::OpenBlock(const char* name, uint32_t length) {
-  ToA2LNode* block = root_->NewBlock(stack_.back().block, name, length);
+  uint32_t number = 0;
+  ToA2LNode* block = root_->NewBlock(stack_.back().number, name, length, &number);
   if (!block) return false;
   pending_.push_back(block);
   MarkLastNode(block);
-  stack_.push_back({block, pending_.size()});
+  stack_.push_back({block, number, pending_.size()});
   return true;
 }
 
@@ -227,7 +228,7 @@ int ToA2LParserTT::HandleA2ml() {
   std::string raw;
   if (a2mlStart_.offset < sectionEnd.offset && !source_->CopyRange(a2mlStart_, sectionEnd, &raw))
     return Error("cannot copy the A2ML section");
-  ToA2LNodeBlob* blob = root_->NewBlob(stack_.back().block, raw.data(), raw.size());
+  ToA2LNodeBlob* blob = root_->NewBlob(stack_.back().number, raw.data(), raw.size());
   if (!blob) return Error("out of memory");
   pending_.push_back(blob);
   MarkLastNode(blob);

@@ -56,6 +56,7 @@ class ToA2LParserTT : public ToFileParser {
 
   struct OpenBlockEntry {
     ToA2LNode* block;
+    uint32_t number;    // in the root's block table
     size_t firstChild;  // index into pending_
   };
 

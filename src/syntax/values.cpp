@@ -103,7 +103,7 @@ bool ToA2LNodeBase::ReadInt(int32_t* value) const { return ParseInt32(Text(), va
 
 bool ToA2LNodeBase::ReadDouble(double* value, bool* noSeparator) const {
   ToA2LTTRoot* root = Root();
-  if (!root || !root->isRoot_) return ParseDouble(Text(), '.', ',', nullptr, value, noSeparator);
+  if (!root) return ParseDouble(Text(), '.', ',', nullptr, value, noSeparator);
   return ParseDouble(Text(), root->GetDecimalSeparator(), root->GetForeignSeparator(), &root->GetScratch(), value,
                      noSeparator);
 }
