@@ -1,6 +1,8 @@
 // Reads the input into a tree, writes the tree back as A2L text (the writer
 // the file tools use) into a file, reads that file again and checks that
 // both trees hold the same nodes: kinds, texts and blob contents, in order.
+// The input is also read through the token path alone, which must give the
+// same result and the same tree, line breaks included.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,7 +17,8 @@
 namespace {
 
 // Depth-first node sequence as (kind, bytes); blocks add a closing entry.
-void Flatten(const ToA2LNode* block, std::vector<std::pair<int, std::string>>* out) {
+// With lineBreaks, a kind is negated where a line break follows the node.
+void Flatten(const ToA2LNode* block, std::vector<std::pair<int, std::string>>* out, bool lineBreaks = false) {
   std::vector<std::pair<const ToA2LNode*, uint32_t>> stack{{block, 0}};
   while (!stack.empty()) {
     auto& [b, i] = stack.back();
@@ -25,11 +28,12 @@ void Flatten(const ToA2LNode* block, std::vector<std::pair<int, std::string>>* o
       continue;
     }
     const ToA2LNodeBase* c = b->Item(i++);
+    const int kind = lineBreaks && c->LineBreakAfter() ? -10 - c->Kind() : c->Kind();
     if (c->IsBlob()) {
       auto* blob = static_cast<const ToA2LNodeBlob*>(c);
-      out->emplace_back(c->Kind(), std::string(blob->Data(), blob->Size()));
+      out->emplace_back(kind, std::string(blob->Data(), blob->Size()));
     } else {
-      out->emplace_back(c->Kind(), std::string(c->Text(), c->TextLength()));
+      out->emplace_back(kind, std::string(c->Text(), c->TextLength()));
     }
     if (c->IsBlock()) stack.emplace_back(static_cast<const ToA2LNode*>(c), 0);
   }
@@ -60,6 +64,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (r.status != A2L_OK && r.status != A2L_E_PARSE) fuzz::Finding("read gave " + std::to_string(r.status));
+
+  {
+    ToA2LTTRoot slow;
+    A2LReadResult s = ReadA2LBuffer(reinterpret_cast<const char*>(data), size, &slow, nullptr, ReadPath::TokenPathOnly);
+    if (s.status != r.status || s.message != r.message || s.line != r.line || s.positionKnown != r.positionKnown)
+      fuzz::Finding("the token path gave " + std::to_string(s.status) + " " + s.message + " line " +
+                    std::to_string(s.line) + ", the fast path " + std::to_string(r.status) + " " + r.message +
+                    " line " + std::to_string(r.line));
+    std::vector<std::pair<int, std::string>> fast, tokens;
+    Flatten(&first, &fast, true);
+    Flatten(&slow, &tokens, true);
+    if (fast != tokens) fuzz::Finding("the token path built another tree");
+  }
 
   // The listings, into nowhere.
   {

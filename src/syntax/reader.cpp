@@ -9,7 +9,7 @@
 #include "varnel/base.h"
 
 namespace {
-A2LReadResult Read(ToFileCaching* source, bool opened, ToA2LTTRoot* root, ToLogFile* notes) {
+A2LReadResult Read(ToFileCaching* source, bool opened, ToA2LTTRoot* root, ToLogFile* notes, ReadPath how) {
   A2LReadResult r;
   if (!opened || !source->Start()) {
     r.status = A2L_E_SOURCE;
@@ -18,6 +18,7 @@ A2LReadResult Read(ToFileCaching* source, bool opened, ToA2LTTRoot* root, ToLogF
   }
   ToA2LParserTT parser(source, root);
   parser.SetNoteLog(notes);
+  if (how == ReadPath::TokenPathOnly) parser.UseTokenPathOnly();
   const bool parsed = parser.Parse();
   // A source that shrank while it was read ends the stream early; what was
   // read of it is not the file.
@@ -35,10 +36,10 @@ A2LReadResult Read(ToFileCaching* source, bool opened, ToA2LTTRoot* root, ToLogF
 }
 
 template <typename OpenSource>
-A2LReadResult ReadGuarded(ToA2LTTRoot* root, ToLogFile* notes, OpenSource open) {
+A2LReadResult ReadGuarded(ToA2LTTRoot* root, ToLogFile* notes, ReadPath how, OpenSource open) {
   try {
     ToFileCaching source;
-    return Read(&source, open(source), root, notes);
+    return Read(&source, open(source), root, notes, how);
   } catch (...) {
     A2LReadResult r;
     r.status = A2L_E_PARSE;
@@ -48,10 +49,10 @@ A2LReadResult ReadGuarded(ToA2LTTRoot* root, ToLogFile* notes, OpenSource open) 
 }
 }  // namespace
 
-A2LReadResult ReadA2LFile(const char* path, ToA2LTTRoot* root, ToLogFile* notes) {
-  return ReadGuarded(root, notes, [path](ToFileCaching& source) { return source.OpenFile(path); });
+A2LReadResult ReadA2LFile(const char* path, ToA2LTTRoot* root, ToLogFile* notes, ReadPath how) {
+  return ReadGuarded(root, notes, how, [path](ToFileCaching& source) { return source.OpenFile(path); });
 }
 
-A2LReadResult ReadA2LBuffer(const char* data, size_t size, ToA2LTTRoot* root, ToLogFile* notes) {
-  return ReadGuarded(root, notes, [data, size](ToFileCaching& source) { return source.OpenBuffer(data, size); });
+A2LReadResult ReadA2LBuffer(const char* data, size_t size, ToA2LTTRoot* root, ToLogFile* notes, ReadPath how) {
+  return ReadGuarded(root, notes, how, [data, size](ToFileCaching& source) { return source.OpenBuffer(data, size); });
 }

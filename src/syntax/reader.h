@@ -22,8 +22,15 @@ struct A2LReadResult {
   bool noDescriptor = false;   // an include failed: no file descriptor left
 };
 
+// How the tree builder reads: Fast takes plain tokens straight from the
+// source's blocks; TokenPathOnly sends every token through the tokenizer
+// (the same tree, more slowly: for tests that compare the two).
+enum class ReadPath { Fast, TokenPathOnly };
+
 // Parses the file at path (following /include) and appends its nodes to root.
 // Notes about the text (a reserved escape) go to notes when it is given.
-[[nodiscard]] A2LReadResult ReadA2LFile(const char* path, ToA2LTTRoot* root, ToLogFile* notes = nullptr);
+[[nodiscard]] A2LReadResult ReadA2LFile(const char* path, ToA2LTTRoot* root, ToLogFile* notes = nullptr,
+                                        ReadPath how = ReadPath::Fast);
 // Same over a caller's buffer (not copied; must stay valid during the call).
-[[nodiscard]] A2LReadResult ReadA2LBuffer(const char* data, size_t size, ToA2LTTRoot* root, ToLogFile* notes = nullptr);
+[[nodiscard]] A2LReadResult ReadA2LBuffer(const char* data, size_t size, ToA2LTTRoot* root, ToLogFile* notes = nullptr,
+                                          ReadPath how = ReadPath::Fast);

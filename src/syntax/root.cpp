@@ -39,16 +39,6 @@ bool ToA2LTTRoot::NumberBlock(ToA2LNode* block, uint32_t* number) {
   return true;
 }
 
-ToA2LNodeX* ToA2LTTRoot::NewLeaf(uint32_t parent, TA2LNodeKind kind, const char* text, uint32_t length) {
-  void* p = arena_.Allocate(sizeof(ToA2LNodeX) + length + 1);
-  if (!p) return nullptr;
-  auto* node = new (p) ToA2LNodeX(parent, kind, length);
-  char* t = reinterpret_cast<char*>(node + 1);
-  std::memcpy(t, text, length);
-  t[length] = 0;
-  return node;
-}
-
 ToA2LNode* ToA2LTTRoot::NewBlock(uint32_t parent, const char* name, uint32_t length, uint32_t* number) {
   void* p = arena_.Allocate(sizeof(ToA2LNode) + length + 1);
   if (!p) return nullptr;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <new>
 
 #include "syntax/arena.h"
 #include "syntax/node.h"
@@ -17,7 +19,15 @@ class ToA2LTTRoot : public ToA2LNode {
 
   // Node factories under the block numbered parent; null when memory is
   // exhausted (or, for blocks, the numbers are). Texts are copied inline.
-  [[nodiscard]] ToA2LNodeX* NewLeaf(uint32_t parent, TA2LNodeKind kind, const char* text, uint32_t length);
+  [[nodiscard]] ToA2LNodeX* NewLeaf(uint32_t parent, TA2LNodeKind kind, const char* text, uint32_t length) {
+    void* p = arena_.Allocate(sizeof(ToA2LNodeX) + length + 1);
+    if (!p) return nullptr;
+    auto* node = new (p) ToA2LNodeX(parent, kind, length);
+    char* t = reinterpret_cast<char*>(node + 1);
+    std::memcpy(t, text, length);
+    t[length] = 0;
+    return node;
+  }
   [[nodiscard]] ToA2LNode* NewBlock(uint32_t parent, const char* name, uint32_t length, uint32_t* number);
   [[nodiscard]] ToA2LNodeBlob* NewBlob(uint32_t parent, const char* data, size_t size);
 

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <new>
 
+#include "syntax/char_classes.h"
+
 namespace {
 inline bool Is(const ToFileParser::Token& t, const char* s, size_t n) {
   return t.length == n && std::memcmp(t.text, s, n) == 0;
@@ -44,7 +46,9 @@ ToA2LParserTT::~ToA2LParserTT() = default;
 bool ToA2LParserTT::Parse() {
   bool ok = true;
   try {
-    while (NextToken()) {
+    for (;;) {
+      if (fastPath_ && state_ == State::Items) BuildFast();
+      if (!NextToken()) break;
       if (HandleToken() == kError) {
         ok = false;
         break;
@@ -138,6 +142,109 @@ void ToA2LParserTT::CloseAll() {
     pending_.clear();
     stack_.clear();
   }
+}
+
+namespace {
+using namespace char_classes;
+
+inline bool IsBlank(char c) {
+  uint8_t cls = TokenClass(c);
+  return cls == kSpace || cls == kLineFeed;
+}
+inline bool StartsIdentifier(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+
+// The end of the plain token that starts at p: a run of ordinary bytes that a
+// blank ends inside [p, e); null when the token is not that simple.
+inline const char* PlainTokenEnd(const char* p, const char* e) {
+  const char* q = FindTokenCandidate(p + 1, e);
+  return q < e && IsBlank(*q) ? q : nullptr;
+}
+}  // namespace
+
+// The common case, straight from the current block of the source: in the
+// Items state, tokens that lie whole in the block, end in a blank (or are
+// quoted without escapes, line breaks or doubled quotes) and need no decoding
+// become nodes here, and so do /begin NAME and /end NAME with plain names.
+// Anything else (comments, escapes, /include, a split "0x", the A2ML section,
+// a token that reaches the block's end, and every error) is left to the token
+// path at the byte where it starts, so that both paths build the same tree and
+// report the same positions.
+void ToA2LParserTT::BuildFast() {
+  ToFileCaching::Frame* f = source_->Top();
+  if (!f) return;
+  lineFeedsSinceNode_ += terminatorLineFeed_;
+  terminatorLineFeed_ = 0;
+  const char* p = f->cur;
+  const char* const e = f->end;
+  // Skips blanks from q, counting line feeds.
+  auto skipBlanks = [this, e](const char* q) {
+    for (; q < e; ++q) {
+      uint8_t cls = TokenClass(*q);
+      if (cls == kLineFeed)
+        ++lineFeedsSinceNode_;
+      else if (cls != kSpace)
+        break;
+    }
+    return q;
+  };
+  for (;;) {
+    p = skipBlanks(p);
+    if (p == e) break;
+    const uint8_t first = TokenClass(*p);
+    const char* text = p;
+    const char* next;
+    uint32_t length;
+    TA2LNodeKind kind;
+    if (first == kOrdinary) {
+      const char* q = PlainTokenEnd(p, e);
+      if (!q) break;
+      length = static_cast<uint32_t>(q - p);
+      if (length == 2 && p[0] == '0' && p[1] == 'x') break;
+      kind = StartsIdentifier(*p) ? e_LIdentifier : e_LData;
+      next = q;
+    } else if (first == kQuote) {
+      const char* q = FindQuotedSpecial(p + 1, e);
+      if (!(q + 1 < e && *q == '"' && q[1] != '"')) break;
+      text = p + 1;
+      length = static_cast<uint32_t>(q - text);
+      kind = e_LLiteral;
+      next = q + 1;
+    } else if (first == kSlash) {
+      if (p + 1 >= e || p[1] == '*' || p[1] == '/') break;
+      const char* q = PlainTokenEnd(p, e);
+      if (!q) break;
+      length = static_cast<uint32_t>(q - p);
+      const bool begin = length == 6 && std::memcmp(p, "/begin", 6) == 0;
+      const bool end = length == 4 && std::memcmp(p, "/end", 4) == 0;
+      if (begin || end) {
+        // The directive is taken; its name follows here or on the token path.
+        const char* name = skipBlanks(q);
+        p = name;
+        state_ = begin ? State::AfterBegin : State::AfterEnd;
+        const char* nameEnd = name < e && TokenClass(*name) == kOrdinary ? PlainTokenEnd(name, e) : nullptr;
+        if (!nameEnd) break;
+        const uint32_t nameLength = static_cast<uint32_t>(nameEnd - name);
+        if (begin) {
+          if ((nameLength == 4 && std::memcmp(name, "A2ML", 4) == 0) || stack_.size() > kMaxBlockDepth ||
+              !OpenBlock(name, nameLength))
+            break;
+        } else if (stack_.size() == 1 || !stack_.back().block->TextIs(name, nameLength) || !CloseBlock()) {
+          break;
+        }
+        state_ = State::Items;
+        p = nameEnd;
+        continue;
+      }
+      if (length == 8 && std::memcmp(p, "/include", 8) == 0) break;
+      kind = e_LData;
+      next = q;
+    } else {
+      break;
+    }
+    if (!AddLeaf(kind, text, length)) break;
+    p = next;
+  }
+  f->cur = p;
 }
 
 int ToA2LParserTT::HandleToken() {

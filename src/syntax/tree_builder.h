@@ -25,6 +25,8 @@ class ToA2LParserTT : public ToFileParser {
   // an input that ends inside a block or the A2ML section. The tree holds
   // what was read either way.
   [[nodiscard]] bool Parse();
+  // Every token through the tokenizer, none through the fast path.
+  void UseTokenPathOnly() { fastPath_ = false; }
   int HandleToken();
   const char* ErrorReason() const { return errorReason_; }
   // Where a failed parse stopped: the start of the failing token, or the last
@@ -41,6 +43,7 @@ class ToA2LParserTT : public ToFileParser {
   [[nodiscard]] bool CloseBlock();
   void CloseAll();
   void MarkLastNode(ToA2LNodeBase* node);
+  void BuildFast();
   int HandleNormal();
   int HandleA2ml();
   int IncludeFile();
@@ -70,4 +73,5 @@ class ToA2LParserTT : public ToFileParser {
   ToA2LNodeBase* lastNode_ = nullptr;
   const char* errorReason_ = nullptr;
   bool stoppedAtEnd_ = false;
+  bool fastPath_ = true;
 };
