@@ -208,13 +208,12 @@ bool ToA2LNameIndex::Build(ToA2LNode* module, ModuleBlocks* blocks) {
   };
   constexpr uint32_t kBatch = 128;
   Pending batch[kBatch];
-  ToA2LNodeBase* const* items = module->Items();
   const uint32_t count = module->ItemCount();
   for (uint32_t start = 0; start < count; start += kBatch) {
     const uint32_t stop = count - start > kBatch ? start + kBatch : count;
     uint32_t n = 0;
     for (uint32_t i = start; i < stop; ++i) {
-      ToA2LNodeBase* child = items[i];
+      ToA2LNodeBase* child = module->Item(i);
       if (!child->IsBlock()) continue;
       int kind = KindOf(child, kinds, 0, kFirstTransportKind);
       if (kind >= 0) {

@@ -12,10 +12,20 @@ void* Arena::AllocateSlow(size_t len) {
   // The first page is small, so that small trees stay small.
   size_t size = dedicated ? len : (head_ ? kPageSize : kFirstPageSize) - sizeof(Page);
   if (!dedicated && len > size) size = kPageSize - sizeof(Page);
+  if (pages_ == kMaxPages) return nullptr;
+  if (pages_ == tableCapacity_) {
+    uint32_t capacity = tableCapacity_ ? tableCapacity_ * 2 : 16;
+    auto* table = static_cast<Page**>(varnel_realloc(table_, sizeof(Page*) * size_t(capacity)));
+    if (!table) return nullptr;
+    table_ = table;
+    tableCapacity_ = capacity;
+  }
   Page* page = static_cast<Page*>(varnel_alloc_pages(sizeof(Page) + size));
   if (!page) return nullptr;
-  page->owner = owner_;
+  page->arena = this;
   page->size = size;
+  page->index = static_cast<uint32_t>(pages_);
+  table_[pages_] = page;
   reserved_ += size;
   ++pages_;
   char* data = reinterpret_cast<char*>(page + 1);
@@ -47,6 +57,9 @@ void Arena::Clear() {
     varnel_free_pages(head_, head_->size + sizeof(Page));
     head_ = next;
   }
+  varnel_free(table_);
+  table_ = nullptr;
+  tableCapacity_ = 0;
   cur_ = end_ = nullptr;
   reserved_ = 0;
   pages_ = 0;

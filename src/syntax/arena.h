@@ -5,9 +5,11 @@
 // (This replaces separate chunk pools and a paged string store with one arena:
 // one pointer bump per node and text, and no per-object destructors.)
 //
-// Every page starts at a multiple of kPageAlign with a header that names the
-// arena's owner, so that the owner of any object in the arena is found from
-// the object's address alone (OwnerOf).
+// Every page starts at a multiple of kPageAlign with a header that names its
+// arena and its number in the arena's page table, so that the owner of any
+// object in the arena is found from the object's address alone (OwnerOf),
+// and an object that starts within the first kPageAlign bytes of its page has
+// a 32-bit reference: page number and offset in 8-byte units (RefOf, FromRef).
 #pragma once
 
 #include <cstddef>
@@ -18,6 +20,8 @@ class Arena {
   static constexpr size_t kPageSize = size_t(2) << 20;
   static constexpr size_t kPageAlign = kPageSize;
   static constexpr size_t kFirstPageSize = 16 * 1024;
+  static constexpr uint32_t kOffsetBits = 18;  // kPageAlign / 8 places
+  static constexpr uint32_t kMaxPages = uint32_t(1) << (32 - kOffsetBits);
 
   explicit Arena(void* owner) : owner_(owner) {}
   Arena(const Arena&) = delete;
@@ -41,8 +45,19 @@ class Arena {
   // The owner of the arena that allocated p (p within the first kPageAlign
   // bytes of a page, as every allocation that starts a page or lies in an
   // ordinary page is).
-  static void* OwnerOf(const void* p) {
-    return reinterpret_cast<const Page*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t(kPageAlign - 1))->owner;
+  static void* OwnerOf(const void* p) { return PageOf(p)->arena->owner_; }
+
+  // The reference of p, an object allocated here (as above).
+  static uint32_t RefOf(const void* p) {
+    const Page* page = PageOf(p);
+    return (page->index << kOffsetBits) |
+           static_cast<uint32_t>((reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(page)) >> 3);
+  }
+  // The object of reference ref in the arena that allocated anchor.
+  static void* FromRef(const void* anchor, uint32_t ref) { return ArenaOf(anchor)->At(ref); }
+  static const Arena* ArenaOf(const void* p) { return PageOf(p)->arena; }
+  void* At(uint32_t ref) const {
+    return reinterpret_cast<char*>(table_[ref >> kOffsetBits]) + (size_t(ref & ((1u << kOffsetBits) - 1)) << 3);
   }
 
   void Clear();
@@ -51,13 +66,19 @@ class Arena {
 
  private:
   struct Page {
-    void* owner;
+    const Arena* arena;
     Page* next;
-    size_t size;  // usable bytes after the header
+    size_t size;     // usable bytes after the header
+    uint32_t index;  // in table_
   };
+  static const Page* PageOf(const void* p) {
+    return reinterpret_cast<const Page*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t(kPageAlign - 1));
+  }
   [[nodiscard]] void* AllocateSlow(size_t len);
 
   void* owner_;
+  Page** table_ = nullptr;  // every page, by number
+  uint32_t tableCapacity_ = 0;
   Page* head_ = nullptr;
   char* cur_ = nullptr;
   char* end_ = nullptr;

@@ -9,14 +9,14 @@ inline bool SameText(const ToA2LNodeBase* n, const char* s, size_t len) {
   return n->TextLength() == len && std::memcmp(n->Text(), s, len) == 0;
 }
 
-// How many of the count items that pass `is` have the text s.
+// How many of the items of block that pass `is` have the text s.
 template <class Is>
-uint32_t CountWithText(ToA2LNodeBase* const* items, uint32_t count, const char* s, Is is) {
+uint32_t CountWithText(const ToA2LNode& block, const char* s, Is is) {
   if (!s) return 0;
   size_t len = std::strlen(s);
   uint32_t n = 0;
-  for (uint32_t i = 0; i < count; ++i)
-    if (is(items[i]) && SameText(items[i], s, len)) ++n;
+  for (ToA2LNodeBase* c : block)
+    if (is(c) && SameText(c, s, len)) ++n;
   return n;
 }
 }  // namespace
@@ -38,8 +38,11 @@ int32_t IndexOfItem(const ToA2LNodeBase* block, const ToA2LNodeBase* child) {
 }
 
 int32_t ToA2LNode::IndexOfItem(const ToA2LNodeBase* child) const {
+  if (!child || child->IsRoot()) return -1;
+  // References are compared first (a node of another tree may share one).
+  const uint32_t ref = Arena::RefOf(child);
   for (uint32_t i = 0; i < count_; ++i)
-    if (children_[i] == child) return static_cast<int32_t>(i);
+    if (children_[i] == ref && Item(i) == child) return static_cast<int32_t>(i);
   return -1;
 }
 
@@ -60,11 +63,11 @@ ToA2LNodeBase* ToA2LNode::KeywordItem(const char* keyword, uint32_t occurrence, 
   if (!keyword) return nullptr;
   size_t len = std::strlen(keyword);
   for (uint32_t i = 0; i < count_; ++i) {
-    ToA2LNodeBase* c = children_[i];
+    ToA2LNodeBase* c = Item(i);
     if (c->IsIdentifier() && SameText(c, keyword, len)) {
       if (occurrence == 0) {
         uint64_t at = uint64_t(i) + offset;
-        return at < count_ ? children_[at] : nullptr;
+        return at < count_ ? Item(static_cast<uint32_t>(at)) : nullptr;
       }
       --occurrence;
     }
@@ -76,7 +79,7 @@ ToA2LNode* ToA2LNode::Block(const char* name, uint32_t occurrence) const {
   if (!name) return nullptr;
   size_t len = std::strlen(name);
   for (uint32_t i = 0; i < count_; ++i) {
-    ToA2LNodeBase* c = children_[i];
+    ToA2LNodeBase* c = Item(i);
     if (c->IsBlock() && SameText(c, name, len)) {
       if (occurrence == 0) return static_cast<ToA2LNode*>(c);
       --occurrence;
@@ -89,7 +92,7 @@ ToA2LNode* ToA2LNode::NamedBlock(const char* name, const char* key) const {
   if (!name || !key) return nullptr;
   size_t len = std::strlen(name), keyLen = std::strlen(key);
   for (uint32_t i = 0; i < count_; ++i) {
-    ToA2LNodeBase* c = children_[i];
+    ToA2LNodeBase* c = Item(i);
     if (c->IsBlock() && SameText(c, name, len)) {
       ToA2LNodeBase* first = static_cast<ToA2LNode*>(c)->Item(0);
       if (first && SameText(first, key, keyLen)) return static_cast<ToA2LNode*>(c);
@@ -99,11 +102,11 @@ ToA2LNode* ToA2LNode::NamedBlock(const char* name, const char* key) const {
 }
 
 uint32_t ToA2LNode::BlockCount(const char* name) const {
-  return CountWithText(children_, count_, name, [](const ToA2LNodeBase* c) { return c->IsBlock(); });
+  return CountWithText(*this, name, [](const ToA2LNodeBase* c) { return c->IsBlock(); });
 }
 
 uint32_t ToA2LNode::KeywordCount(const char* text) const {
-  return CountWithText(children_, count_, text, [](const ToA2LNodeBase* c) { return c->IsIdentifier(); });
+  return CountWithText(*this, text, [](const ToA2LNodeBase* c) { return c->IsIdentifier(); });
 }
 
 // --- IfcA2LNode -------------------------------------------------------------

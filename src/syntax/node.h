@@ -14,12 +14,16 @@
 // and one word with the kind, the line-break flag and the number of the parent
 // block. Blocks are numbered in the root's block table (the root is 0); the
 // root itself is found from the header of the arena page a node lies in.
+// A block's children array holds 32-bit arena references (Arena::RefOf).
+// (Numbers and references in place of parent and child pointers: the same
+// navigation in about two thirds of the memory.)
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "syntax/arena.h"
 #include "varnel/node.h"
 
 class ToA2LNode;
@@ -123,11 +127,31 @@ class ToA2LNode : public ToA2LNodeBase {
   ToA2LNode(uint32_t parentNumber, uint32_t length) : ToA2LNodeBase(parentNumber, e_LBlock, length) {}
   const char* InlineText() const { return reinterpret_cast<const char*>(this + 1); }
 
+  // The children in file order, as references decoded on the way (through
+  // the arena of the array's start: a long array reaches past its first page).
+  class ItemIterator {
+   public:
+    ItemIterator(const Arena* arena, const uint32_t* at) : arena_(arena), at_(at) {}
+    ToA2LNodeBase* operator*() const { return static_cast<ToA2LNodeBase*>(arena_->At(*at_)); }
+    ItemIterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator!=(const ItemIterator& other) const { return at_ != other.at_; }
+
+   private:
+    const Arena* arena_;
+    const uint32_t* at_;
+  };
+
   uint32_t ItemCount() const { return count_; }
-  ToA2LNodeBase* Item(uint32_t i) const { return i < count_ ? children_[i] : nullptr; }
-  ToA2LNodeBase* const* Items() const { return children_; }
-  ToA2LNodeBase* const* begin() const { return children_; }
-  ToA2LNodeBase* const* end() const { return children_ + count_; }
+  ToA2LNodeBase* Item(uint32_t i) const {
+    return i < count_ ? static_cast<ToA2LNodeBase*>(Arena::FromRef(children_, children_[i])) : nullptr;
+  }
+  // The children array itself (references), for the tree builder and dumps.
+  const uint32_t* ChildRefs() const { return children_; }
+  ItemIterator begin() const { return ItemIterator(children_ ? Arena::ArenaOf(children_) : nullptr, children_); }
+  ItemIterator end() const { return ItemIterator(nullptr, children_ + count_); }
 
   // Child queries (file order, exact case-sensitive comparison).
   ToA2LNodeBase* KeywordItem(const char* keyword, uint32_t occurrence, uint32_t offset) const;
@@ -139,13 +163,13 @@ class ToA2LNode : public ToA2LNodeBase {
   int32_t IndexOfItem(const ToA2LNodeBase* child) const;
   ToA2LNodeBase* QueryPath(const char* path);
 
-  void SetChildren(ToA2LNodeBase** children, uint32_t count) {
+  void SetChildren(const uint32_t* children, uint32_t count) {
     children_ = children;
     count_ = count;
   }
 
  protected:
-  ToA2LNodeBase** children_ = nullptr;
+  const uint32_t* children_ = nullptr;
   uint32_t count_ = 0;
 };
 

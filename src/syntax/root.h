@@ -36,8 +36,8 @@ class ToA2LTTRoot : public ToA2LNode {
     return n == 0 ? const_cast<ToA2LTTRoot*>(this) : blockChunks_[(n - 1) >> kChunkShift][(n - 1) & kChunkMask];
   }
   uint32_t BlockCount() const { return blockCount_ + 1; }
-  [[nodiscard]] ToA2LNodeBase** NewChildArray(uint32_t count) {
-    return static_cast<ToA2LNodeBase**>(arena_.Allocate(sizeof(ToA2LNodeBase*) * size_t(count)));
+  [[nodiscard]] uint32_t* NewChildArray(uint32_t count) {
+    return static_cast<uint32_t*>(arena_.Allocate(sizeof(uint32_t) * size_t(count)));
   }
 
   // Copies a text into the tree's storage; valid as long as the root.

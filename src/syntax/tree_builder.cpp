@@ -38,7 +38,7 @@ bool ScansAsHex(const char* s, size_t n) {
 ToA2LParserTT::ToA2LParserTT(ToFileCaching* source, ToA2LTTRoot* root) : ToFileParser(source), root_(root) {
   stack_.push_back({root_, 0, 0});
   // A root that already holds nodes keeps them; new ones are appended.
-  pending_.assign(root_->begin(), root_->end());
+  pending_.assign(root_->ChildRefs(), root_->ChildRefs() + root_->ItemCount());
 }
 
 ToA2LParserTT::~ToA2LParserTT() = default;
@@ -97,7 +97,7 @@ void ToA2LParserTT::MarkLastNode(ToA2LNodeBase* node) {
 bool ToA2LParserTT::AddLeaf(TA2LNodeKind kind, const char* text, uint32_t length) {
   ToA2LNodeX* node = root_->NewLeaf(stack_.back().number, kind, text, length);
   if (!node) return false;
-  pending_.push_back(node);
+  pending_.push_back(Arena::RefOf(node));
   MarkLastNode(node);
   return true;
 }
@@ -106,7 +106,7 @@ bool ToA2LParserTT::OpenBlock(const char* name, uint32_t length) {
   uint32_t number = 0;
   ToA2LNode* block = root_->NewBlock(stack_.back().number, name, length, &number);
   if (!block) return false;
-  pending_.push_back(block);
+  pending_.push_back(Arena::RefOf(block));
   MarkLastNode(block);
   stack_.push_back({block, number, pending_.size()});
   return true;
@@ -116,11 +116,11 @@ bool ToA2LParserTT::OpenBlock(const char* name, uint32_t length) {
 bool ToA2LParserTT::CloseBlock() {
   OpenBlockEntry top = stack_.back();
   size_t n = pending_.size() - top.firstChild;
-  ToA2LNodeBase** children = nullptr;
+  uint32_t* children = nullptr;
   if (n) {
     children = root_->NewChildArray(static_cast<uint32_t>(n));
     if (!children) return false;
-    std::memcpy(children, pending_.data() + top.firstChild, n * sizeof(ToA2LNodeBase*));
+    std::memcpy(children, pending_.data() + top.firstChild, n * sizeof(uint32_t));
   }
   top.block->SetChildren(children, static_cast<uint32_t>(n));
   pending_.resize(top.firstChild);
@@ -337,7 +337,7 @@ int ToA2LParserTT::HandleA2ml() {
     return Error("cannot copy the A2ML section");
   ToA2LNodeBlob* blob = root_->NewBlob(stack_.back().number, raw.data(), raw.size());
   if (!blob) return Error("out of memory");
-  pending_.push_back(blob);
+  pending_.push_back(Arena::RefOf(blob));
   MarkLastNode(blob);
   return kContinue;
 }

@@ -66,7 +66,7 @@ class ToA2LParserTT : public ToFileParser {
   ToA2LTTRoot* root_;
   State state_ = State::Items;
   std::vector<OpenBlockEntry> stack_;
-  std::vector<ToA2LNodeBase*> pending_;  // children of the open blocks, in order
+  std::vector<uint32_t> pending_;  // children of the open blocks, in order, as arena references
   std::string scratch_;
   uint64_t a2mlDepth_ = 0;
   SourcePosition a2mlStart_;

@@ -250,7 +250,7 @@ void DumpTree(ToA2LNodeBase* node, ToLogFile* log) {
   log->WriteText(kKindNames[node->Kind() <= e_LBlob ? node->Kind() : 0]);
   if (ToA2LNode* b = node->AsBlock()) {
     std::snprintf(log->lineBuffer, sizeof log->lineBuffer, "  pChilds=0x%p",
-                  static_cast<const void*>(b->Items()));
+                  static_cast<const void*>(b->ChildRefs()));
     log->WriteText(log->lineBuffer);
     log->WriteLineEnd();
     if (b->ItemCount()) {
