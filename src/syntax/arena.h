@@ -38,6 +38,8 @@ class Arena {
     }
     return AllocateSlow(len);
   }
+  // Whether [p, p + n) lies before the end of the current page (p in it).
+  bool RoomAt(const char* p, size_t n) const { return static_cast<size_t>(end_ - p) >= n; }
   // Copies text[0..len) and a terminating NUL; null on exhaustion.
   [[nodiscard]] char* StoreString(const char* text, size_t len);
   [[nodiscard]] char* StoreString(const char* text);

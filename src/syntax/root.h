@@ -19,12 +19,18 @@ class ToA2LTTRoot : public ToA2LNode {
 
   // Node factories under the block numbered parent; null when memory is
   // exhausted (or, for blocks, the numbers are). Texts are copied inline.
-  [[nodiscard]] ToA2LNodeX* NewLeaf(uint32_t parent, TA2LNodeKind kind, const char* text, uint32_t length) {
+  // readable: how many bytes from text may be read (a short text is then
+  // copied in one 16-byte move; the bytes past its end are overwritten later).
+  [[nodiscard]] ToA2LNodeX* NewLeaf(uint32_t parent, TA2LNodeKind kind, const char* text, uint32_t length,
+                                    size_t readable = 0) {
     void* p = arena_.Allocate(sizeof(ToA2LNodeX) + length + 1);
     if (!p) return nullptr;
     auto* node = new (p) ToA2LNodeX(parent, kind, length);
     char* t = reinterpret_cast<char*>(node + 1);
-    std::memcpy(t, text, length);
+    if (length < 16 && readable >= 16 && arena_.RoomAt(t, 16))
+      std::memcpy(t, text, 16);
+    else
+      std::memcpy(t, text, length);
     t[length] = 0;
     return node;
   }

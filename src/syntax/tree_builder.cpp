@@ -88,14 +88,8 @@ SourcePosition ToA2LParserTT::ErrorPosition() const {
   return stoppedAtEnd_ ? source_->EndPosition() : CurrentToken().start;
 }
 
-void ToA2LParserTT::MarkLastNode(ToA2LNodeBase* node) {
-  if (lastNode_ && lineFeedsSinceNode_ == 0) lastNode_->SetLineBreakAfter(false);
-  lineFeedsSinceNode_ = 0;
-  lastNode_ = node;
-}
-
-bool ToA2LParserTT::AddLeaf(TA2LNodeKind kind, const char* text, uint32_t length) {
-  ToA2LNodeX* node = root_->NewLeaf(stack_.back().number, kind, text, length);
+inline bool ToA2LParserTT::AddLeaf(TA2LNodeKind kind, const char* text, uint32_t length, size_t readable) {
+  ToA2LNodeX* node = root_->NewLeaf(stack_.back().number, kind, text, length, readable);
   if (!node) return false;
   pending_.push_back(Arena::RefOf(node));
   MarkLastNode(node);
@@ -241,7 +235,7 @@ void ToA2LParserTT::BuildFast() {
     } else {
       break;
     }
-    if (!AddLeaf(kind, text, length)) break;
+    if (!AddLeaf(kind, text, length, static_cast<size_t>(e - text))) break;
     p = next;
   }
   f->cur = p;

@@ -38,11 +38,15 @@ class ToA2LParserTT : public ToFileParser {
     errorReason_ = why;
     return kError;
   }
-  [[nodiscard]] bool AddLeaf(TA2LNodeKind kind, const char* text, uint32_t length);
+  [[nodiscard]] bool AddLeaf(TA2LNodeKind kind, const char* text, uint32_t length, size_t readable = 0);
   [[nodiscard]] bool OpenBlock(const char* name, uint32_t length);
   [[nodiscard]] bool CloseBlock();
   void CloseAll();
-  void MarkLastNode(ToA2LNodeBase* node);
+  void MarkLastNode(ToA2LNodeBase* node) {
+    if (lastNode_ && lineFeedsSinceNode_ == 0) lastNode_->SetLineBreakAfter(false);
+    lineFeedsSinceNode_ = 0;
+    lastNode_ = node;
+  }
   void BuildFast();
   int HandleNormal();
   int HandleA2ml();
