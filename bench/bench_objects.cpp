@@ -1,9 +1,12 @@
 // Opening every measurement and characteristic of a generated file by name and
 // reading its data type (a characteristic: its type), address and conversion,
-// as a fraction of the time the file took to load.
+// as a fraction of the time the file took to load; and the same walk on 1 to 8
+// threads at once over one shared module (speed-up: items per second against
+// the one-thread run).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,8 @@ std::vector<std::string> NamesOf(IfcA2L_ECU* ecu, const char* keyword) {
 
 LoadedObjects& Loaded(int megabytes) {
   static LoadedObjects files[2];
+  static std::mutex loading;  // the threaded benchmark's threads arrive together
+  std::lock_guard<std::mutex> hold(loading);
   LoadedObjects& f = files[megabytes >= 100 ? 1 : 0];
   if (f.db) return f;
   LoadedDatabase& loaded = LoadedGenerated(megabytes);
@@ -44,6 +49,37 @@ LoadedObjects& Loaded(int megabytes) {
   return f;
 }
 
+// Opens each named object with get and reads its type, address and
+// conversion; the reads that succeeded.
+template <class T, class Type>
+uint64_t ReadEach(IfcA2L_ECU* ecu, const std::vector<std::string>& names, T* (IfcA2L_ECU::*get)(const char*),
+                  int32_t (T::*type)(Type*, const char**), int32_t (T::*address)(uint32_t*)) {
+  uint64_t read = 0;
+  for (const std::string& name : names) {
+    T* object = (ecu->*get)(name.c_str());
+    if (!object) continue;
+    Type value;
+    const char* keyword;
+    uint32_t at;
+    read += (object->*type)(&value, &keyword) == A2L_OK;
+    read += (object->*address)(&at) == A2L_OK;
+    if (IfcA2L_COMPU_METHOD* c = object->GetConversion()) {
+      ++read;
+      c->Release();
+    }
+    object->Release();
+  }
+  return read;
+}
+
+// One pass over every measurement and characteristic.
+uint64_t WalkOnce(const LoadedObjects& f) {
+  return ReadEach(f.ecu, f.measurements, &IfcA2L_ECU::GetMeasurement, &IfcA2L_MEASUREMENT::GetDatatype,
+                  &IfcA2L_MEASUREMENT::GetEcuAddress) +
+         ReadEach(f.ecu, f.characteristics, &IfcA2L_ECU::GetCharacteristic, &IfcA2L_CHARACTERISTIC::GetType,
+                  &IfcA2L_CHARACTERISTIC::GetAddress);
+}
+
 void BM_OpenEveryMeasurementAndCharacteristic(benchmark::State& state) {
   LoadedObjects& f = Loaded(static_cast<int>(state.range(0)));
   if (!f.ecu) {
@@ -51,39 +87,11 @@ void BM_OpenEveryMeasurementAndCharacteristic(benchmark::State& state) {
     return;
   }
   uint64_t read = 0;
-  for (auto _ : state) {
-    for (const std::string& name : f.measurements) {
-      IfcA2L_MEASUREMENT* m = f.ecu->GetMeasurement(name.c_str());
-      if (!m) continue;
-      TA2LDatatype type;
-      const char* keyword;
-      uint32_t address;
-      read += m->GetDatatype(&type, &keyword) == A2L_OK;
-      read += m->GetEcuAddress(&address) == A2L_OK;
-      if (IfcA2L_COMPU_METHOD* c = m->GetConversion()) {
-        ++read;
-        c->Release();
-      }
-      m->Release();
-    }
-    for (const std::string& name : f.characteristics) {
-      IfcA2L_CHARACTERISTIC* ch = f.ecu->GetCharacteristic(name.c_str());
-      if (!ch) continue;
-      TA2LCharacType type;
-      const char* keyword;
-      uint32_t address;
-      read += ch->GetType(&type, &keyword) == A2L_OK;
-      read += ch->GetAddress(&address) == A2L_OK;
-      if (IfcA2L_COMPU_METHOD* c = ch->GetConversion()) {
-        ++read;
-        c->Release();
-      }
-      ch->Release();
-    }
-  }
+  for (auto _ : state) read += WalkOnce(f);
   benchmark::DoNotOptimize(read);
   size_t objects = f.measurements.size() + f.characteristics.size();
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * objects));
+  if (state.threads() > 1) return;  // the figures below are per walk, not summed over threads
   state.counters["objects"] = static_cast<double>(objects);
   state.counters["load_s"] = f.loadSeconds;
   // Time of one pass over every object, over the time of the load.
@@ -94,3 +102,6 @@ void BM_OpenEveryMeasurementAndCharacteristic(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_OpenEveryMeasurementAndCharacteristic)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+// On 2 to 8 threads over the one shared module: every thread walks it whole,
+// items per second count all threads.
+BENCHMARK(BM_OpenEveryMeasurementAndCharacteristic)->Arg(10)->ThreadRange(2, 8)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -4,6 +4,7 @@
 // the block they stand for.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <new>
 
@@ -38,26 +39,31 @@ struct ToA2LObjectBase2 {
 // Implements the IfcA2L_Base slots for an implementation class Impl of
 // interface Ifc; Impl provides `static constexpr const char* kInterfaceName`.
 // A new object has count 1; the Release that brings it to 0 deletes it, and a
-// Release after that does nothing. The virtual destructor follows the last
-// interface slot.
+// Release after that does nothing. The count is atomic, so that hosts may
+// take and drop references from any thread: increments are relaxed, a
+// decrement is acquire-release so that the thread that deletes sees every
+// other thread's use. The virtual destructor follows the last interface slot.
 template <class Impl, class Ifc>
 class RefCounted : public Ifc {
  public:
-  int32_t AddRef() override { return static_cast<int32_t>(++refCount_); }
+  int32_t AddRef() override { return static_cast<int32_t>(refCount_.fetch_add(1, std::memory_order_relaxed) + 1); }
   int32_t Release() override {
-    if (refCount_ == 0) return 0;
-    if (--refCount_ == 0) {
+    uint32_t count = refCount_.load(std::memory_order_relaxed);
+    do {
+      if (count == 0) return 0;
+    } while (!refCount_.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel, std::memory_order_relaxed));
+    if (count == 1) {
       delete this;
       return 0;
     }
-    return static_cast<int32_t>(refCount_);
+    return static_cast<int32_t>(count - 1);
   }
-  int32_t GetRefCount() override { return static_cast<int32_t>(refCount_); }
+  int32_t GetRefCount() override { return static_cast<int32_t>(refCount_.load(std::memory_order_relaxed)); }
   const char* GetInterfaceName() override { return Impl::kInterfaceName; }
   virtual ~RefCounted() = default;
 
  private:
-  uint32_t refCount_ = 1;
+  std::atomic<uint32_t> refCount_{1};
 };
 
 // An object of the tree: counted, over its block.

@@ -111,8 +111,9 @@ int32_t ToKEnum_MEAS::Next(const char** name) {
   const uint32_t e = produced_ - pairStart_;
   if (e >= k) return 0;
   ToA2LTTRoot* root = pair.block->Root();
-  const char* formatted = root->FormatMessage("%s[%lu]", pair.name, static_cast<unsigned long>(e));
-  const char* copy = *formatted ? root->StoreString(formatted) : nullptr;
+  // Stored for the tree's lifetime, as element names must be; other threads
+  // may be storing theirs at the same time.
+  const char* copy = root->StoreFormatted("%s[%lu]", pair.name, static_cast<unsigned long>(e));
   if (!copy) return 0;
   ++produced_;
   if (produced_ - pairStart_ == k) {

@@ -1,6 +1,7 @@
 #include "syntax/root.h"
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -9,6 +10,7 @@ ToA2LTTRoot::ToA2LTTRoot() : ToA2LNode(kNoParent, 0) {}
 
 void ToA2LTTRoot::Reset() {
   arena_.Clear();
+  sharedTexts_.Clear();
   SetChildren(nullptr, 0);
   SetLineBreakAfter(true);
   blockChunks_ = nullptr;
@@ -64,6 +66,18 @@ const char* ToA2LTTRoot::FormatMessage(const char* format, ...) {
   va_start(args, format);
   const char* text = text_.Format(format, args);
   va_end(args);
+  return text;
+}
+
+const char* ToA2LTTRoot::StoreFormatted(const char* format, ...) {
+  va_list args, again;
+  va_start(args, format);
+  va_copy(again, args);
+  const int n = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  char* text = n >= 0 ? sharedTexts_.Allocate(static_cast<size_t>(n) + 1) : nullptr;
+  if (text) std::vsnprintf(text, static_cast<size_t>(n) + 1, format, again);
+  va_end(again);
   return text;
 }
 

@@ -8,7 +8,7 @@
 
 #include "syntax/arena.h"
 #include "syntax/node.h"
-#include "syntax/scratch_buffer.h"
+#include "syntax/shared_text_store.h"
 #include "syntax/text_format.h"
 
 class ToA2LTTRoot : public ToA2LNode {
@@ -53,7 +53,10 @@ class ToA2LTTRoot : public ToA2LNode {
   // printf-style formatting through the tree's text services; valid until
   // the next call. "" when no buffer can be had.
   [[nodiscard]] const char* FormatMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  ScratchBuffer& GetScratch() { return scratch_; }
+  // The same into storage that lives as long as the root; null when no
+  // memory can be had. Safe from any number of threads at once (the root's
+  // other factories and stores are not: they serve the load).
+  [[nodiscard]] const char* StoreFormatted(const char* format, ...) __attribute__((format(printf, 2, 3)));
   char GetDecimalSeparator() const { return text_.DecimalSeparator(); }
   char GetForeignSeparator() const { return text_.ForeignSeparator(); }
 
@@ -80,5 +83,5 @@ class ToA2LTTRoot : public ToA2LNode {
   uint32_t blockCount_ = 0;
   TextFormat text_;
   void* owner_ = nullptr;
-  ScratchBuffer scratch_{32};
+  SharedTextStore sharedTexts_;
 };

@@ -5,6 +5,7 @@
 #include "syntax/node.h"
 #include "syntax/root.h"
 #include "syntax/values.h"
+#include "io/alloc.h"
 
 namespace {
 inline int HexDigit(char c) {
@@ -76,23 +77,30 @@ bool ParseInt32(const char* s, int32_t* value) {
   return false;
 }
 
-bool ParseDouble(const char* s, char decimalSeparator, char foreignSeparator, ScratchBuffer* scratch, double* value,
-                 bool* noSeparator) {
+bool ParseDouble(const char* s, char decimalSeparator, char foreignSeparator, double* value, bool* noSeparator) {
   // A text that does not convert leaves the target as it was.
   if (!s) return false;
   const char* sep = std::strpbrk(s, ",.");
   if (noSeparator) *noSeparator = sep == nullptr;
   const char* text = s;
+  char local[128];
+  char* heap = nullptr;
   if (sep && *sep == foreignSeparator) {
     size_t len = std::strlen(s);
-    if (!scratch || len + 1 > UINT32_MAX || !scratch->Reserve(static_cast<uint32_t>(len + 1))) return false;
-    char* copy = scratch->Data();
+    char* copy = local;
+    if (len + 1 > sizeof local) {
+      heap = static_cast<char*>(varnel_malloc(len + 1));
+      if (!heap) return false;
+      copy = heap;
+    }
     std::memcpy(copy, s, len + 1);
     copy[sep - s] = decimalSeparator;
     text = copy;
   }
   double v = 0;
-  if (std::sscanf(text, "%lf", &v) != 1) return false;
+  const bool converted = std::sscanf(text, "%lf", &v) == 1;
+  varnel_free(heap);
+  if (!converted) return false;
   *value = v;
   return true;
 }
@@ -103,7 +111,6 @@ bool ToA2LNodeBase::ReadInt(int32_t* value) const { return ParseInt32(Text(), va
 
 bool ToA2LNodeBase::ReadDouble(double* value, bool* noSeparator) const {
   ToA2LTTRoot* root = Root();
-  if (!root) return ParseDouble(Text(), '.', ',', nullptr, value, noSeparator);
-  return ParseDouble(Text(), root->GetDecimalSeparator(), root->GetForeignSeparator(), &root->GetScratch(), value,
-                     noSeparator);
+  if (!root) return ParseDouble(Text(), '.', ',', value, noSeparator);
+  return ParseDouble(Text(), root->GetDecimalSeparator(), root->GetForeignSeparator(), value, noSeparator);
 }

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "syntax/scratch_buffer.h"
+#include <cstddef>
 
 // Decimal (at most 10 digits, empty text is 0) or 0x with 1 to 8 hex digits.
 // The out value is 0 on failure.
@@ -12,5 +12,8 @@
 [[nodiscard]] bool ParseInt32(const char* text, int32_t* value);
 // "%lf" of the text, with the first ',' or '.' read as the decimal separator
 // whatever the locale. noSeparator (may be null) tells whether there was none.
-[[nodiscard]] bool ParseDouble(const char* text, char decimalSeparator, char foreignSeparator, ScratchBuffer* scratch,
-                 double* value, bool* noSeparator);
+// A text with the foreign separator is converted from a copy on the caller's
+// stack (or, when long, a temporary allocation), so that any number of
+// threads may convert at once.
+[[nodiscard]] bool ParseDouble(const char* text, char decimalSeparator, char foreignSeparator, double* value,
+                               bool* noSeparator);
