@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "commands.h"
 
@@ -40,13 +43,38 @@ Json Project(Session& session) {
   return project;
 }
 
+// The blocks of a module counted by kind, and its IF_DATA blocks in file
+// order: one pass over its items, however many millions a large file has.
+struct ModuleBlocks {
+  std::unordered_map<std::string_view, uint32_t> counts;
+  std::vector<IfcA2LNode*> ifData;
+
+  explicit ModuleBlocks(IfcA2LNode* module) {
+    // The items lie far apart in memory: each is fetched a few items ahead of
+    // its turn, so that the reads overlap instead of waiting one by one.
+    constexpr uint32_t kAhead = 16;
+    for (uint32_t i = 0; module && i < kAhead; ++i) __builtin_prefetch(module->GetItem(i));
+    for (uint32_t i = 0; module; ++i) {
+      IfcA2LNode* item = module->GetItem(i);
+      if (!item) break;
+      __builtin_prefetch(module->GetItem(i + kAhead));
+      const char* kind = item->GetKind() == e_LBlock ? item->GetText() : nullptr;
+      if (!kind) continue;
+      ++counts[kind];
+      if (std::strcmp(kind, "IF_DATA") == 0) ifData.push_back(item);
+    }
+  }
+  uint32_t Count(const char* kind) const {
+    const auto found = counts.find(kind);
+    return found == counts.end() ? 0 : found->second;
+  }
+};
+
 // The IF_DATA blocks of the module with their transport layers; XCPplus
 // layers carry their TRANSPORT_LAYER_INSTANCE names.
-Json Interfaces(IfcA2L_ECU* ecu, IfcA2LNode* module) {
+Json Interfaces(IfcA2L_ECU* ecu, const std::vector<IfcA2LNode*>& ifData) {
   Json interfaces = Json::object();
-  const uint32_t count = module ? module->CountBlocks("IF_DATA") : 0;
-  for (uint32_t i = 0; i < count; ++i) {
-    IfcA2LNode* block = module->FindBlock("IF_DATA", i);
+  for (IfcA2LNode* block : ifData) {
     const char* name = ItemText(block, 0);
     if (!name) continue;
     Json& entry = interfaces[Utf8(name)];
@@ -93,19 +121,19 @@ Json Module(Session& session, const std::string& name) {
   const char* orderText = nullptr;
   if (ecu->GetByteOrder(&order, &orderText) == A2L_OK) module["byte_order"] = Text(orderText);
 
+  const ModuleBlocks blocks(node);
   Json objects = Json::object();
-  for (const char* kind : kMainKinds) objects[kind] = node ? node->CountBlocks(kind) : 0;
+  for (const char* kind : kMainKinds) objects[kind] = blocks.Count(kind);
   if (Ref<IfcA2L_MOD_PAR> modPar(ecu->GetModPar()); modPar) objects["MEMORY_SEGMENT"] = modPar->GetMemorySegmentCount();
   for (const char* kind : kOtherKinds) {
-    const uint32_t count = node ? node->CountBlocks(kind) : 0;
-    if (count > 0) objects[kind] = count;
+    if (const uint32_t count = blocks.Count(kind); count > 0) objects[kind] = count;
   }
   module["objects"] = objects;
   // What "varnel list FILE measurement" lists: with array elements when the
   // reader configuration asks for them.
   if (Ref<IfcA2L_ObjectEnumerator2> measurements(ecu->CreateEnumerator("MEASUREMENT")); measurements)
     module["listed_measurements"] = measurements->GetCount();
-  module["interfaces"] = Interfaces(ecu.get(), node);
+  module["interfaces"] = Interfaces(ecu.get(), blocks.ifData);
   return module;
 }
 

@@ -46,6 +46,11 @@ size_t Utf8SequenceLength(std::string_view text, size_t i) {
 size_t NextHighByte(std::string_view text, size_t from) {
   constexpr uint64_t kHigh = 0x8080808080808080ull;
   size_t i = from;
+  for (; i + 32 <= text.size(); i += 32) {
+    uint64_t words[4];
+    std::memcpy(words, text.data() + i, 32);
+    if ((words[0] | words[1] | words[2] | words[3]) & kHigh) break;
+  }
   for (; i + 8 <= text.size(); i += 8) {
     uint64_t word;
     std::memcpy(&word, text.data() + i, 8);
@@ -150,6 +155,8 @@ EncodingDetector::EncodingDetector() : detector_(uchardet_new()) {}
 EncodingDetector::~EncodingDetector() { uchardet_delete(detector_); }
 
 void EncodingDetector::Feed(std::string_view block) {
+  // Most blocks of most files are ASCII: nothing to check, nothing to sample.
+  if (pending_.empty() && NextHighByte(block, 0) == block.size()) return;
   if (utf8_) {
     std::string joined;
     std::string_view text = block;

@@ -395,6 +395,31 @@ class Encodings(unittest.TestCase):
         self.assertEqual(code, 2)
         self.assertIn("unknown encoding no-such-encoding", err)
 
+    def test_texts_after_the_first_mebibyte(self):
+        # Files are read for their encoding in 1 MiB blocks: the texts here
+        # come after one or more blocks of ASCII, or cross into the next one.
+        block = 1 << 20
+        german = "Pr\u00fcfstand f\u00fcr K\u00fchlmittel und Motorsteuerger\u00e4te bei 40 \u00b0C"
+        cases = [  # (bytes of the text, where it starts, encoding, text)
+            (german.encode("latin-1"), 3 * block + 100, "ISO-8859-1", german),
+            ("Pr\u00fcfstand".encode("utf-8"), block - 3, "UTF-8", "Pr\u00fcfstand"),
+            ("\u7535\u538b".encode("utf-8"), block - 1, "UTF-8", "\u7535\u538b"),
+        ]
+        with tempfile.TemporaryDirectory() as tmp:
+            for raw, start, encoding, text in cases:
+                with self.subTest(text=text, start=start):
+                    head = b'ASAP2_VERSION 1 71\n/begin PROJECT P "'
+                    pad = start - len(head) - len(b"/**/\n")
+                    data = (b"/*" + b"x" * pad + b"*/\n" + head + raw +
+                            b'"\n  /begin MODULE M ""\n  /end MODULE\n/end PROJECT\n')
+                    self.assertEqual(data.index(raw), start)
+                    path = os.path.join(tmp, "late.a2l")
+                    with open(path, "wb") as f:
+                        f.write(data)
+                    code, doc, err = run_json("info", path)
+                    self.assertEqual((code, doc["encoding"], doc["project"]["long_identifier"]),
+                                     (0, encoding, text), err)
+
     @unittest.skipUnless(os.path.isfile(os.path.join(CORPUS, "TOPLEVEL.txt")), "corpus absent")
     def test_corpus_files_in_other_encodings(self):
         cases = [
