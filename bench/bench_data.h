@@ -1,5 +1,6 @@
-// Generated benchmark inputs: bench/data/gen<N>M.a2l, written on first use by
-// bench/gen_a2l.py (deterministic, so every run measures the same file).
+// Generated benchmark inputs: bench/data/gen<N>M.a2l (gen<N>G.a2l for whole
+// GiB), written on first use by bench/gen_a2l.py (deterministic, so every run
+// measures the same file).
 #pragma once
 
 #include <sys/resource.h>
@@ -7,11 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
-#include <chrono>
 #include <string>
 
 #include "varnel/varnel.h"
@@ -22,11 +26,13 @@
 
 inline std::string GeneratedFile(int megabytes) {
   std::string dir = std::string(VARNEL_SOURCE_DIR) + "/bench/data";
-  std::string path = dir + "/gen" + std::to_string(megabytes) + "M.a2l";
+  const std::string size = megabytes % 1024 == 0 ? std::to_string(megabytes / 1024) + "G"
+                                                 : std::to_string(megabytes) + "M";
+  std::string path = dir + "/gen" + size + ".a2l";
   struct stat st;
   if (stat(path.c_str(), &st) != 0) {
     std::string cmd = "mkdir -p '" + dir + "' && python3 '" + VARNEL_SOURCE_DIR + "/bench/gen_a2l.py' -q --size " +
-                      std::to_string(megabytes) + "M -o '" + path + "'";
+                      size + " -o '" + path + "'";
     if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "cannot generate %s\n", path.c_str());
   }
   return path;
@@ -44,12 +50,14 @@ inline long FileSize(const std::string& path) {
   return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : 0;
 }
 
-// Peak resident memory that work() adds, in bytes, measured in a child
-// process so that earlier benchmarks do not count.
-template <class Work>
-double PeakMemoryOf(Work work) {
+// Peak resident memory that steps add, in bytes: peaks[i] once steps 0 to i
+// ran, one after the other in a child process so that earlier benchmarks do
+// not count.
+template <size_t N>
+std::array<double, N> PeaksOf(const std::array<std::function<void()>, N>& steps) {
+  std::array<double, N> peaks{};
   int fds[2];
-  if (pipe(fds) != 0) return 0;
+  if (pipe(fds) != 0) return peaks;
   pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
@@ -61,17 +69,24 @@ double PeakMemoryOf(Work work) {
       return 0.0;
     };
     double before = rss("VmRSS:");
-    work();
-    double peak = rss("VmHWM:") - before;
-    (void)!write(fds[1], &peak, sizeof peak);
+    for (size_t i = 0; i < N; ++i) {
+      steps[i]();
+      peaks[i] = rss("VmHWM:") - before;
+    }
+    (void)!write(fds[1], peaks.data(), sizeof peaks);
     _exit(0);
   }
   close(fds[1]);
-  double peak = 0;
-  (void)!read(fds[0], &peak, sizeof peak);
+  if (read(fds[0], peaks.data(), sizeof peaks) != static_cast<ssize_t>(sizeof peaks)) peaks = {};
   close(fds[0]);
   waitpid(pid, nullptr, 0);
-  return peak;
+  return peaks;
+}
+
+// Peak resident memory that work() adds, in bytes (as above).
+template <class Work>
+double PeakMemoryOf(Work work) {
+  return PeaksOf<1>({work})[0];
 }
 
 // A generated file loaded once per size through the public interface and kept
@@ -82,20 +97,23 @@ struct LoadedDatabase {
   double loadSeconds = 0;
 };
 
-inline LoadedDatabase& LoadedGenerated(int megabytes) {
-  static LoadedDatabase files[2];
-  LoadedDatabase& f = files[megabytes >= 100 ? 1 : 0];
-  if (f.db) return f;
-  std::string path = GeneratedFile(megabytes);
+// Loads path into f (its database is kept even when the load fails).
+inline void LoadFile(const std::string& path, LoadedDatabase& f) {
   f.db = A2LQueryDatabase();
   f.db->GetConfig()->SetReaderConfigFile("/nonexistent/varnel-bench.cfg");
   f.db->GetConfig()->SetFileName(path.c_str());
   auto t0 = std::chrono::steady_clock::now();
-  if (f.db->Load() != A2L_OK) return f;
+  if (f.db->Load() != A2L_OK) return;
   f.loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   IfcA2L_ObjectEnumerator2* e = f.db->CreateModuleEnumerator();
   const char* name = nullptr;
   if (e && e->Next(&name) == 1) f.module = name;
   if (e) e->Release();
+}
+
+inline LoadedDatabase& LoadedGenerated(int megabytes) {
+  static std::map<int, LoadedDatabase> files;
+  LoadedDatabase& f = files[megabytes];
+  if (!f.db) LoadFile(GeneratedFile(megabytes), f);
   return f;
 }

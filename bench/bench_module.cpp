@@ -56,5 +56,5 @@ void BM_LookupByName(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_OpenModule)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenModule)->Arg(1)->Arg(10)->Arg(100)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LookupByName)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -34,10 +35,10 @@ std::vector<std::string> NamesOf(IfcA2L_ECU* ecu, const char* keyword) {
 }
 
 LoadedObjects& Loaded(int megabytes) {
-  static LoadedObjects files[2];
+  static std::map<int, LoadedObjects> files;
   static std::mutex loading;  // the threaded benchmark's threads arrive together
   std::lock_guard<std::mutex> hold(loading);
-  LoadedObjects& f = files[megabytes >= 100 ? 1 : 0];
+  LoadedObjects& f = files[megabytes];
   if (f.db) return f;
   LoadedDatabase& loaded = LoadedGenerated(megabytes);
   f.db = loaded.db;
@@ -101,7 +102,13 @@ void BM_OpenEveryMeasurementAndCharacteristic(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_OpenEveryMeasurementAndCharacteristic)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenEveryMeasurementAndCharacteristic)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1024)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 // On 2 to 8 threads over the one shared module: every thread walks it whole,
 // items per second count all threads.
 BENCHMARK(BM_OpenEveryMeasurementAndCharacteristic)->Arg(10)->ThreadRange(2, 8)->Unit(benchmark::kMillisecond)->UseRealTime();
