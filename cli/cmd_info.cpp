@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <string_view>
+
+#include <hostkit/kinds.h>
 
 #include "commands.h"
 
@@ -9,12 +12,14 @@ namespace varnel_cli {
 
 namespace {
 
-// Kinds always counted, then kinds shown only when the module has them.
-const char* const kMainKinds[] = {"MEASUREMENT", "CHARACTERISTIC", "AXIS_PTS", "COMPU_METHOD", "COMPU_TAB",
-                                  "COMPU_VTAB", "COMPU_VTAB_RANGE", "RECORD_LAYOUT", "UNIT", "GROUP", "FUNCTION"};
-const char* const kOtherKinds[] = {"FRAME", "BLOB", "INSTANCE", "TRANSFORMER", "TYPEDEF_MEASUREMENT",
-                                   "TYPEDEF_CHARACTERISTIC", "TYPEDEF_AXIS", "TYPEDEF_STRUCTURE", "TYPEDEF_BLOB",
-                                   "USER_RIGHTS", "VARIANT_CODING", "IF_DATA"};
+constexpr bool OnlyMemorySegmentsCountedInModPar() {
+  for (const hostkit::Kind& kind : hostkit::kKinds)
+    if (kind.listed == hostkit::Listed::kModPar && kind.counted != hostkit::Counted::kNo &&
+        std::string_view(kind.keyword) != "MEMORY_SEGMENT")
+      return false;
+  return true;
+}
+static_assert(OnlyMemorySegmentsCountedInModPar(), "MOD_PAR's object counts its memory segments only");
 
 // The ASAP2_VERSION or A2ML_VERSION line of the file as "major.minor".
 Json VersionLine(IfcA2LNode* root, const char* keyword) {
@@ -80,7 +85,8 @@ Json Module(Session& session, const std::string& name) {
   module["long_identifier"] = ecu ? Text(ecu->GetLongIdentifier()) : Json();
   if (!ecu) return module;
 
-  if (Ref<IfcA2L_MOD_PAR> modPar(ecu->GetModPar()); modPar) {
+  Ref<IfcA2L_MOD_PAR> modPar(ecu->GetModPar());
+  if (modPar) {
     const std::pair<const char*, const char*> texts[] = {{"ecu", modPar->GetEcu()},
                                                         {"cpu", modPar->GetCpuType()},
                                                         {"supplier", modPar->GetSupplier()},
@@ -93,12 +99,18 @@ Json Module(Session& session, const std::string& name) {
   const char* orderText = nullptr;
   if (ecu->GetByteOrder(&order, &orderText) == A2L_OK) module["byte_order"] = Text(orderText);
 
+  // The kinds always counted, then those counted when the module has any.
   Json objects = Json::object();
-  for (const char* kind : kMainKinds) objects[kind] = node ? node->CountBlocks(kind) : 0;
-  if (Ref<IfcA2L_MOD_PAR> modPar(ecu->GetModPar()); modPar) objects["MEMORY_SEGMENT"] = modPar->GetMemorySegmentCount();
-  for (const char* kind : kOtherKinds) {
-    const uint32_t count = node ? node->CountBlocks(kind) : 0;
-    if (count > 0) objects[kind] = count;
+  for (const hostkit::Kind& kind : hostkit::kKinds) {
+    if (kind.counted != hostkit::Counted::kAlways) continue;
+    if (kind.listed != hostkit::Listed::kModPar)
+      objects[kind.keyword] = node ? node->CountBlocks(kind.keyword) : 0;
+    else if (modPar)  // (memory segments, the one kind of MOD_PAR counted)
+      objects[kind.keyword] = modPar->GetMemorySegmentCount();
+  }
+  for (const hostkit::Kind& kind : hostkit::kKinds) {
+    const uint32_t count = kind.counted == hostkit::Counted::kWhenAny && node ? node->CountBlocks(kind.keyword) : 0;
+    if (count > 0) objects[kind.keyword] = count;
   }
   module["objects"] = objects;
   // What "varnel list FILE measurement" lists: with array elements when the
