@@ -6,6 +6,7 @@
 #define VARNEL_CLI_CATALOGUE_JSON_H
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <hostkit/walk.h>
@@ -267,13 +268,43 @@ class CatalogueJson {
   }
   template <class T, class L>
   void operator()(T* o, const hostkit::VariantCoding<T, L>& row) {
-    L* list = (o->*row.get)();
-    if (!session_) {
-      Ref<L> released(list);
+    Ref<L> list((o->*row.get)());
+    if (!list || !session_) {
       json_[row.key] = nullptr;
       return;
     }
-    json_[row.key] = Variants(*session_, list, (o->*row.name)());
+    json_[row.key] = OfWritten(list.get(), VariantBlock(*session_, (o->*row.name)()), nullptr, session_);
+  }
+  template <class T, class B, class M, class V, class... C>
+  void operator()(T* o, const hostkit::Criteria<T, B, M, V, C...>& row) {
+    Json list = Json::array();
+    for (Criterion& criterion : CriteriaOf(o, row)) list.push_back(std::move(criterion.json));
+    json_[row.key] = std::move(list);
+  }
+  // At most the first 1024 combinations.
+  template <class T, class R>
+  void operator()(T* o, const hostkit::Combinations<T, R>& row) {
+    const std::vector<Criterion> criteria = CriteriaOf(o, row.criteria);
+    size_t combinations = criteria.empty() ? 0 : 1;
+    for (const Criterion& criterion : criteria) combinations *= criterion.values.size();
+    constexpr size_t kMaxCombinations = 1024;
+    Json list = Json::array();
+    for (size_t number = 0; number < combinations && number < kMaxCombinations; ++number) {
+      Json combination = Json::object();
+      size_t rest = number;
+      for (uint32_t i = 0; i < criteria.size(); ++i) {
+        const size_t index = rest % criteria[i].values.size();
+        rest /= criteria[i].values.size();
+        (o->*row.select)(i, criteria[i].raw[index]);
+        combination[Utf8(criteria[i].name)] = Utf8(criteria[i].values[index]);
+      }
+      uint32_t address = 0;
+      const int32_t result = (o->*row.address)(&address);
+      combination["address"] = Value(result, address);
+      if (result == A2L_E_FORBIDDEN_VARIANT) combination["forbidden"] = true;
+      list.push_back(std::move(combination));
+    }
+    json_[row.key] = std::move(list);
   }
   template <class T, class C>
   void operator()(T* o, const hostkit::ObjectText<T, C>& row) {
@@ -389,6 +420,58 @@ class CatalogueJson {
     for (uint32_t i = 0; i < (o->*row.count)(); ++i)
       if (Ref<C> item((o->*row.get)(i)); item) list.push_back(describe(item.get()));
     json_[row.key] = std::move(list);
+  }
+  // A criterion of a variant coding: its name, the values it takes (raw and
+  // as text) and its description.
+  struct Criterion {
+    std::string name;
+    std::vector<double> raw;
+    std::vector<std::string> values;
+    Json json = Json::object();
+  };
+  template <class T, class B, class M, class V, class... C>
+  std::vector<Criterion> CriteriaOf(T* o, const hostkit::Criteria<T, B, M, V, C...>& row) const {
+    std::vector<Criterion> criteria;
+    const uint32_t count = (o->*row.count)();
+    for (uint32_t i = 0; i < count; ++i) {
+      Criterion criterion;
+      const char* name = ItemText(block_, i + row.offset);
+      criterion.name = name ? name : "criterion " + std::to_string(i);
+      criterion.json["criterion"] = Utf8(criterion.name);
+      Ref<B> object((o->*row.get)(i));
+      Ref<M> conversion;
+      if (object)
+        std::apply([&](const auto&... kind) { (CriterionAs(object.get(), kind, criterion.json, conversion) || ...); },
+                   row.kinds);
+      Ref<V> table(conversion ? (conversion.get()->*row.values.table)() : nullptr);
+      int16_t pairs = 0;
+      if (table && (table.get()->*row.values.count)(&pairs) == A2L_OK && pairs > 0) {
+        std::vector<double> raw(pairs);
+        std::vector<const char*> texts(pairs, nullptr);
+        if ((table.get()->*row.values.pairs)(raw.data(), texts.data()) == A2L_OK) {
+          for (int16_t k = 0; k < pairs; ++k) {
+            criterion.raw.push_back(raw[k]);
+            criterion.values.push_back(texts[k] ? texts[k] : "");
+          }
+        }
+      }
+      Json values = Json::array();
+      for (const std::string& value : criterion.values) values.push_back(Utf8(value));
+      criterion.json["values"] = std::move(values);
+      criteria.push_back(std::move(criterion));
+    }
+    return criteria;
+  }
+  // A criterion object of interface C: its name under the row's key, and its
+  // conversion; false when the object is of another interface.
+  template <class B, class C, class M>
+  static bool CriterionAs(B* object, const hostkit::Criterion<C, M>& kind, Json& json, Ref<M>& conversion) {
+    const char* name = object->GetInterfaceName();
+    if (!name || std::strcmp(name, hostkit::Catalogue<C>::kInterface) != 0) return false;
+    C* typed = static_cast<C*>(object);
+    json[kind.key] = Text((typed->*kind.name)());
+    conversion.reset((typed->*kind.conversion)());
+    return true;
   }
   template <class C>
   static Json PartOf(C* object) {

@@ -3,13 +3,18 @@
 // line "file:line: message" (or "file: message" when the position is not
 // known); the exit status is 0 only when there is none.
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
+
+#include <hostkit/kinds.h>
 
 #include "commands.h"
 #include "locator.h"
@@ -46,45 +51,57 @@ const char* Text(IfcA2LNode* node) { return node ? node->GetText() : nullptr; }
 
 bool IsName(IfcA2LNode* node) { return node && node->GetKind() != e_LBlock && node->GetKind() != e_LBlob; }
 
-// Kinds whose objects are referred to by name; a name may be used only once
-// within each group (measurement-like objects share one name space, as do the
-// conversion tables a COMPU_TAB_REF may name).
-const char* const kNamedKinds[] = {"MEASUREMENT", "CHARACTERISTIC", "AXIS_PTS", "BLOB", "INSTANCE",
-                                   "COMPU_METHOD", "COMPU_TAB", "COMPU_VTAB", "COMPU_VTAB_RANGE",
-                                   "RECORD_LAYOUT", "UNIT", "GROUP", "FUNCTION", "FRAME", "TRANSFORMER",
-                                   "TYPEDEF_MEASUREMENT", "TYPEDEF_CHARACTERISTIC", "TYPEDEF_AXIS",
-                                   "TYPEDEF_STRUCTURE", "TYPEDEF_BLOB"};
+// The kinds whose names the checker collects (hostkit/kinds.h), the
+// measurement-like ones first: a kind's bit is its place here, and a name
+// that is there as another kind than the one asked for is named as the first
+// kind that has it.
+constexpr size_t kNamedCount = [] {
+  size_t count = 0;
+  for (const hostkit::Kind& kind : hostkit::kKinds) count += kind.names != hostkit::Names::kNone;
+  return count;
+}();
+constexpr std::array<const hostkit::Kind*, kNamedCount> kNamed = [] {
+  std::array<const hostkit::Kind*, kNamedCount> named{};
+  size_t n = 0;
+  for (const hostkit::Kind& kind : hostkit::kKinds)
+    if (kind.names == hostkit::Names::kMeasurementLike) named[n++] = &kind;
+  for (const hostkit::Kind& kind : hostkit::kKinds)
+    if (kind.names != hostkit::Names::kNone && kind.names != hostkit::Names::kMeasurementLike) named[n++] = &kind;
+  return named;
+}();
+static_assert(kNamedCount <= 32, "one bit per kind");
 
-// Indices of kNamedKinds the checks ask for (then MEMORY_SEGMENT, last).
-enum KindIndex : uint32_t {
-  kMeasurement, kCharacteristic, kAxisPts, kBlob, kInstance, kCompuMethod, kCompuTab, kCompuVtab,
-  kCompuVtabRange, kRecordLayout, kUnit, kGroup, kFunction,
-  kMemorySegment = std::size(kNamedKinds)
+// (A keyword of a kind without names stops the build.)
+consteval uint32_t BitOf(std::string_view keyword) {
+  for (uint32_t bit = 0; bit < kNamedCount; ++bit)
+    if (keyword == kNamed[bit]->keyword) return bit;
+  std::abort();
+}
+
+// The bits of the kinds the checks ask for.
+enum KindBit : uint32_t {
+  kMeasurement = BitOf("MEASUREMENT"), kCharacteristic = BitOf("CHARACTERISTIC"), kAxisPts = BitOf("AXIS_PTS"),
+  kBlob = BitOf("BLOB"), kInstance = BitOf("INSTANCE"), kCompuMethod = BitOf("COMPU_METHOD"),
+  kCompuTab = BitOf("COMPU_TAB"), kCompuVtab = BitOf("COMPU_VTAB"), kCompuVtabRange = BitOf("COMPU_VTAB_RANGE"),
+  kRecordLayout = BitOf("RECORD_LAYOUT"), kUnit = BitOf("UNIT"), kGroup = BitOf("GROUP"),
+  kFunction = BitOf("FUNCTION"), kMemorySegment = BitOf("MEMORY_SEGMENT")
 };
 
-const char* const kNameSpaces[][5] = {{}, {"MEASUREMENT", "CHARACTERISTIC", "AXIS_PTS", "BLOB", "INSTANCE"},
-                                       {"COMPU_TAB", "COMPU_VTAB", "COMPU_VTAB_RANGE"}};
-
-// A kind whose names the checker knows: its bit and its name space (0: its own).
-struct Kind {
-  uint32_t index;
-  int space;
+// A kind whose names the checker knows: its bit and the names it shares.
+struct NamedKind {
+  uint32_t bit;
+  hostkit::Names names;
 };
-const Kind* KindOf(std::string_view keyword) {
-  static const std::unordered_map<std::string_view, Kind> kinds = [] {
-    std::unordered_map<std::string_view, Kind> map;
-    uint32_t index = 0;
-    for (const char* named : kNamedKinds) map.emplace(named, Kind{index++, 0});
-    map.emplace("MEMORY_SEGMENT", Kind{kMemorySegment, 0});
-    for (int space = 1; space < 3; ++space)
-      for (const char* named : kNameSpaces[space])
-        if (named) map[named].space = space;
+const NamedKind* KindOf(std::string_view keyword) {
+  static const std::unordered_map<std::string_view, NamedKind> kinds = [] {
+    std::unordered_map<std::string_view, NamedKind> map;
+    for (uint32_t bit = 0; bit < kNamedCount; ++bit)
+      map.emplace(kNamed[bit]->keyword, NamedKind{bit, kNamed[bit]->names});
     return map;
   }();
   auto it = kinds.find(keyword);
   return it == kinds.end() ? nullptr : &it->second;
 }
-static_assert(kMemorySegment < 32, "one bit per kind");
 
 // Keyword and name to a value; the texts are those of the library's tree,
 // which outlives every map of them.
@@ -224,10 +241,10 @@ class ModuleChecker {
     ++references_;
     if ((this->*test)(name)) return;
     std::string message = std::string(role) + " " + name + " does not exist";
-    // Often the name is there, but as another kind of object.
-    for (uint32_t kind = 0; kind < std::size(kNamedKinds); ++kind) {
-      if (Has(kind, name)) {
-        message += std::string(" (there is a ") + kNamedKinds[kind] + " of that name)";
+    // Often the name is there, but as another kind of object of the module.
+    for (uint32_t bit = 0; bit < kNamedCount; ++bit) {
+      if (kNamed[bit]->listed == hostkit::Listed::kModule && Has(bit, name)) {
+        message += std::string(" (there is a ") + kNamed[bit]->keyword + " of that name)";
         break;
       }
     }
@@ -387,7 +404,7 @@ class ModuleChecker {
       IfcA2LNode* child = children_[i];
       if (child->GetKind() != e_LBlock || !Text(child->GetItem(0))) continue;
       Object object{child->GetText(), NameOf(child), 0};
-      const Kind* kind = KindOf(object.keyword);
+      const NamedKind* kind = KindOf(object.keyword);
       if (!kind) {
         occurrence_[i] = Current(child).occurrence;
         if (object.keyword != "MOD_PAR") continue;
@@ -397,7 +414,7 @@ class ModuleChecker {
         continue;
       }
       NameKinds& entry = names_[object.name];
-      const uint32_t bit = 1u << kind->index;
+      const uint32_t bit = 1u << kind->bit;
       if (entry.kinds & bit) {
         object.occurrence = occurrence_[i] = ++duplicates_[{object.keyword, object.name}];
         Report(Locate(object), "duplicate", object.Text(), "name defined more than once",
@@ -405,14 +422,14 @@ class ModuleChecker {
         continue;
       }
       entry.kinds |= bit;
-      if (kind->space == 0) continue;
-      // The kind of the name space that used the name first, when another.
-      uint8_t& first = entry.first[kind->space];
+      if (kind->names == hostkit::Names::kOwn) continue;
+      // The kind of the shared names that used the name first, when another.
+      uint8_t& first = entry.first[static_cast<size_t>(kind->names)];
       if (first == kNone) {
-        first = static_cast<uint8_t>(kind->index);
+        first = static_cast<uint8_t>(kind->bit);
         continue;
       }
-      const std::string_view used = kNamedKinds[first];
+      const std::string_view used = kNamed[first]->keyword;
       Report(Locate(object), "duplicate", object.Text(),
              "name is also used by " + std::string(used) + " " + std::string(object.name),
              Locate(Object{used, object.name, 0}), " (at ");
@@ -427,8 +444,9 @@ class ModuleChecker {
   std::vector<Finding>& findings_;
   static constexpr uint8_t kNone = 0xFF;
   struct NameKinds {
-    uint32_t kinds = 0;                         // one bit per Kind::index
-    uint8_t first[3] = {kNone, kNone, kNone};   // per name space: the kind that used the name first
+    uint32_t kinds = 0;  // one bit per NamedKind::bit
+    // Per kind of shared names (hostkit::Names): the kind that used the name first.
+    uint8_t first[4] = {kNone, kNone, kNone, kNone};
   };
   std::vector<IfcA2LNode*> children_;  // of the module
   std::vector<uint32_t> occurrence_;   // per child: blocks of its kind and name before it

@@ -6,18 +6,22 @@
 #include <unordered_map>
 #include <vector>
 
+#include <hostkit/kinds.h>
+
 #include "commands.h"
 
 namespace varnel_cli {
 
 namespace {
 
-// Kinds always counted, then kinds shown only when the module has them.
-const char* const kMainKinds[] = {"MEASUREMENT", "CHARACTERISTIC", "AXIS_PTS", "COMPU_METHOD", "COMPU_TAB",
-                                  "COMPU_VTAB", "COMPU_VTAB_RANGE", "RECORD_LAYOUT", "UNIT", "GROUP", "FUNCTION"};
-const char* const kOtherKinds[] = {"FRAME", "BLOB", "INSTANCE", "TRANSFORMER", "TYPEDEF_MEASUREMENT",
-                                   "TYPEDEF_CHARACTERISTIC", "TYPEDEF_AXIS", "TYPEDEF_STRUCTURE", "TYPEDEF_BLOB",
-                                   "USER_RIGHTS", "VARIANT_CODING", "IF_DATA"};
+constexpr bool OnlyMemorySegmentsCountedInModPar() {
+  for (const hostkit::Kind& kind : hostkit::kKinds)
+    if (kind.listed == hostkit::Listed::kModPar && kind.counted != hostkit::Counted::kNo &&
+        std::string_view(kind.keyword) != "MEMORY_SEGMENT")
+      return false;
+  return true;
+}
+static_assert(OnlyMemorySegmentsCountedInModPar(), "MOD_PAR's object counts its memory segments only");
 
 // The ASAP2_VERSION or A2ML_VERSION line of the file as "major.minor".
 Json VersionLine(IfcA2LNode* root, const char* keyword) {
@@ -108,7 +112,8 @@ Json Module(Session& session, const std::string& name) {
   module["long_identifier"] = ecu ? Text(ecu->GetLongIdentifier()) : Json();
   if (!ecu) return module;
 
-  if (Ref<IfcA2L_MOD_PAR> modPar(ecu->GetModPar()); modPar) {
+  Ref<IfcA2L_MOD_PAR> modPar(ecu->GetModPar());
+  if (modPar) {
     const std::pair<const char*, const char*> texts[] = {{"ecu", modPar->GetEcu()},
                                                         {"cpu", modPar->GetCpuType()},
                                                         {"supplier", modPar->GetSupplier()},
@@ -121,12 +126,19 @@ Json Module(Session& session, const std::string& name) {
   const char* orderText = nullptr;
   if (ecu->GetByteOrder(&order, &orderText) == A2L_OK) module["byte_order"] = Text(orderText);
 
+  // The kinds always counted, then those counted when the module has any.
   const ModuleBlocks blocks(node);
   Json objects = Json::object();
-  for (const char* kind : kMainKinds) objects[kind] = blocks.Count(kind);
-  if (Ref<IfcA2L_MOD_PAR> modPar(ecu->GetModPar()); modPar) objects["MEMORY_SEGMENT"] = modPar->GetMemorySegmentCount();
-  for (const char* kind : kOtherKinds) {
-    if (const uint32_t count = blocks.Count(kind); count > 0) objects[kind] = count;
+  for (const hostkit::Kind& kind : hostkit::kKinds) {
+    if (kind.counted != hostkit::Counted::kAlways) continue;
+    if (kind.listed != hostkit::Listed::kModPar)
+      objects[kind.keyword] = blocks.Count(kind.keyword);
+    else if (modPar)  // (memory segments, the one kind of MOD_PAR counted)
+      objects[kind.keyword] = modPar->GetMemorySegmentCount();
+  }
+  for (const hostkit::Kind& kind : hostkit::kKinds) {
+    const uint32_t count = kind.counted == hostkit::Counted::kWhenAny ? blocks.Count(kind.keyword) : 0;
+    if (count > 0) objects[kind.keyword] = count;
   }
   module["objects"] = objects;
   // What "varnel list FILE measurement" lists: with array elements when the

@@ -9,7 +9,10 @@ namespace varnel_cli {
 
 namespace {
 
-bool Known(const std::string& kind) { return hostkit::FindKind(kind.c_str()) != nullptr; }
+bool Known(const std::string& kind) {
+  const hostkit::Kind* found = hostkit::FindKind(kind.c_str());
+  return found && hostkit::IsListed(*found);
+}
 
 }  // namespace
 
@@ -22,7 +25,8 @@ std::string ListedKind(const std::string& given) {
 
 std::vector<std::string> ListedKinds() {
   std::vector<std::string> kinds;
-  for (const hostkit::Kind& kind : hostkit::kKinds) kinds.emplace_back(kind.keyword);
+  for (const hostkit::Kind& kind : hostkit::kKinds)
+    if (hostkit::IsListed(kind)) kinds.emplace_back(kind.keyword);
   return kinds;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include <hostkit/kinds.h>
+
 #include "catalogue_json.h"
 #include "commands.h"
 #include "describe.h"
@@ -18,7 +20,10 @@ struct ShowOptions {
 };
 
 // Kinds that name no object: the module has one block of them at most.
-bool IsUnnamed(const std::string& kind) { return kind == "MOD_PAR" || kind == "MOD_COMMON"; }
+bool IsUnnamed(const std::string& kind) {
+  const hostkit::Kind* found = hostkit::FindKind(kind.c_str());
+  return found && found->listed == hostkit::Listed::kUnnamed;
+}
 
 // The kind and the name in front of what an object says.
 Json Named(const std::string& kind, const std::string& name, const Json& described) {
@@ -186,8 +191,9 @@ int RunShow(ShowOptions& options) {
   } else if (kind.empty()) {
     std::string kinds;
     for (const std::string& k : ListedKinds()) kinds += " " + k;
-    return UsageError(common, "show: unknown KIND " + options.kind + "\nKinds (any case, '-' for '_'):" + kinds +
-                                  " MOD_PAR MOD_COMMON");
+    for (const hostkit::Kind& k : hostkit::kKinds)
+      if (IsUnnamed(k.keyword)) kinds += std::string(" ") + k.keyword;
+    return UsageError(common, "show: unknown KIND " + options.kind + "\nKinds (any case, '-' for '_'):" + kinds);
   }
 
   Session session;

@@ -81,10 +81,9 @@ Json DescribeMeasurement(Session& session, IfcA2L_MEASUREMENT* measurement, cons
 Json DescribeCharacteristic(Session& session, IfcA2L_CHARACTERISTIC* characteristic);
 Json DescribeAxisPts(Session& session, IfcA2L_AXIS_PTS* axisPts);
 Json DescribeRecordLayout(IfcA2L_RECORD_LAYOUT* layout);
-// The variant-coding view of a characteristic or axis points (the list is
-// released here): criteria with their values and the address of every
-// combination.
-Json Variants(Session& session, IfcA2L_VAR_CRITERION_OBJECT_LIST* list, const char* objectName);
+// The block of the variant coding of a characteristic or axis points: the
+// VAR_CHARACTERISTIC of that name, or null.
+IfcA2LNode* VariantBlock(Session& session, const char* objectName);
 
 // --- conversions (show_conversion.cpp) -------------------------------------
 Json DescribeCompuMethod(Session& session, IfcA2L_COMPU_METHOD* method);

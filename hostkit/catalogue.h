@@ -277,6 +277,28 @@ struct Catalogue<IfcA2L_AXIS_PTS> {
   };
 };
 
+// The criteria of a variant coding, with the values each takes, and the
+// address of every combination of them.
+template <>
+struct Catalogue<IfcA2L_VAR_CRITERION_OBJECT_LIST> {
+  using T = IfcA2L_VAR_CRITERION_OBJECT_LIST;
+  using Method = IfcA2L_COMPU_METHOD;
+  using Table = IfcA2L_COMPU_VTAB;
+  static constexpr const char* kInterface = "IA2L_VAR_CRITERION_OBJECT_LIST";
+  static constexpr auto kCriteria = MakeCriteria(
+      "criteria", &T::GetCriterionCount, &T::GetCriterionObject, 1, 8,
+      VerbalTable<Method, Table>{&Method::GetCompuVtab, &Table::GetNumberValuePairs, &Table::GetValuePairs},
+      Criterion<IfcA2L_CHARACTERISTIC, Method>{"characteristic", &IfcA2L_CHARACTERISTIC::GetName,
+                                               &IfcA2L_CHARACTERISTIC::GetConversion},
+      Criterion<IfcA2L_MEASUREMENT, Method>{"measurement", &IfcA2L_MEASUREMENT::GetName,
+                                            &IfcA2L_MEASUREMENT::GetConversion});
+  static constexpr std::tuple kRows{
+      kCriteria,
+      Combinations<T, std::remove_const_t<decltype(kCriteria)>>{"combinations", kCriteria, &T::SetCriterionValue,
+                                                                 &T::GetAddress},
+  };
+};
+
 template <>
 struct Catalogue<IfcA2L_RECORD_LAYOUT> {
   using T = IfcA2L_RECORD_LAYOUT;

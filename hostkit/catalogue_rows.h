@@ -209,13 +209,67 @@ struct ValueList {
   const char* block;
 };
 
-// L* Get(): the variant coding of the object, with the name of the object
-// (the criteria, their values and the address of every combination).
+// L* Get(): the variant coding of the object, described by its own
+// catalogue; name: the object's name, which the block of the list (the
+// VAR_CHARACTERISTIC of that name) is found by.
 template <class T, class L>
 struct VariantCoding {
   const char* key;
   L* (T::*get)();
   const char* (T::*name)();
+};
+
+// --- variant coding ----------------------------------------------------------
+
+// One interface C a criterion object may have: written under key by its
+// name; its conversion (M) gives the values the criterion takes.
+template <class C, class M>
+struct Criterion {
+  const char* key;
+  const char* (C::*name)();
+  M* (C::*conversion)();
+};
+
+// The verbal table V of a conversion M: the raw values and texts of its
+// pairs, the values a criterion takes.
+template <class M, class V>
+struct VerbalTable {
+  V* (M::*table)();
+  int32_t (V::*count)(int16_t*);
+  int32_t (V::*pairs)(double*, const char**);
+};
+
+// Count() and B* Get(i): the criteria of a variant coding, each one of the
+// interfaces of `kinds`, told apart by its interface name (the list holds a
+// reference of its own on each, so it is no new object); named in the items
+// of the list's block from `offset` on. limit bounds what a checking walk
+// opens.
+template <class T, class B, class M, class V, class... C>
+struct Criteria {
+  const char* key;
+  uint32_t (T::*count)();
+  B* (T::*get)(uint32_t);
+  uint32_t offset;
+  uint32_t limit;
+  VerbalTable<M, V> values;
+  std::tuple<Criterion<C, M>...> kinds;
+};
+template <class T, class B, class M, class V, class... C>
+constexpr Criteria<T, B, M, V, C...> MakeCriteria(const char* key, uint32_t (T::*count)(), B* (T::*get)(uint32_t),
+                                                  uint32_t offset, uint32_t limit, VerbalTable<M, V> values,
+                                                  Criterion<C, M>... kinds) {
+  return {key, count, get, offset, limit, values, {kinds...}};
+}
+
+// void Select(i, raw value) and int32_t Address(uint32_t*): the address of
+// every combination of the values the criteria (the row R) take, the first
+// criterion varying fastest; A2L_E_FORBIDDEN_VARIANT for a forbidden one.
+template <class T, class R>
+struct Combinations {
+  const char* key;
+  R criteria;
+  void (T::*select)(uint32_t, double);
+  int32_t (T::*address)(uint32_t*);
 };
 
 // A text of the object an accessor hands out (the unit of the conversion);

@@ -6,29 +6,9 @@
 #include <cstdint>
 
 #include "syntax/block_handle.h"
+#include "varnel/module.h"  // the interfaces handed out
 
 class ToA2LECU2;
-class IfcA2L_MEASUREMENT;
-class IfcA2L_CHARACTERISTIC;
-class IfcA2L_RECORD_LAYOUT;
-class IfcA2L_GROUP;
-class IfcA2L_FUNCTION;
-class IfcA2L_COMPU_METHOD;
-class IfcA2L_COMPU_TAB;
-class IfcA2L_COMPU_VTAB;
-class IfcA2L_COMPU_VTAB_RANGE;
-class IfcA2L_AXIS_PTS;
-class IfcA2L_MOD_PAR;
-class IfcA2L_XCP_ON_SxI;
-class IfcA2L_XCP_ON_CAN;
-class IfcA2L_XCP_ON_TCP_IP;
-class IfcA2L_XCP_ON_UDP_IP;
-class IfcA2L_PROTOCOL_LAYER;
-class IfcA2L_DAQ;
-class IfcA2L_PAG;
-class IfcA2L_PGM;
-class IfcA2L_RASTER;
-class IfcA2L_SOURCE;
 
 // Calibration objects (src/objects).
 IfcA2L_MEASUREMENT* CreateMeasurement(ToA2LECU2* module, ToA2LNode* block, uint32_t elementIndex);

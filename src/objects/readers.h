@@ -219,10 +219,8 @@ template <class Record>
   return true;
 }
 
-// Fills the fields of one record and collects their valid bits:
-//   RecordFill f(info->ValidMask);
-//   f.Number(b.Item(1), info->MaxDaq, 1);
-//   return f.Result(0x3FF);
+// Fills the fields of one record and collects their valid bits (ReadRecord
+// below starts one).
 class RecordFill {
  public:
   explicit RecordFill(uint32_t& mask) : mask_(mask) { mask_ = 0; }
@@ -248,6 +246,20 @@ class RecordFill {
  private:
   uint32_t& mask_;
 };
+
+// A record read from a block: A2L_E_INVALID_ARGUMENT for a null record,
+// A2L_E_ABSENT (the record cleared) without the block; else fill(f, block)
+// fills its fields and the result is A2L_OK when they set every bit of
+// allBits:
+//   return ReadRecord(info, Self(), 0x7, [&](RecordFill& f, BlockHandle b) { f.Number(b.Item(0), ...); });
+template <class Record, class Fill>
+[[nodiscard]] int32_t ReadRecord(Record* record, BlockHandle block, uint32_t allBits, Fill fill) {
+  if (!ClearRecord(record)) return A2L_E_INVALID_ARGUMENT;
+  if (!block) return A2L_E_ABSENT;
+  RecordFill f(record->ValidMask);
+  fill(f, block);
+  return f.Result(allBits);
+}
 
 // ---- objects through the module --------------------------------------------
 

@@ -16,14 +16,11 @@ class ToA2L_TIMESTAMP_SUPPORTED2 final
   using ToA2LObject::ToA2LObject;
 
   int32_t GetParameters(TA2LTimestampInfo* info) override {
-    if (!ClearRecord(info)) return A2L_E_INVALID_ARGUMENT;
-    BlockHandle b = Self();
-    if (!b) return A2L_E_ABSENT;
-    RecordFill f(info->ValidMask);
-    f.Number(b.Item(0), info->TimestampTicks, 0);
-    f.Keyword(b.Item(1), kTimestampSizeKeywords, info->TimestampSize, info->TimestampSizeKeyword, 1);
-    f.Keyword(b.Item(2), kTimestampUnitKeywords, info->TimestampUnit, info->TimestampUnitKeyword, 2);
-    return f.Result(0x7);
+    return ReadRecord(info, Self(), 0x7, [&](RecordFill& f, BlockHandle b) {
+      f.Number(b.Item(0), info->TimestampTicks, 0);
+      f.Keyword(b.Item(1), kTimestampSizeKeywords, info->TimestampSize, info->TimestampSizeKeyword, 1);
+      f.Keyword(b.Item(2), kTimestampUnitKeywords, info->TimestampUnit, info->TimestampUnitKeyword, 2);
+    });
   }
   int32_t IsTimestampFixed() override { return Flag(Self().Has("TIMESTAMP_FIXED")); }
 };
@@ -34,19 +31,16 @@ class ToA2L_EVENT2 final : public ToA2LObject<ToA2L_EVENT2, IfcA2L_EVENT> {
   using ToA2LObject::ToA2LObject;
 
   int32_t GetParameters(TA2LEventInfo* info) override {
-    if (!ClearRecord(info)) return A2L_E_INVALID_ARGUMENT;
-    BlockHandle b = Self();
-    if (!b) return A2L_E_ABSENT;
-    RecordFill f(info->ValidMask);
-    f.Text(b.Item(0), info->Name, 0);
-    f.Text(b.Item(1), info->ShortName, 1);
-    f.Number(b.Item(2), info->ChannelNumber, 2);
-    f.Keyword(b.Item(3), kDaqListTypeKeywords, info->EventType, info->EventTypeKeyword, 3);
-    f.Number(b.Item(4), info->MaxDaqList, 4);
-    f.Number(b.Item(5), info->TimeCycle, 5);
-    f.Number(b.Item(6), info->TimeUnit, 6);
-    f.Number(b.Item(7), info->Priority, 7);
-    return f.Result(0xFF);
+    return ReadRecord(info, Self(), 0xFF, [&](RecordFill& f, BlockHandle b) {
+      f.Text(b.Item(0), info->Name, 0);
+      f.Text(b.Item(1), info->ShortName, 1);
+      f.Number(b.Item(2), info->ChannelNumber, 2);
+      f.Keyword(b.Item(3), kDaqListTypeKeywords, info->EventType, info->EventTypeKeyword, 3);
+      f.Number(b.Item(4), info->MaxDaqList, 4);
+      f.Number(b.Item(5), info->TimeCycle, 5);
+      f.Number(b.Item(6), info->TimeUnit, 6);
+      f.Number(b.Item(7), info->Priority, 7);
+    });
   }
   int32_t GetConsistency(int32_t* value, const char** keyword) override {
     return AsWritten(EnumKind::Consistency, Self().Value("CONSISTENCY"), value, keyword);
@@ -61,16 +55,13 @@ class ToA2L_ODT2 final : public ToA2LObject<ToA2L_ODT2, IfcA2L_ODT> {
   int32_t GetOdtNumber(uint8_t* number) override { return Read(Self().Item(0), number, kOnSuccess.Unsigned()); }
   uint32_t GetOdtEntryCount() override { return Self().CountKeywords("ODT_ENTRY"); }
   int32_t GetOdtEntry(uint32_t index, TA2LOdtEntryInfo* info) override {
-    if (!ClearRecord(info)) return A2L_E_INVALID_ARGUMENT;
-    BlockHandle b = Self();
-    if (!b) return A2L_E_ABSENT;
-    RecordFill f(info->ValidMask);
-    f.Number(b.Keyword("ODT_ENTRY", index).Value(1), info->EntryNumber, 0);
-    f.Number(b.Keyword("ODT_ENTRY", index).Value(2), info->Address, 1);
-    f.Number(b.Keyword("ODT_ENTRY", index).Value(3), info->AddressExtension, 2);
-    f.Number(b.Keyword("ODT_ENTRY", index).Value(4), info->Size, 3);
-    f.Number(b.Keyword("ODT_ENTRY", index).Value(5), info->BitOffset, 4);
-    return f.Result(0x1F);
+    return ReadRecord(info, Self(), 0x1F, [&](RecordFill& f, BlockHandle b) {
+      f.Number(b.Keyword("ODT_ENTRY", index).Value(1), info->EntryNumber, 0);
+      f.Number(b.Keyword("ODT_ENTRY", index).Value(2), info->Address, 1);
+      f.Number(b.Keyword("ODT_ENTRY", index).Value(3), info->AddressExtension, 2);
+      f.Number(b.Keyword("ODT_ENTRY", index).Value(4), info->Size, 3);
+      f.Number(b.Keyword("ODT_ENTRY", index).Value(5), info->BitOffset, 4);
+    });
   }
 };
 
@@ -127,23 +118,20 @@ class ToA2L_DAQ2 final : public ToA2LObject<ToA2L_DAQ2, IfcA2L_DAQ> {
   explicit ToA2L_DAQ2(BlockHandle block) : ToA2LObject(block), stim_(block.Child("STIM")) {}
 
   int32_t GetParameters(TA2LDaqInfo* info) override {
-    if (!ClearRecord(info)) return A2L_E_INVALID_ARGUMENT;
-    BlockHandle b = Self();
-    if (!b) return A2L_E_ABSENT;
-    RecordFill f(info->ValidMask);
-    f.Keyword(b.Item(0), kDaqConfigTypeKeywords, info->ConfigType, info->ConfigTypeKeyword, 0);
-    f.Number(b.Item(1), info->MaxDaq, 1);
-    f.Number(b.Item(2), info->MaxEventChannel, 2);
-    f.Number(b.Item(3), info->MinDaq, 3);
-    f.Keyword(b.Item(4), kOptimisationTypeKeywords, info->OptimisationType, info->OptimisationTypeKeyword, 4);
-    f.Keyword(b.Item(5), kDaqAddressExtensionKeywords, info->AddressExtension, info->AddressExtensionKeyword, 5);
-    f.Keyword(b.Item(6), kIdentificationFieldTypeKeywords, info->IdentificationFieldType,
-              info->IdentificationFieldTypeKeyword, 6);
-    f.Keyword(b.Item(7), kDaqGranularityKeywords, info->GranularityOdtEntrySizeDaq,
-              info->GranularityOdtEntrySizeDaqKeyword, 7);
-    f.Number(b.Item(8), info->MaxOdtEntrySizeDaq, 8);
-    f.Keyword(b.Item(9), kOverloadIndicationKeywords, info->OverloadIndication, info->OverloadIndicationKeyword, 9);
-    return f.Result(0x3FF);
+    return ReadRecord(info, Self(), 0x3FF, [&](RecordFill& f, BlockHandle b) {
+      f.Keyword(b.Item(0), kDaqConfigTypeKeywords, info->ConfigType, info->ConfigTypeKeyword, 0);
+      f.Number(b.Item(1), info->MaxDaq, 1);
+      f.Number(b.Item(2), info->MaxEventChannel, 2);
+      f.Number(b.Item(3), info->MinDaq, 3);
+      f.Keyword(b.Item(4), kOptimisationTypeKeywords, info->OptimisationType, info->OptimisationTypeKeyword, 4);
+      f.Keyword(b.Item(5), kDaqAddressExtensionKeywords, info->AddressExtension, info->AddressExtensionKeyword, 5);
+      f.Keyword(b.Item(6), kIdentificationFieldTypeKeywords, info->IdentificationFieldType,
+                info->IdentificationFieldTypeKeyword, 6);
+      f.Keyword(b.Item(7), kDaqGranularityKeywords, info->GranularityOdtEntrySizeDaq,
+                info->GranularityOdtEntrySizeDaqKeyword, 7);
+      f.Number(b.Item(8), info->MaxOdtEntrySizeDaq, 8);
+      f.Keyword(b.Item(9), kOverloadIndicationKeywords, info->OverloadIndication, info->OverloadIndicationKeyword, 9);
+    });
   }
 
   int32_t IsPrescalerSupported() override { return Flag(Self().Has("PRESCALER_SUPPORTED")); }
@@ -152,14 +140,12 @@ class ToA2L_DAQ2 final : public ToA2LObject<ToA2L_DAQ2, IfcA2L_DAQ> {
 
   // Without a STIM block the record holds the defaults and no bit is set.
   int32_t GetStimParameters(TA2LStimInfo* info) override {
-    if (!ClearRecord(info)) return A2L_E_INVALID_ARGUMENT;
-    if (!Block()) return A2L_E_ABSENT;
-    RecordFill f(info->ValidMask);
-    f.Keyword(stim_.Item(0), kStimGranularityKeywords, info->GranularityOdtEntrySizeStim,
-              info->GranularityOdtEntrySizeStimKeyword, 0);
-    f.Number(stim_.Item(1), info->MaxOdtEntrySizeStim, 1);
-    info->BitStimSupported = static_cast<uint32_t>(Flag(stim_.Has("BIT_STIM_SUPPORTED")));
-    return f.Result(0x3);
+    return ReadRecord(info, Self(), 0x3, [&](RecordFill& f, BlockHandle) {
+      f.Keyword(stim_.Item(0), kStimGranularityKeywords, info->GranularityOdtEntrySizeStim,
+                info->GranularityOdtEntrySizeStimKeyword, 0);
+      f.Number(stim_.Item(1), info->MaxOdtEntrySizeStim, 1);
+      info->BitStimSupported = static_cast<uint32_t>(Flag(stim_.Has("BIT_STIM_SUPPORTED")));
+    });
   }
 
   IfcA2L_TIMESTAMP_SUPPORTED* GetTimestampSupported() override {

@@ -16,12 +16,9 @@ class ToA2L_PAG2 final : public ToA2LObject<ToA2L_PAG2, IfcA2L_PAG> {
   using ToA2LObject::ToA2LObject;
 
   int32_t GetParameters(TA2LPagInfo* info) override {
-    if (!ClearRecord(info)) return A2L_E_INVALID_ARGUMENT;
-    BlockHandle b = Self();
-    if (!b) return A2L_E_ABSENT;
-    RecordFill f(info->ValidMask);
-    f.Number(b.Item(0), info->MaxSegments, 0);
-    return f.Result(0x1);
+    return ReadRecord(info, Self(), 0x1, [&](RecordFill& f, BlockHandle b) {
+      f.Number(b.Item(0), info->MaxSegments, 0);
+    });
   }
   int32_t IsFreezeSupported() override { return Flag(Self().Has("FREEZE_SUPPORTED")); }
 };
@@ -32,18 +29,15 @@ class ToA2L_SECTOR2 final : public ToA2LObject<ToA2L_SECTOR2, IfcA2L_SECTOR> {
   using ToA2LObject::ToA2LObject;
 
   int32_t GetParameters(TA2LSectorInfo* info) override {
-    if (!ClearRecord(info)) return A2L_E_INVALID_ARGUMENT;
-    BlockHandle b = Self();
-    if (!b) return A2L_E_ABSENT;
-    RecordFill f(info->ValidMask);
-    f.Text(b.Item(0), info->Name, 0);
-    f.Number(b.Item(1), info->SectorNumber, 1);
-    f.Number(b.Item(2), info->Address, 2);
-    f.Number(b.Item(3), info->Length, 3);
-    f.Number(b.Item(4), info->ClearSequenceNumber, 4);
-    f.Number(b.Item(5), info->ProgramSequenceNumber, 5);
-    f.Number(b.Item(6), info->ProgramMethod, 6);
-    return f.Result(0x7F);
+    return ReadRecord(info, Self(), 0x7F, [&](RecordFill& f, BlockHandle b) {
+      f.Text(b.Item(0), info->Name, 0);
+      f.Number(b.Item(1), info->SectorNumber, 1);
+      f.Number(b.Item(2), info->Address, 2);
+      f.Number(b.Item(3), info->Length, 3);
+      f.Number(b.Item(4), info->ClearSequenceNumber, 4);
+      f.Number(b.Item(5), info->ProgramSequenceNumber, 5);
+      f.Number(b.Item(6), info->ProgramMethod, 6);
+    });
   }
 };
 
@@ -53,14 +47,11 @@ class ToA2L_PGM2 final : public ToA2LObject<ToA2L_PGM2, IfcA2L_PGM> {
   using ToA2LObject::ToA2LObject;
 
   int32_t GetParameters(TA2LPgmInfo* info) override {
-    if (!ClearRecord(info)) return A2L_E_INVALID_ARGUMENT;
-    BlockHandle b = Self();
-    if (!b) return A2L_E_ABSENT;
-    RecordFill f(info->ValidMask);
-    f.Keyword(b.Item(0), kPgmModeKeywords, info->PgmMode, info->PgmModeKeyword, 0);
-    f.Number(b.Item(1), info->MaxSectors, 1);
-    f.Number(b.Item(2), info->MaxCtoPgm, 2);
-    return f.Result(0x7);
+    return ReadRecord(info, Self(), 0x7, [&](RecordFill& f, BlockHandle b) {
+      f.Keyword(b.Item(0), kPgmModeKeywords, info->PgmMode, info->PgmModeKeyword, 0);
+      f.Number(b.Item(1), info->MaxSectors, 1);
+      f.Number(b.Item(2), info->MaxCtoPgm, 2);
+    });
   }
   int32_t GetCommunicationMode(TA2LCommModeInfo* info) override { return ReadCommunicationMode(Self(), info); }
   uint32_t GetSectorCount() override { return Self().CountBlocks("SECTOR"); }

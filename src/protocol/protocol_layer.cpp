@@ -29,18 +29,15 @@ class ToA2L_PROTOCOL_LAYER2 final : public ToA2LObject<ToA2L_PROTOCOL_LAYER2, If
   int32_t GetVersion(uint16_t* version) override { return Read(Self().Item(0), version, kOnSuccess.Unsigned()); }
 
   int32_t GetParameters(TA2LProtocolLayerInfo* info) override {
-    if (!ClearRecord(info)) return A2L_E_INVALID_ARGUMENT;
-    BlockHandle b = Self();
-    if (!b) return A2L_E_ABSENT;
-    RecordFill f(info->ValidMask);
-    uint16_t* timeouts[] = {&info->T1, &info->T2, &info->T3, &info->T4, &info->T5, &info->T6, &info->T7};
-    for (uint32_t i = 0; i < 7; ++i) f.Number(b.Item(i + 1), *timeouts[i], i);
-    FillAtLeast8(b.Item(8), info->MaxCto, info->ValidMask, 7);
-    FillAtLeast8(b.Item(9), info->MaxDto, info->ValidMask, 8);
-    f.Keyword(b.Item(10), kByteOrderKeywords, info->ByteOrder, info->ByteOrderKeyword, 9);
-    f.Keyword(b.Item(11), kAddressGranularityKeywords, info->AddressGranularity, info->AddressGranularityKeyword,
-              10);
-    return f.Result(kAllProtocolLayerBits);
+    return ReadRecord(info, Self(), kAllProtocolLayerBits, [&](RecordFill& f, BlockHandle b) {
+      uint16_t* timeouts[] = {&info->T1, &info->T2, &info->T3, &info->T4, &info->T5, &info->T6, &info->T7};
+      for (uint32_t i = 0; i < 7; ++i) f.Number(b.Item(i + 1), *timeouts[i], i);
+      FillAtLeast8(b.Item(8), info->MaxCto, info->ValidMask, 7);
+      FillAtLeast8(b.Item(9), info->MaxDto, info->ValidMask, 8);
+      f.Keyword(b.Item(10), kByteOrderKeywords, info->ByteOrder, info->ByteOrderKeyword, 9);
+      f.Keyword(b.Item(11), kAddressGranularityKeywords, info->AddressGranularity, info->AddressGranularityKeyword,
+                10);
+    });
   }
 
   int32_t GetOptionalCmd(uint32_t index, int32_t* code, const char** text) override {

@@ -44,16 +44,13 @@ class ToA2LSEGMENT2 final : public ToA2LObject<ToA2LSEGMENT2, IfcA2L_SEGMENT> {
   using ToA2LObject::ToA2LObject;
 
   int32_t GetParameters(TA2LSegmentInfo* info) override {
-    if (!ClearRecord(info)) return A2L_E_INVALID_ARGUMENT;
-    BlockHandle b = Self();
-    if (!b) return A2L_E_ABSENT;
-    RecordFill f(info->ValidMask);
-    f.Number(b.Item(0), info->SegmentNumber, 0);
-    f.Number(b.Item(1), info->PageCount, 1);
-    f.Number(b.Item(2), info->AddressExtension, 2);
-    f.Number(b.Item(3), info->CompressionMethod, 3);
-    f.Number(b.Item(4), info->EncryptionMethod, 4);
-    return f.Result(0x1F);
+    return ReadRecord(info, Self(), 0x1F, [&](RecordFill& f, BlockHandle b) {
+      f.Number(b.Item(0), info->SegmentNumber, 0);
+      f.Number(b.Item(1), info->PageCount, 1);
+      f.Number(b.Item(2), info->AddressExtension, 2);
+      f.Number(b.Item(3), info->CompressionMethod, 3);
+      f.Number(b.Item(4), info->EncryptionMethod, 4);
+    });
   }
   // Without a CHECKSUM block the item is missing: -1, "Unknown".
   int32_t GetChecksumType(TXCP_CHECKSUM_ENUM* value, const char** keyword) override {

@@ -1,6 +1,5 @@
 // AXIS_DESCR objects (with their fall-backs to the characteristic and the
 // module) and AXIS_PTS objects through the public interface.
-#include <deque>
 
 #include "calibration_fixture.h"
 
@@ -36,23 +35,17 @@ const char* const kBody = R"(
 /end AXIS_PTS
 )";
 
-class AxisTest : public ::testing::Test {
+class AxisTest : public ModuleTest {
  protected:
-  AxisTest() : m_(kBody) {}
-  void SetUp() override { ASSERT_TRUE(m_.get()) << "load " << m_.load(); }
+  AxisTest() : ModuleTest(kBody) {}
   IfcA2L_AXIS_DESCR* Axis(const char* characteristic, int32_t letter) {
     Ref<IfcA2L_CHARACTERISTIC> c(m_->GetCharacteristic(characteristic));
-    axes_.emplace_back(c ? c->GetAxisDescr(letter) : nullptr);
-    return axes_.back().get();
+    return axes_.Hold(c ? c->GetAxisDescr(letter) : nullptr);
   }
-  IfcA2L_AXIS_PTS* Pts(const char* name) {
-    pts_.emplace_back(m_->GetAxisPts(name));
-    return pts_.back().get();
-  }
+  IfcA2L_AXIS_PTS* Pts(const char* name) { return pts_.Hold(m_->GetAxisPts(name)); }
 
-  Module m_;
-  std::deque<Ref<IfcA2L_AXIS_DESCR>> axes_;
-  std::deque<Ref<IfcA2L_AXIS_PTS>> pts_;
+  Held<IfcA2L_AXIS_DESCR> axes_;
+  Held<IfcA2L_AXIS_PTS> pts_;
 };
 
 TEST_F(AxisTest, AxisDescriptionItemsAndReferences) {

@@ -1,7 +1,6 @@
 // CHARACTERISTIC objects through the public interface: positional parameters,
 // optional keywords with their fall-backs, the CCP DP_BLOB, axis descriptions
 // by letter, and the virtual and dependent characteristic lists.
-#include <deque>
 
 #include "calibration_fixture.h"
 
@@ -39,17 +38,12 @@ const char* const kBody = R"(
 /end CHARACTERISTIC
 )";
 
-class CharacteristicTest : public ::testing::Test {
+class CharacteristicTest : public ModuleTest {
  protected:
-  CharacteristicTest() : m_(kBody) {}
-  void SetUp() override { ASSERT_TRUE(m_.get()) << "load " << m_.load(); }
-  IfcA2L_CHARACTERISTIC* Get(const char* name) {
-    held_.emplace_back(m_->GetCharacteristic(name));
-    return held_.back().get();
-  }
+  CharacteristicTest() : ModuleTest(kBody) {}
+  IfcA2L_CHARACTERISTIC* Get(const char* name) { return held_.Hold(m_->GetCharacteristic(name)); }
 
-  Module m_;
-  std::deque<Ref<IfcA2L_CHARACTERISTIC>> held_;
+  Held<IfcA2L_CHARACTERISTIC> held_;
 };
 
 TEST_F(CharacteristicTest, PositionalParametersAndReferencedObjects) {

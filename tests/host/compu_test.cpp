@@ -28,11 +28,9 @@ const char* const kBody = R"(
 /begin COMPU_VTAB_RANGE VR3 "" 3 0 1 "a" 2 /end COMPU_VTAB_RANGE
 )";
 
-class CompuTest : public ::testing::Test {
+class CompuTest : public ModuleTest {
  protected:
-  CompuTest() : m_(kBody) {}
-  void SetUp() override { ASSERT_TRUE(m_.get()) << "load " << m_.load(); }
-  Module m_;
+  CompuTest() : ModuleTest(kBody) {}
 };
 
 void ExpectCoeffs(const TA2LCoeffs& c, const double (&e)[6]) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "corpus_list.h"
+#include "database_support.h"
 #include <varnel/varnel.h>
 
 #include <cstdint>
@@ -45,15 +46,8 @@ struct Reached {
 
 // Walks every module of a file; false when the file does not load.
 bool WalkFile(const std::string& path, Reached& reached) {
-  std::string config = ::testing::TempDir() + "varnel_corpus_objects_no_reader.cfg";
-  IfcA2L_Database* db = A2LQueryDatabase();
+  IfcA2L_Database* db = host::LoadedFile(path, ::testing::TempDir() + "varnel_corpus_objects_no_reader.cfg");
   if (!db) return false;
-  db->GetConfig()->SetReaderConfigFile(config.c_str());
-  db->GetConfig()->SetFileName(path.c_str());
-  if (db->Load() != A2L_OK) {
-    db->Release();
-    return false;
-  }
   walk::Limits limits;
   limits.maxObjects = UINT32_MAX;
   limits.maxNamesPerKind = UINT32_MAX;

@@ -58,6 +58,20 @@ inline std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
+// A database with the file at path loaded, its reader configuration read from
+// config (a path that need not name a file); null when the file does not load.
+inline IfcA2L_Database* LoadedFile(const std::string& path, const std::string& config) {
+  IfcA2L_Database* db = A2LQueryDatabase();
+  if (!db) return nullptr;
+  db->GetConfig()->SetReaderConfigFile(config.c_str());
+  db->GetConfig()->SetFileName(path.c_str());
+  if (db->Load() != A2L_OK) {
+    db->Release();
+    return nullptr;
+  }
+  return db;
+}
+
 // A database that owns what the test obtained from it: the module opened by
 // Load (when asked) is released before the database.
 class LoadedDb {

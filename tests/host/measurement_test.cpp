@@ -1,7 +1,6 @@
 // MEASUREMENT objects through the public interface: positional parameters,
 // optional keywords, the CCP KP_BLOB description, array elements and the
 // byte-order fall-backs.
-#include <deque>
 
 #include "calibration_fixture.h"
 
@@ -30,17 +29,12 @@ const char* const kBody = R"(
 /begin MEASUREMENT VirtNum "" UBYTE NO_COMPU_METHOD 0 0 0 1 /begin VIRTUAL Bare 12 /end VIRTUAL /end MEASUREMENT
 )";
 
-class MeasurementTest : public ::testing::Test {
+class MeasurementTest : public ModuleTest {
  protected:
-  MeasurementTest() : m_(kBody) {}
-  void SetUp() override { ASSERT_TRUE(m_.get()) << "load " << m_.load(); }
-  IfcA2L_MEASUREMENT* Get(const char* name) {
-    held_.emplace_back(m_->GetMeasurement(name));
-    return held_.back().get();
-  }
+  MeasurementTest() : ModuleTest(kBody) {}
+  IfcA2L_MEASUREMENT* Get(const char* name) { return held_.Hold(m_->GetMeasurement(name)); }
 
-  Module m_;
-  std::deque<Ref<IfcA2L_MEASUREMENT>> held_;
+  Held<IfcA2L_MEASUREMENT> held_;
 };
 
 TEST_F(MeasurementTest, PositionalParameters) {

@@ -1,7 +1,6 @@
 // MOD_PAR and the objects it hands out (memory segments, memory layouts,
 // calibration methods) through the public interface, including the address
 // mappings of a memory segment under either protocol.
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -43,14 +42,35 @@ class ModParTest : public ::testing::Test {
  protected:
   ModParTest() : m_(kBody), modPar_(m_.get() ? m_->GetModPar() : nullptr) {}
   void SetUp() override { ASSERT_TRUE(modPar_) << "load " << m_.load(); }
-  IfcA2L_MEMORY_SEGMENT* Segment(uint32_t index) {
-    segments_.emplace_back(modPar_->GetMemorySegment(index));
-    return segments_.back().get();
+  IfcA2L_MEMORY_SEGMENT* Segment(uint32_t index) { return segments_.Hold(modPar_->GetMemorySegment(index)); }
+
+  // An address mapping of a memory segment: the segment's count of them, and
+  // the mapping at index with its result.
+  struct MappingCase {
+    uint32_t segment;
+    uint32_t count;
+    uint32_t index;
+    uint32_t source, destination, length, valid;
+    int32_t result;
+  };
+  template <size_t N>
+  void ExpectMappings(const MappingCase (&cases)[N]) {
+    for (const MappingCase& c : cases) {
+      SCOPED_TRACE(std::to_string(c.segment) + "/" + std::to_string(c.index));
+      IfcA2L_MEMORY_SEGMENT* s = Segment(c.segment);
+      EXPECT_EQ(s->GetAddressMappingCount(), c.count);
+      TA2LAddrMapping mapping;
+      EXPECT_EQ(s->GetAddressMapping(c.index, &mapping), c.result);
+      EXPECT_EQ(mapping.SourceAddress, c.source);
+      EXPECT_EQ(mapping.DestinationAddress, c.destination);
+      EXPECT_EQ(mapping.Length, c.length);
+      EXPECT_EQ(mapping.ValidMask, c.valid);
+    }
   }
 
   Module m_;
   Ref<IfcA2L_MOD_PAR> modPar_;
-  std::deque<Ref<IfcA2L_MEMORY_SEGMENT>> segments_;
+  Held<IfcA2L_MEMORY_SEGMENT> segments_;
 };
 
 TEST_F(ModParTest, TextParameters) {
@@ -176,57 +196,25 @@ TEST_F(ModParTest, XcpSegment) {
 }
 
 TEST_F(ModParTest, AddressMappingsUnderCcp) {
-  struct Case {
-    uint32_t segment;
-    uint32_t count;
-    uint32_t index;
-    uint32_t source, destination, length, valid;
-    int32_t result;
-  } cases[] = {
+  const MappingCase cases[] = {
       {0, 1, 0, 0x100, 0x200, 0x10, 7, A2L_OK},  // ADDR_MAPPING
       {0, 1, 1, 0, 0, 0, 0, A2L_E_ABSENT},
       {2, 2, 0, 1, 2, 3, 7, A2L_OK},  // ADDRESS_MAPPING wins over ADDR_MAPPING
       {2, 2, 1, 4, 5, 0, 3, A2L_E_ABSENT},
       {1, 0, 0, 0, 0, 0, 0, A2L_E_ABSENT},  // no ASAP1B_CCP
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.segment) + "/" + std::to_string(c.index));
-    IfcA2L_MEMORY_SEGMENT* s = Segment(c.segment);
-    EXPECT_EQ(s->GetAddressMappingCount(), c.count);
-    TA2LAddrMapping mapping;
-    EXPECT_EQ(s->GetAddressMapping(c.index, &mapping), c.result);
-    EXPECT_EQ(mapping.SourceAddress, c.source);
-    EXPECT_EQ(mapping.DestinationAddress, c.destination);
-    EXPECT_EQ(mapping.Length, c.length);
-    EXPECT_EQ(mapping.ValidMask, c.valid);
-  }
+  ExpectMappings(cases);
 }
 
 TEST_F(ModParTest, AddressMappingsUnderXcp) {
   m_->SetProtocol("XCP");
-  struct Case {
-    uint32_t segment;
-    uint32_t count;
-    uint32_t index;
-    uint32_t source, destination, length, valid;
-    int32_t result;
-  } cases[] = {
+  const MappingCase cases[] = {
       {1, 2, 0, 0x10, 0x20, 0x30, 7, A2L_OK},  // the XCPplus SEGMENT
       {1, 2, 1, 4, 5, 0, 3, A2L_E_ABSENT},    {1, 2, 2, 0, 0, 0, 0, A2L_E_ABSENT},
       {2, 0, 0, 0, 0, 0, 0, A2L_E_ABSENT},  // SEGMENT without mappings
       {0, 0, 0, 0, 0, 0, 0, A2L_E_ABSENT},  // no SEGMENT
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.segment) + "/" + std::to_string(c.index));
-    IfcA2L_MEMORY_SEGMENT* s = Segment(c.segment);
-    EXPECT_EQ(s->GetAddressMappingCount(), c.count);
-    TA2LAddrMapping mapping;
-    EXPECT_EQ(s->GetAddressMapping(c.index, &mapping), c.result);
-    EXPECT_EQ(mapping.SourceAddress, c.source);
-    EXPECT_EQ(mapping.DestinationAddress, c.destination);
-    EXPECT_EQ(mapping.Length, c.length);
-    EXPECT_EQ(mapping.ValidMask, c.valid);
-  }
+  ExpectMappings(cases);
 }
 
 TEST_F(ModParTest, MemoryLayouts) {

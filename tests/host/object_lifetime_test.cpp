@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "database_support.h"
 #include "object_walker.h"
 
 namespace {
@@ -28,17 +29,7 @@ const std::set<std::string> kAllKinds = {
     "IA2L_SEGMENT", "IA2L_PAGE", "IA2L_ADDRESS_MAPPING", "IA2L_XCP_ON_CAN", "IA2L_CAN_FD", "IA2L_DAQ_LIST_CAN_ID",
     "IA2L_XCP_ON_TCP_IP", "IA2L_XCP_ON_UDP_IP", "IA2L_XCP_ON_SxI", "IA2L_RASTER", "IA2L_SOURCE"};
 
-IfcA2L_Database* LoadFixture() {
-  IfcA2L_Database* db = A2LQueryDatabase();
-  if (!db) return nullptr;
-  db->GetConfig()->SetReaderConfigFile(kReaderConfig.c_str());
-  db->GetConfig()->SetFileName(kFixture.c_str());
-  if (db->Load() != A2L_OK) {
-    db->Release();
-    return nullptr;
-  }
-  return db;
-}
+IfcA2L_Database* LoadFixture() { return host::LoadedFile(kFixture, kReaderConfig); }
 
 // Gives back the references the test holds on obj, checking that each
 // Release counts down by one; the object goes away (0) only with the last

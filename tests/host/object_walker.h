@@ -19,9 +19,7 @@
 //
 // The objects of the accessor catalogue (hostkit/catalogue.h) and the
 // module's parts there (CCP station, MOD_COMMON) are walked row by row through
-// hostkit::Walk, the walker being the visitor that checks each shape; the
-// variant-coding lists, whose criteria are objects of two interfaces, by a
-// Body of their own.
+// hostkit::Walk, the walker being the visitor that checks each shape.
 //
 // Used by the fuzz targets, the allocation-failure test, the lifetime test and
 // the corpus walks.
@@ -492,37 +490,6 @@ class Walker {
   // Axis letters, and letters and numbers that name no axis.
   static constexpr int32_t kLetters[] = {'X', 'Y', 'Z', '4', '5', 'x', 'y', 'z', 'w', 'A', 0, -1, 0x158};
 
-  // --- variant coding --------------------------------------------------------
-
-  static const char* NameOf(IfcA2L_VAR_CRITERION_OBJECT_LIST*) { return "IA2L_VAR_CRITERION_OBJECT_LIST"; }
-
-  void Body(IfcA2L_VAR_CRITERION_OBJECT_LIST* l, uint32_t depth) {
-    uint32_t n = l->GetCriterionCount();
-    uint32_t address;
-    Rc(l->GetAddress(&address), "VAR_CRITERION GetAddress");
-    for (uint32_t i = 0; i <= n && i < 8 && Budget(); ++i) {
-      IfcA2L_Base* o = l->GetCriterionObject(i);
-      if (!o) continue;
-      // The list holds a reference of its own on each criterion object.
-      const char* name = o->GetInterfaceName();
-      if (name && !std::strcmp(name, "IA2L_CHARACTERISTIC"))
-        Visit(static_cast<IfcA2L_CHARACTERISTIC*>(o), depth + 1, false);
-      else if (name && !std::strcmp(name, "IA2L_MEASUREMENT"))
-        Visit(static_cast<IfcA2L_MEASUREMENT*>(o), depth + 1, false);
-      else {
-        Problem("criterion object of an unexpected interface");
-        o->Release();
-      }
-    }
-    for (uint32_t i = 0; i <= n && i < 8; ++i)
-      for (double raw : {0.0, 1.0, 2.0, -1.0, 1e12, 1e300}) {
-        l->SetCriterionValue(i, raw);
-        Rc(l->GetAddress(&address), "VAR_CRITERION GetAddress");
-      }
-    l->SetCriterionValue(UINT32_MAX, 0);
-    Rc(l->GetAddress(nullptr), "VAR_CRITERION GetAddress(null)");
-  }
-
   // --- objects of the accessor catalogue (hostkit/catalogue.h) ------------------
 
   // Value-pair arrays are sized from the count the object reports.
@@ -760,6 +727,39 @@ class Walker {
     Touch((o->*row.name)());
     Visit((o->*row.get)(), rowDepth_ + 1);
   }
+  // Criteria: every one and one past the count, each as the interface it
+  // names (the list holds a reference of its own on it).
+  template <class T, class B, class M, class V, class... C>
+  void operator()(T* o, const hostkit::Criteria<T, B, M, V, C...>& row) {
+    const uint32_t n = (o->*row.count)(), depth = rowDepth_;
+    for (uint32_t i = 0; i <= n && i < Bound(row.limit) && Budget(); ++i) {
+      B* object = (o->*row.get)(i);
+      if (!object) continue;
+      const char* name = object->GetInterfaceName();
+      const bool known = std::apply(
+          [&](const auto&... kind) { return (VisitCriterion(object, name, kind, depth + 1) || ...); }, row.kinds);
+      if (!known) {
+        Problem(Where(o, row.key) + ": an object of an unexpected interface");
+        object->Release();
+      }
+    }
+  }
+  // Combinations: the address before any selection, after each criterion
+  // (and one past the count) is set to raw values of no table in particular,
+  // and after a selection of no criterion.
+  template <class T, class R>
+  void operator()(T* o, const hostkit::Combinations<T, R>& row) {
+    uint32_t address;
+    RowRc(o, (o->*row.address)(&address), row.key);
+    const uint32_t n = (o->*row.criteria.count)();
+    for (uint32_t i = 0; i <= n && i < Bound(row.criteria.limit); ++i)
+      for (double raw : {0.0, 1.0, 2.0, -1.0, 1e12, 1e300}) {
+        (o->*row.select)(i, raw);
+        RowRc(o, (o->*row.address)(&address), row.key);
+      }
+    (o->*row.select)(UINT32_MAX, 0);
+    RowRc(o, (o->*row.address)(nullptr), row.key);
+  }
   // Members by index: from -1 to one past the count (at most 16).
   template <class T, class... G>
   void operator()(T* o, const hostkit::Members<T, G...>& row) {
@@ -882,6 +882,13 @@ class Walker {
   template <class S, class... F>
   void TouchFields(const S& record, const std::tuple<F...>& fields) {
     std::apply([&](const auto&... field) { (TouchField(record, field), ...); }, fields);
+  }
+  // Visits a criterion object as C when it names that interface.
+  template <class B, class C, class M>
+  bool VisitCriterion(B* object, const char* name, const hostkit::Criterion<C, M>&, uint32_t depth) {
+    if (!name || std::strcmp(name, NameOf(static_cast<C*>(nullptr))) != 0) return false;
+    Visit(static_cast<C*>(object), depth, false);
+    return true;
   }
   template <class S>
   void TouchField(const S& record, const hostkit::RecordText<S>& field) {
