@@ -82,20 +82,23 @@ struct LoadedDatabase {
   double loadSeconds = 0;
 };
 
-inline LoadedDatabase& LoadedGenerated(int megabytes) {
-  static LoadedDatabase files[2];
-  LoadedDatabase& f = files[megabytes >= 100 ? 1 : 0];
-  if (f.db) return f;
-  std::string path = GeneratedFile(megabytes);
+// Loads path into f (its database is kept even when the load fails).
+inline void LoadFile(const std::string& path, LoadedDatabase& f) {
   f.db = A2LQueryDatabase();
   f.db->GetConfig()->SetReaderConfigFile("/nonexistent/varnel-bench.cfg");
   f.db->GetConfig()->SetFileName(path.c_str());
   auto t0 = std::chrono::steady_clock::now();
-  if (f.db->Load() != A2L_OK) return f;
+  if (f.db->Load() != A2L_OK) return;
   f.loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   IfcA2L_ObjectEnumerator2* e = f.db->CreateModuleEnumerator();
   const char* name = nullptr;
   if (e && e->Next(&name) == 1) f.module = name;
   if (e) e->Release();
+}
+
+inline LoadedDatabase& LoadedGenerated(int megabytes) {
+  static LoadedDatabase files[2];
+  LoadedDatabase& f = files[megabytes >= 100 ? 1 : 0];
+  if (!f.db) LoadFile(GeneratedFile(megabytes), f);
   return f;
 }

@@ -139,12 +139,15 @@ TEST(ModuleRules, IndexEntries) {
 /begin COMPU_TAB /end COMPU_TAB
 /begin VARIANT_CODING /begin VAR_CHARACTERISTIC K "" /end VAR_CHARACTERISTIC /end VARIANT_CODING
 )");
-  const ToA2LNameIndex& index = m.ecu->NameIndex();
+  ToA2LNameIndex& index = m.ecu->NameIndex();
   const ToA2LNameIndex::Entry* meas = index.GetEntry("MEASUREMENT");
   ASSERT_NE(meas, nullptr);
   ASSERT_EQ(meas->Count(), 3u);
-  EXPECT_STREQ(meas->pairs[0].name, "A");
-  EXPECT_STREQ(meas->pairs[2].name, "C");
+  ToA2LNodeBase* const* sorted = index.SortedNames(*meas);
+  ASSERT_NE(sorted, nullptr);
+  EXPECT_STREQ(sorted[0]->Text(), "A");
+  EXPECT_STREQ(sorted[2]->Text(), "C");
+  EXPECT_EQ(sorted[1]->Parent(), m.ecu->FindIndexed("MEASUREMENT", "B"));
   ToA2LNode* project = m.parsed->Block("PROJECT");
   ToA2LNode* module = project->Block("MODULE");
   EXPECT_EQ(m.ecu->FindIndexed("MEASUREMENT", "B"), module->Block("MEASUREMENT", 0));
@@ -212,6 +215,8 @@ TEST(ModuleRules, IndexOrderMatchesAPlainSort) {
   Module m(body);
   const ToA2LNameIndex::Entry* groups = m.ecu->NameIndex().GetEntry("GROUP");
   ASSERT_NE(groups, nullptr);
+  ToA2LNodeBase* const* sorted = m.ecu->NameIndex().SortedNames(*groups);
+  ASSERT_NE(sorted, nullptr);
 
   std::vector<std::string> expected = names;
   std::sort(expected.begin(), expected.end());  // std::string orders bytes as unsigned
@@ -219,7 +224,7 @@ TEST(ModuleRules, IndexOrderMatchesAPlainSort) {
   ASSERT_EQ(groups->Count(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(i);
-    ASSERT_EQ(groups->pairs[i].name, expected[i]);
+    ASSERT_EQ(sorted[i]->Text(), expected[i]);
     size_t first = std::find(names.begin(), names.end(), expected[i]) - names.begin();
     ToA2LNode* found = m.ecu->FindIndexed("GROUP", expected[i].c_str());
     ASSERT_NE(found, nullptr);
