@@ -104,7 +104,32 @@ void BM_LookupByName(benchmark::State& state) {
   opened->Release();
 }
 
+// An open followed by a listing of every indexed kind, as a host that shows
+// what a file holds does it: the byte order of each kind is part of it.
+void BM_OpenAndListEveryName(benchmark::State& state) {
+  LoadedDatabase& f = LoadedGenerated(static_cast<int>(state.range(0)));
+  if (f.module.empty()) {
+    state.SkipWithError("load failed");
+    return;
+  }
+  uint64_t listed = 0;
+  for (auto _ : state) {
+    IfcA2L_ECU* ecu = f.db->OpenModule(f.module.c_str());
+    for (const char* kind : ToA2LNameIndex::kKinds) {
+      IfcA2L_ObjectEnumerator2* e = ecu->CreateEnumerator(kind);
+      const char* name = nullptr;
+      while (e && e->Next(&name) == 1) ++listed;
+      if (e) e->Release();
+    }
+    ecu->Release();
+  }
+  benchmark::DoNotOptimize(listed);
+  state.counters["open_and_list_x_load"] = benchmark::Counter(
+      f.loadSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
 BENCHMARK(BM_OpenModule)->Arg(1)->Arg(10)->Arg(100)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LookupByName)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenAndListEveryName)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -172,6 +172,71 @@ TEST(ModuleRules, IndexEntries) {
   EXPECT_EQ(m.ecu->Database(), nullptr);  // a tree of no database
 }
 
+// Every kind is indexed under its own keyword, from its own base only: the
+// eleven module kinds from the MODULE, the transport layers from XCPplus.
+TEST(ModuleRules, EveryKindUnderItsKeyword) {
+  std::string body, plus;
+  for (size_t k = 0; k < ToA2LNameIndex::kKindCount; ++k) {
+    const std::string kind = ToA2LNameIndex::kKinds[k];
+    if (k < 11) {
+      body += "/begin " + kind + " N" + std::to_string(k) + " /end " + kind + "\n";
+      plus += "/begin " + kind + " TRANSPORT_LAYER_INSTANCE \"P" + std::to_string(k) + "\" /end " + kind + "\n";
+    } else {
+      body += "/begin " + kind + " TRANSPORT_LAYER_INSTANCE \"M" + std::to_string(k) + "\" /end " + kind + "\n";
+      plus += "/begin " + kind + " TRANSPORT_LAYER_INSTANCE \"N" + std::to_string(k) + "\" /end " + kind + "\n";
+    }
+  }
+  Module m(body + "/begin IF_DATA XCPplus\n" + plus + "/end IF_DATA\n");
+  for (size_t k = 0; k < ToA2LNameIndex::kKindCount; ++k) {
+    const char* kind = ToA2LNameIndex::kKinds[k];
+    SCOPED_TRACE(kind);
+    const ToA2LNameIndex::Entry* e = m.ecu->NameIndex().GetEntry(kind);
+    ASSERT_NE(e, nullptr);
+    EXPECT_STREQ(e->keyword, kind);
+    EXPECT_EQ(e->Count(), 1u);
+    ToA2LNode* found = m.ecu->FindIndexed(kind, ("N" + std::to_string(k)).c_str());
+    ASSERT_NE(found, nullptr);
+    EXPECT_STREQ(found->Text(), kind);
+    EXPECT_EQ(m.ecu->FindIndexed(kind, ("P" + std::to_string(k)).c_str()), nullptr);
+    EXPECT_EQ(m.ecu->FindIndexed(kind, ("M" + std::to_string(k)).c_str()), nullptr);
+  }
+  EXPECT_EQ(m.ecu->NameIndex().GetEntry("MEASUREMENTS"), nullptr);
+  EXPECT_EQ(m.ecu->NameIndex().GetEntry("XCP_ON_CAN_"), nullptr);
+  EXPECT_EQ(m.ecu->NameIndex().GetEntry("measurement"), nullptr);
+}
+
+// Names of every length up to 40 bytes, and near misses of each: a prefix,
+// an extension, one byte changed at the start, the middle and the end, the
+// same name of another kind.
+TEST(ModuleRules, LookupsOfEveryNameLength) {
+  std::string body;
+  std::vector<std::string> names;
+  for (size_t n = 1; n <= 40; ++n) {
+    std::string name;
+    for (size_t i = 0; i < n; ++i) name += static_cast<char>('a' + (i * 7 + n) % 26);
+    names.push_back(name);
+    body += "/begin GROUP " + name + " \"" + std::to_string(n) + "\" /end GROUP\n";
+  }
+  Module m(body);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    ToA2LNode* found = m.ecu->FindIndexed("GROUP", name.c_str());
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->Item(1)->Text(), std::to_string(name.size()));
+    EXPECT_EQ(m.ecu->FindIndexed("FUNCTION", name.c_str()), nullptr);
+    std::vector<std::string> misses = {name + "x", name.substr(0, name.size() - 1)};
+    for (size_t at : {size_t(0), name.size() / 2, name.size() - 1}) {
+      std::string changed = name;
+      changed[at] = 'Z';
+      misses.push_back(changed);
+    }
+    for (const std::string& miss : misses) {
+      if (std::find(names.begin(), names.end(), miss) != names.end()) continue;
+      EXPECT_EQ(m.ecu->FindIndexed("GROUP", miss.c_str()), nullptr) << miss;
+    }
+  }
+}
+
 TEST(ModuleRules, NullModuleBlock) {
   ToA2LECU2* ecu = NewObject<ToA2LECU2>(nullptr);
   ASSERT_NE(ecu, nullptr);
