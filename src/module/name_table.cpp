@@ -4,9 +4,10 @@
 
 bool ToA2LNameTable::Reserve(uint32_t maxEntries) {
   Clear();
-  // A load of at most two thirds keeps probe runs short; free slots remain,
-  // so every probe ends.
-  const uint64_t capacity = uint64_t(maxEntries) + maxEntries / 2 + 1;
+  // A load of at most four fifths keeps probe runs short (a name that is not
+  // there is given up on after about a dozen slots, three cache lines); free
+  // slots remain, so every probe ends.
+  const uint64_t capacity = uint64_t(maxEntries) + maxEntries / 4 + 1;
   if (capacity > UINT32_MAX) return false;
   slots_ = new (std::nothrow) Slot[capacity]();
   if (!slots_) return false;
