@@ -1,6 +1,7 @@
 #include "module/name_index.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 #include "module/name_order.h"
@@ -13,10 +14,6 @@ const char* const ToA2LNameIndex::kKinds[kKindCount] = {
 };
 
 namespace {
-
-// Kinds 0 to 10 are children of the MODULE block, 11 to 14 (the transport
-// layers) children of its IF_DATA XCPplus block.
-constexpr size_t kFirstTransportKind = 11;
 
 // Which kind a keyword of length bytes is, or -1: by its length, then by
 // comparisons of known size, which compile to a few word compares.
@@ -41,7 +38,7 @@ int KindOf(const char* text, size_t length) {
 // 11 to 14 under IF_DATA XCPplus; -1 for any other.
 int KindOf(const ToA2LNodeBase* block, bool transport) {
   const int kind = KindOf(block->Text(), block->TextLength());
-  return (kind >= static_cast<int>(kFirstTransportKind)) == transport ? kind : -1;
+  return (kind >= static_cast<int>(ToA2LNameIndex::kModuleKinds)) == transport ? kind : -1;
 }
 
 // The IF_DATA XCPplus block as the path query "B(IF_DATA,XCPplus)" finds it:
@@ -204,12 +201,13 @@ bool ToA2LNameIndex::Build(ToA2LNode* module, ModuleBlocks* blocks) {
   if (!module) return true;
   const uint32_t count = module->ItemCount();
   // The children are an upper bound of the names.
-  bool ok = moduleNames_.Reserve(count);
+  bool ok = module_.names.Reserve(count);
   XcpPlusSearch plus;
-  ModulePass pass{module, ok ? &moduleNames_ : nullptr, entries_, blocks, &plus};
+  ModulePass pass{module, ok ? &module_.names : nullptr, entries_, blocks, &plus};
   pass.Run();
   if (plus.found && ok) {
-    ok = transportNames_.Reserve(plus.found->ItemCount());
+    ToA2LNameTable& table = transport_.names;
+    ok = table.Reserve(plus.found->ItemCount());
     for (uint32_t i = 0; ok && i < plus.found->ItemCount(); ++i) {
       ToA2LNodeBase* child = plus.found->Item(i);
       if (!child->IsBlock()) continue;
@@ -218,7 +216,7 @@ bool ToA2LNameIndex::Build(ToA2LNode* module, ModuleBlocks* blocks) {
       entries_[kind].present = true;
       ToA2LNodeBase* name = child->AsBlock()->KeywordItem("TRANSPORT_LAYER_INSTANCE", 0, 1);
       const uint32_t k = static_cast<uint32_t>(kind);
-      if (Usable(name) && transportNames_.Add(transportNames_.Hash(name->Text(), name->TextLength(), k), k, name))
+      if (Usable(name) && table.Add(table.Hash(name->Text(), name->TextLength(), k), k, name))
         Count(&entries_[kind], name);
     }
   }
@@ -229,23 +227,27 @@ bool ToA2LNameIndex::Build(ToA2LNode* module, ModuleBlocks* blocks) {
 
 void ToA2LNameIndex::Clear() {
   for (Entry& e : entries_) {
-    delete[] e.sorted;
-    e.sorted = nullptr;
+    e.names = nullptr;
     e.count = e.longest = 0;
-    e.present = false;
+    e.present = e.ordered = false;
   }
-  moduleNames_.Clear();
-  transportNames_.Clear();
+  for (Table* t : {&module_, &transport_}) {
+    t->names.Clear();
+    delete[] t->gathered;
+    t->gathered = nullptr;
+    t->gatheredCount = 0;
+  }
 }
 
-const ToA2LNameTable& ToA2LNameIndex::TableOf(size_t kind) const {
-  return kind < kFirstTransportKind ? moduleNames_ : transportNames_;
+ToA2LNameIndex::Table& ToA2LNameIndex::TableOf(size_t kind) { return kind < kModuleKinds ? module_ : transport_; }
+const ToA2LNameIndex::Table& ToA2LNameIndex::TableOf(size_t kind) const {
+  return kind < kModuleKinds ? module_ : transport_;
 }
 
 size_t ToA2LNameIndex::Bytes() const {
-  size_t bytes = moduleNames_.Bytes() + transportNames_.Bytes();
-  for (const Entry& e : entries_)
-    if (e.sorted) bytes += e.count * sizeof(ToA2LNodeBase*);
+  size_t bytes = 0;
+  for (const Table* t : {&module_, &transport_})
+    bytes += t->names.Bytes() + size_t(t->gatheredCount) * sizeof(ToA2LNodeBase*);
   return bytes;
 }
 
@@ -257,7 +259,7 @@ const ToA2LNameIndex::Entry* ToA2LNameIndex::GetEntry(const char* keyword) const
 
 ToA2LNode* ToA2LNameIndex::Search(const Entry& entry, const char* name, size_t length) const {
   const uint32_t kind = static_cast<uint32_t>(&entry - entries_);
-  const ToA2LNameTable& table = TableOf(kind);
+  const ToA2LNameTable& table = TableOf(kind).names;
   const ToA2LNodeBase* node = table.Find(table.Hash(name, length, kind), kind, name, length);
   return node ? node->Parent() : nullptr;
 }
@@ -268,20 +270,32 @@ ToA2LNode* ToA2LNameIndex::Find(const char* keyword, const char* name) const {
   return e ? Search(*e, name, std::strlen(name)) : nullptr;
 }
 
-ToA2LNodeBase* const* ToA2LNameIndex::SortedNames(const Entry& entry) {
-  Entry& e = entries_[&entry - entries_];
-  if (e.sorted || e.count == 0) return e.sorted;
-  ToA2LNodeBase** nodes = new (std::nothrow) ToA2LNodeBase*[e.count];
-  if (!nodes) return nullptr;
-  uint32_t n = 0;
-  const uint32_t kind = static_cast<uint32_t>(&e - entries_);
-  TableOf(kind).ForEach(kind, [&](ToA2LNodeBase* node) { nodes[n++] = node; });
-  if (!SortByText(nodes, n)) {
-    delete[] nodes;
-    return nullptr;
+// Each kind's names get a stretch of one array, in the order of the kinds.
+bool ToA2LNameIndex::Gather(Table& table) {
+  uint32_t total = 0;
+  for (size_t k = table.first; k < table.last; ++k) total += entries_[k].count;
+  ToA2LNodeBase** all = new (std::nothrow) ToA2LNodeBase*[total];
+  if (!all) return false;
+  ToA2LNodeBase** next[kKindCount];
+  ToA2LNodeBase** at = all;
+  for (size_t k = table.first; k < table.last; ++k) {
+    entries_[k].names = next[k] = at;
+    at += entries_[k].count;
   }
-  e.sorted = nodes;
-  return nodes;
+  table.names.ForEach([&next](uint32_t kind, ToA2LNodeBase* node) { *next[kind]++ = node; });
+  table.gathered = all;
+  table.gatheredCount = total;
+  return true;
+}
+
+ToA2LNodeBase* const* ToA2LNameIndex::SortedNames(const Entry& entry) {
+  const size_t kind = static_cast<size_t>(&entry - entries_);
+  Entry& e = entries_[kind];
+  if (e.count == 0) return nullptr;
+  Table& table = TableOf(kind);
+  if (!table.gathered && !Gather(table)) return nullptr;
+  if (!e.ordered) e.ordered = SortByText(e.names, e.count);
+  return e.ordered ? e.names : nullptr;
 }
 
 namespace {

@@ -31,12 +31,16 @@ class ToA2LNameIndex {
     uint32_t count = 0;    // distinct usable names
     uint32_t longest = 0;  // length of the longest name
     bool present = false;
-    ToA2LNodeBase** sorted = nullptr;  // the name nodes in byte order, once SortedNames made them
+    bool ordered = false;             // names is in byte order
+    ToA2LNodeBase** names = nullptr;  // the name nodes, once SortedNames gathered them
     uint32_t Count() const { return count; }
   };
 
-  // The indexed kinds, in the order in which the module builds them.
+  // The indexed kinds, in the order in which the module builds them: the
+  // first kModuleKinds are children of the MODULE block, the others (the
+  // transport layers) children of its IF_DATA XCPplus block.
   static constexpr size_t kKindCount = 15;
+  static constexpr size_t kModuleKinds = 11;
   static const char* const kKinds[kKindCount];
 
   ToA2LNameIndex() = default;
@@ -73,18 +77,28 @@ class ToA2LNameIndex {
 
   // The entry's Count() name nodes in byte order (each node's parent is its
   // block), sorted on the first call; null when memory runs out or the entry
-  // has no names.
+  // has no names. The first call for a kind of one table gathers the names
+  // of all its kinds, in one pass over it.
   ToA2LNodeBase* const* SortedNames(const Entry& entry);
 
-  // Bytes the index holds beyond the object itself (the sorted names
+  // Bytes the index holds beyond the object itself (the gathered names
   // included).
   size_t Bytes() const;
 
  private:
+  // The kinds of one table: [first, last) of entries_.
+  struct Table {
+    ToA2LNameTable names;
+    size_t first, last;
+    ToA2LNodeBase** gathered = nullptr;  // the names of its kinds, kind after kind
+    uint32_t gatheredCount = 0;
+  };
   void Clear();
-  const ToA2LNameTable& TableOf(size_t kind) const;
+  Table& TableOf(size_t kind);
+  const Table& TableOf(size_t kind) const;
+  bool Gather(Table& table);
 
   Entry entries_[kKindCount];
-  ToA2LNameTable moduleNames_;     // the kinds of MODULE children
-  ToA2LNameTable transportNames_;  // the transport layers of IF_DATA XCPplus
+  Table module_{{}, 0, kModuleKinds};
+  Table transport_{{}, kModuleKinds, kKindCount};
 };

@@ -57,11 +57,16 @@ bool SortByText(ToA2LNodeBase** nodes, uint32_t count) {
   if (count < 2) return true;
   SortRecord* records = new (std::nothrow) SortRecord[count];
   if (!records) return false;
-  // The texts are read once here; nodes of the next records are fetched
-  // ahead, as they lie far apart.
-  constexpr uint32_t kAhead = 16;
+  // The texts are read once here. They lie far apart: the nodes are fetched
+  // well ahead, and the texts, which may lie in the next cache line, half as
+  // far ahead.
+  constexpr uint32_t kAhead = 32;
   for (uint32_t i = 0; i < count; ++i) {
     if (i + kAhead < count) __builtin_prefetch(nodes[i + kAhead]);
+    if (i + kAhead / 2 < count) {
+      const ToA2LNodeBase* ahead = nodes[i + kAhead / 2];
+      __builtin_prefetch(ahead->Text() + ahead->TextLength() - 1);
+    }
     records[i] = RecordOf(nodes[i], 0);
   }
   SortRecords(records, records + count, 0);

@@ -52,11 +52,11 @@ class ToA2LNameTable {
       if (++s == end) s = slots_;
     }
   }
-  // Calls f(node) for every node of a kind, in no particular order.
+  // Calls f(kind, node) for every node, in no particular order.
   template <class F>
-  void ForEach(uint32_t kind, F f) const {
+  void ForEach(F f) const {
     for (uint32_t i = 0; i < capacity_; ++i)
-      if (slots_[i].tag != 0 && (slots_[i].tag & kKindMask) == kind + 1) f(NodeOf(slots_[i]));
+      if (slots_[i].tag != 0) f((slots_[i].tag & kKindMask) - 1, NodeOf(slots_[i]));
   }
   // Bytes the table holds.
   size_t Bytes() const { return size_t(capacity_) * sizeof(Slot); }
