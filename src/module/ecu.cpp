@@ -45,7 +45,7 @@ ToA2LNode* ToA2LECU2::FindTransportLayerBlock(const char* keyword) const {
   if (xcpPlusIfData_) {
     const ToA2LNameIndex::Entry* e = nameIndex_.GetEntry(keyword);
     if (e && e->Count() > 0) {
-      if (ToA2LNode* b = ToA2LNameIndex::Search(*e, instance_, std::strlen(instance_))) return b;
+      if (ToA2LNode* b = nameIndex_.Search(*e, instance_, std::strlen(instance_))) return b;
     } else if (ToA2LNode* b = xcpPlusIfData_->Block(keyword)) {
       return b;
     }
@@ -101,8 +101,9 @@ IfcA2L_ObjectEnumerator2* ToA2LECU2::CreateEnumerator(const char* keyword) {
   if (const ToA2LNameIndex::Entry* e = nameIndex_.GetEntry(keyword)) {
     const ToA2LDatabase2* db = Database();
     bool arrays = db ? db->UseMeasurementArrays() : true;
-    if (arrays && std::strcmp(keyword, "MEASUREMENT") == 0) return NewObject<ToKEnum_MEAS>(e);
-    return NewObject<ToKEnum_MEAS_Base>(e);
+    ToA2LNodeBase* const* names = nameIndex_.SortedNames(*e);  // null without memory: an empty enumerator
+    if (arrays && std::strcmp(keyword, "MEASUREMENT") == 0) return NewObject<ToKEnum_MEAS>(e, names);
+    return NewObject<ToKEnum_MEAS_Base>(e, names);
   }
   if (std::strcmp(keyword, "DEFINED_PAGES") == 0) return NewObject<ToKEnum_DEFINED_PAGES>(Block());
   return NewObject<ToKEnum_Other>(Block(), keyword);

@@ -36,6 +36,7 @@ class ToA2LECU2 final : public ToA2LObject<ToA2LECU2, IfcA2L_ECU> {
     return nameIndex_.FindMeasurement(name, elementIndex);
   }
   const ToA2LNameIndex& NameIndex() const { return nameIndex_; }
+  ToA2LNameIndex& NameIndex() { return nameIndex_; }
   [[nodiscard]] Protocol GetProtocol() const { return protocol_; }
   [[nodiscard]] Transport GetTransport() const { return transport_; }
   // VARIANT_CODING has a VAR_CHARACTERISTIC named name.

@@ -50,33 +50,33 @@ ToKEnum_DEFINED_PAGES::ToKEnum_DEFINED_PAGES(ToA2LNode* module)
 
 // --- sorted enumerators ------------------------------------------------------
 
-ToKEnum_MEAS_Base::ToKEnum_MEAS_Base(const ToA2LNameIndex::Entry* entry)
-    : entry_(entry), size_(entry ? entry->Count() : 0) {
-  if (!entry) return;
-  for (const ToA2LNameIndex::Pair& p : entry->pairs)
-    if (p.length + 1 > maxNameLength_) maxNameLength_ = p.length + 1;
+ToKEnum_MEAS_Base::ToKEnum_MEAS_Base(const ToA2LNameIndex::Entry* entry, ToA2LNodeBase* const* names)
+    : names_(names), size_(names ? entry->Count() : 0) {
+  if (size_) maxNameLength_ = entry->longest + 1;
 }
 
 int32_t ToKEnum_MEAS_Base::Next(const char** name) {
-  const char* text = cursor_ < size_ ? entry_->pairs[cursor_++].name : nullptr;
+  const char* text = cursor_ < size_ ? names_[cursor_++]->Text() : nullptr;
   if (name) *name = text;
   return text ? 1 : 0;
 }
 
-ToKEnum_MEAS::ToKEnum_MEAS(const ToA2LNameIndex::Entry* entry) : ToKEnum_MEAS_Base(entry) {
+ToKEnum_MEAS::ToKEnum_MEAS(const ToA2LNameIndex::Entry* entry, ToA2LNodeBase* const* names)
+    : ToKEnum_MEAS_Base(entry, names) {
+  const uint32_t pairs = size_;
   size_ = 0;
-  if (!entry || entry->pairs.empty()) return;
+  if (pairs == 0) return;
   try {
-    elementCounts_.resize(entry->pairs.size());
+    elementCounts_.resize(pairs);
   } catch (...) {
-    entry_ = nullptr;  // no memory: empty
+    names_ = nullptr;  // no memory: empty
     return;
   }
   uint64_t total = 0;
   uint32_t largest = 0;
-  for (size_t i = 0; i < entry->pairs.size(); ++i) {
+  for (uint32_t i = 0; i < pairs; ++i) {
     uint32_t k = 1;
-    const ToA2LNodeBase* v = entry->pairs[i].block->KeywordItem("ARRAY_SIZE", 0, 1);
+    const ToA2LNodeBase* v = names_[i]->Parent()->KeywordItem("ARRAY_SIZE", 0, 1);
     uint32_t arraySize = 0;
     if (v && v->ReadUInt(&arraySize)) k = arraySize;
     elementCounts_[i] = k;
@@ -95,25 +95,25 @@ ToKEnum_MEAS::ToKEnum_MEAS(const ToA2LNameIndex::Entry* entry) : ToKEnum_MEAS_Ba
 // it follow.
 int32_t ToKEnum_MEAS::Next(const char** name) {
   if (name) *name = nullptr;
-  if (!entry_) return 0;
+  if (!names_) return 0;
   const uint32_t pairCount = static_cast<uint32_t>(elementCounts_.size());
   while (cursor_ < pairCount && elementCounts_[cursor_] == 0) ++cursor_;
   if (cursor_ >= pairCount) return 0;
-  const ToA2LNameIndex::Pair& pair = entry_->pairs[cursor_];
+  const ToA2LNodeBase* pair = names_[cursor_];
   const uint32_t k = elementCounts_[cursor_];
   if (k == 1) {
     ++produced_;
     ++pairStart_;
     ++cursor_;
-    if (name) *name = pair.name;
+    if (name) *name = pair->Text();
     return 1;
   }
   const uint32_t e = produced_ - pairStart_;
   if (e >= k) return 0;
-  ToA2LTTRoot* root = pair.block->Root();
+  ToA2LTTRoot* root = pair->Root();
   // Stored for the tree's lifetime, as element names must be; other threads
   // may be storing theirs at the same time.
-  const char* copy = root->StoreFormatted("%s[%lu]", pair.name, static_cast<unsigned long>(e));
+  const char* copy = root->StoreFormatted("%s[%lu]", pair->Text(), static_cast<unsigned long>(e));
   if (!copy) return 0;
   ++produced_;
   if (produced_ - pairStart_ == k) {

@@ -6,7 +6,7 @@
 //   ToKEnum_DEFINED_PAGES  item 1 of the DEFINED_PAGES blocks of the module's
 //                          CCP TP_BLOB, file order;
 //   ToKEnum_MEAS_Base      the names of one entry of the module's name index,
-//                          byte order;
+//                          byte order (the entry's sorted name nodes);
 //   ToKEnum_MEAS           the MEASUREMENT entry with each array measurement
 //                          replaced by its element names NAME[0], NAME[1], ...
 //
@@ -61,14 +61,15 @@ class ToKEnum_DEFINED_PAGES final : public ToKEnum_Other_Base {
 
 class ToKEnum_MEAS_Base : public ToKEnum_Base {
  public:
-  explicit ToKEnum_MEAS_Base(const ToA2LNameIndex::Entry* entry);
+  // names: the entry's sorted names (null: an empty enumerator).
+  ToKEnum_MEAS_Base(const ToA2LNameIndex::Entry* entry, ToA2LNodeBase* const* names);
   uint32_t GetCount() override { return size_; }
   uint32_t GetMaxNameLength() override { return maxNameLength_; }
   int32_t Next(const char** name) override;
   void Reset() override { cursor_ = 0; }
 
  protected:
-  const ToA2LNameIndex::Entry* entry_;
+  ToA2LNodeBase* const* names_;
   uint32_t size_;
   uint32_t cursor_ = 0;
   uint32_t maxNameLength_ = 1;
@@ -76,7 +77,7 @@ class ToKEnum_MEAS_Base : public ToKEnum_Base {
 
 class ToKEnum_MEAS final : public ToKEnum_MEAS_Base {
  public:
-  explicit ToKEnum_MEAS(const ToA2LNameIndex::Entry* entry);
+  ToKEnum_MEAS(const ToA2LNameIndex::Entry* entry, ToA2LNodeBase* const* names);
   int32_t Next(const char** name) override;
   void Reset() override;
 

@@ -1,8 +1,10 @@
 #include "module/name_index.h"
 
-#include <algorithm>
 #include <cstring>
+#include <initializer_list>
+#include <new>
 
+#include "module/name_order.h"
 #include "syntax/node.h"
 
 const char* const ToA2LNameIndex::kKinds[kKindCount] = {
@@ -13,128 +15,30 @@ const char* const ToA2LNameIndex::kKinds[kKindCount] = {
 
 namespace {
 
-// Kinds 0 to 10 are children of the MODULE block, 11 to 14 (the transport
-// layers) children of its IF_DATA XCPplus block.
-constexpr size_t kFirstTransportKind = 11;
-
-// Byte order of NUL-terminated texts (as strcmp on unsigned bytes), given
-// their lengths.
-inline int CompareNames(const char* a, size_t aLen, const char* b, size_t bLen) {
-  int r = std::memcmp(a, b, std::min(aLen, bLen));
-  if (r != 0) return r;
-  return aLen < bLen ? -1 : (aLen > bLen ? 1 : 0);
-}
-
-// The same with the keys compared first: names hold no NUL byte, so the
-// zero padding of a short name orders it before its longer extensions.
-inline int ComparePairTo(const ToA2LNameIndex::Pair& p, uint64_t key, const char* name, size_t length) {
-  if (p.key != key) return p.key < key ? -1 : 1;
-  return CompareNames(p.name, p.length, name, length);
-}
-
-struct KindName {
-  const char* text;
-  uint32_t length;
-};
-
-// Which of kinds [first, last) a block name is, or -1.
-int KindOf(const ToA2LNodeBase* block, const KindName* kinds, size_t first, size_t last) {
-  const uint32_t len = block->TextLength();
-  const char* text = block->Text();
-  for (size_t k = first; k < last; ++k)
-    if (kinds[k].length == len && std::memcmp(kinds[k].text, text, len) == 0) return static_cast<int>(k);
-  return -1;
-}
-
-// Sorting by name, first in file order among equal names, then dropping all
-// but the first of each name. An MSD radix sort over 16-byte digits: records
-// of (digit, position) sort in cache, and only runs that share a digit read
-// the next 16 bytes of their names. Names hold no NUL byte, so in a run whose
-// digit covers the end of one name and a zero byte after it, all names are
-// equal.
-struct SortRecord {
-  uint64_t high;      // bytes 16 * level to 16 * level + 7, big-endian
-  uint64_t low;       // the next 8 bytes
-  uint32_t position;  // in file order
-  uint32_t repeated;  // 1: the same name as the record before it
-};
-
-inline SortRecord RecordOf(const char* name, size_t length, size_t offset, uint32_t position) {
-  const size_t rest = length > offset ? length - offset : 0;
-  return SortRecord{ToA2LNameIndex::KeyOf(name + offset, rest),
-                    rest > 8 ? ToA2LNameIndex::KeyOf(name + offset + 8, rest - 8) : 0, position, 0};
-}
-
-// The blocks of one kind while the index is built.
-struct Collected {
-  ToA2LNameIndex::Entry* entry;
-  std::vector<SortRecord> records;
-};
-
-// Appends block to the entry of its kind when it has a usable name: item 0,
-// or for a transport layer its TRANSPORT_LAYER_INSTANCE value.
-// False when memory runs out.
-bool Add(ToA2LNode* block, bool transport, Collected* c) {
-  ToA2LNameIndex::Entry* e = c->entry;
-  e->present = true;
-  const ToA2LNodeBase* nameNode = transport ? block->KeywordItem("TRANSPORT_LAYER_INSTANCE", 0, 1) : block->Item(0);
-  if (!nameNode) return true;
-  const char* name = nameNode->Text();
-  size_t len = strnlen(name, nameNode->TextLength());
-  if (len == 0) return true;
-  try {
-    // The name's bytes are read once here, while they are in the cache.
-    c->records.push_back(RecordOf(name, len, 0, static_cast<uint32_t>(e->pairs.size())));
-    e->pairs.push_back(ToA2LNameIndex::Pair{c->records.back().high, name, block, static_cast<uint32_t>(len)});
-  } catch (...) {
-    return false;
-  }
-  return true;
-}
-
-void SortRecords(SortRecord* first, SortRecord* last, size_t level, const std::vector<ToA2LNameIndex::Pair>& pairs) {
-  std::sort(first, last, [](const SortRecord& a, const SortRecord& b) {
-    if (a.high != b.high) return a.high < b.high;
-    if (a.low != b.low) return a.low < b.low;
-    return a.position < b.position;
-  });
-  const size_t next = 16 * (level + 1);
-  for (SortRecord* run = first; run != last;) {
-    SortRecord* end = run + 1;
-    while (end != last && end->high == run->high && end->low == run->low) ++end;
-    if (end - run > 1) {
-      if (pairs[run->position].length >= next) {
-        for (SortRecord* r = run; r != end; ++r) __builtin_prefetch(pairs[r->position].name + next);
-        for (SortRecord* r = run; r != end; ++r) {
-          const ToA2LNameIndex::Pair& p = pairs[r->position];
-          *r = RecordOf(p.name, p.length, next, r->position);
-        }
-        SortRecords(run, end, level + 1, pairs);
-      } else {
-        for (SortRecord* r = run + 1; r != end; ++r) r->repeated = 1;
-      }
-    }
-    run = end;
+// Which kind a keyword of length bytes is, or -1: by its length, then by
+// comparisons of known size, which compile to a few word compares.
+int KindOf(const char* text, size_t length) {
+  auto is = [text](const char* kind, size_t n) { return std::memcmp(text, kind, n) == 0; };
+  switch (length) {
+    case 4: return is("UNIT", 4) ? 2 : -1;
+    case 5: return is("GROUP", 5) ? 9 : -1;
+    case 8: return is("AXIS_PTS", 8) ? 8 : is("FUNCTION", 8) ? 10 : -1;
+    case 9: return is("COMPU_TAB", 9) ? 5 : -1;
+    case 10: return is("COMPU_VTAB", 10) ? 6 : is("XCP_ON_CAN", 10) ? 11 : is("XCP_ON_SxI", 10) ? 14 : -1;
+    case 11: return is("MEASUREMENT", 11) ? 0 : -1;
+    case 12: return is("COMPU_METHOD", 12) ? 3 : -1;
+    case 13: return is("RECORD_LAYOUT", 13) ? 4 : is("XCP_ON_UDP_IP", 13) ? 12 : is("XCP_ON_TCP_IP", 13) ? 13 : -1;
+    case 14: return is("CHARACTERISTIC", 14) ? 1 : -1;
+    case 16: return is("COMPU_VTAB_RANGE", 16) ? 7 : -1;
+    default: return -1;
   }
 }
 
-// False when memory runs out.
-bool SortEntry(Collected* c) {
-  std::vector<ToA2LNameIndex::Pair>& pairs = c->entry->pairs;
-  if (pairs.empty()) return true;
-  SortRecords(c->records.data(), c->records.data() + c->records.size(), 0, pairs);
-  std::vector<ToA2LNameIndex::Pair> sorted;
-  try {
-    sorted.reserve(pairs.size());
-  } catch (...) {
-    return false;
-  }
-  for (const SortRecord& r : c->records)
-    if (!r.repeated) sorted.push_back(pairs[r.position]);
-  pairs.swap(sorted);
-  c->records.clear();
-  c->records.shrink_to_fit();
-  return true;
+// The kind of a block among those of one base: 0 to 10 under the MODULE,
+// 11 to 14 under IF_DATA XCPplus; -1 for any other.
+int KindOf(const ToA2LNodeBase* block, bool transport) {
+  const int kind = KindOf(block->Text(), block->TextLength());
+  return (kind >= static_cast<int>(ToA2LNameIndex::kModuleKinds)) == transport ? kind : -1;
 }
 
 // The IF_DATA XCPplus block as the path query "B(IF_DATA,XCPplus)" finds it:
@@ -145,7 +49,8 @@ struct XcpPlusSearch {
   bool done = false;
   void Offer(ToA2LNode* ifData) {
     if (done) return;
-    for (ToA2LNodeBase* c : *ifData)
+    for (uint32_t i = 0; i < ifData->ItemCount(); ++i) {
+      const ToA2LNodeBase* c = ifData->Item(i);
       if (c->IsIdentifier()) {
         if (c->TextIs("XCPplus", 7)) {
           found = ifData;
@@ -153,6 +58,7 @@ struct XcpPlusSearch {
         }
         return;
       }
+    }
     done = true;
   }
 };
@@ -172,104 +78,250 @@ void NoteModuleBlock(ToA2LNode* b, ToA2LNameIndex::ModuleBlocks* blocks) {
     blocks->variantCoding = b;
   }
 }
-}  // namespace
 
-uint64_t ToA2LNameIndex::KeyOf(const char* name, size_t length) {
-  uint64_t key = 0;
-  const size_t n = length < 8 ? length : 8;
-  for (size_t i = 0; i < n; ++i) key |= uint64_t(static_cast<unsigned char>(name[i])) << (56 - 8 * i);
-  return key;
+// A name the index can hold: present and not empty.
+bool Usable(const ToA2LNodeBase* name) { return name && name->TextLength() != 0; }
+
+// Counts a name that its table took.
+void Count(ToA2LNameIndex::Entry* e, const ToA2LNodeBase* name) {
+  ++e->count;
+  if (name->TextLength() > e->longest) e->longest = name->TextLength();
 }
 
-// One pass over the MODULE's children collects the eleven module-level kinds,
-// finds IF_DATA XCPplus and the module blocks; a second over XCPplus collects
-// the transport layers; then one sort per kind. The index holds the pairs a
-// separate pass and sort for each kind would give.
-bool ToA2LNameIndex::Build(ToA2LNode* module, ModuleBlocks* blocks) {
-  KindName kinds[kKindCount];
-  for (size_t k = 0; k < kKindCount; ++k) {
-    entries_[k].keyword = kKinds[k];
-    kinds[k] = {kKinds[k], static_cast<uint32_t>(std::strlen(kKinds[k]))};
+// The pass over the MODULE's children. The nodes read for one child lie far
+// apart in memory, and one child's are not needed to handle the next, so
+// their reads are overlapped: children are fetched well ahead of the one
+// handled; a chunk of children is told apart by kind and the name nodes of
+// the indexed ones are read and fetched; then, in short loops of independent
+// reads, the chunk's name texts are fetched, hashed (fetching the slots they
+// probe) and added.
+class ModulePass {
+ public:
+  ModulePass(ToA2LNode* module, ToA2LNameTable* table, ToA2LNameIndex::Entry* entries,
+             ToA2LNameIndex::ModuleBlocks* blocks, XcpPlusSearch* plus)
+      : module_(module), table_(table), entries_(entries), blocks_(blocks), plus_(plus) {}
+
+  void Run() {
+    const uint32_t count = module_->ItemCount();
+    for (uint32_t i = 0; i < count && i < kAhead; ++i) Fetch(module_->Item(i));
+    for (uint32_t start = 0; start < count; start += kChunk) {
+      const uint32_t stop = count - start > kChunk ? start + kChunk : count;
+      const uint32_t n = Classify(start, stop, count);
+      if (!table_) continue;
+      HashNames(n);
+      Add(n);
+    }
   }
+
+ private:
+  static constexpr uint32_t kChunk = 64;
+  static constexpr uint32_t kAhead = 32;  // children fetched ahead of the one handled
+  // An indexed child on its way.
+  struct Pending {
+    ToA2LNodeBase* name;  // null: nothing to add
+    uint64_t hash;
+    uint32_t kind;
+  };
+
+  // A block node, and the line after it: its text, and its first item and
+  // that item's text, are mostly written right behind it. (A hint only: the
+  // pass reads nothing but through the node accessors.)
+  static void Fetch(const ToA2LNodeBase* node) {
+    __builtin_prefetch(node);
+    __builtin_prefetch(reinterpret_cast<const char*>(node) + 64);
+  }
+  // A text may begin and end in other cache lines than its node.
+  static void FetchText(const ToA2LNodeBase* node) {
+    const char* text = node->Text();
+    __builtin_prefetch(text);
+    if (node->TextLength() > 1) __builtin_prefetch(text + node->TextLength() - 1);
+  }
+
+  // Tells children [start, stop) apart, notes the module blocks among them
+  // and reads the name nodes of the indexed ones; returns how many there are.
+  uint32_t Classify(uint32_t start, uint32_t stop, uint32_t count) {
+    uint32_t n = 0;
+    for (uint32_t i = start; i < stop; ++i) {
+      if (i + kAhead < count) Fetch(module_->Item(i + kAhead));
+      ToA2LNodeBase* child = module_->Item(i);
+      if (!child->IsBlock()) continue;
+      int kind = KindOf(child, false);
+      if (kind < 0) {
+        NoteModuleBlock(child->AsBlock(), blocks_);
+        if (child->TextIs("IF_DATA", 7)) plus_->Offer(child->AsBlock());
+        continue;
+      }
+      entries_[kind].present = true;
+      ToA2LNodeBase* name = child->AsBlock()->Item(0);
+      if (name) __builtin_prefetch(name);
+      pending_[n++] = Pending{name, 0, static_cast<uint32_t>(kind)};
+    }
+    return n;
+  }
+  void HashNames(uint32_t n) {
+    for (uint32_t j = 0; j < n; ++j) {
+      Pending& p = pending_[j];
+      if (!Usable(p.name))
+        p.name = nullptr;
+      else
+        FetchText(p.name);
+    }
+    for (uint32_t j = 0; j < n; ++j) {
+      Pending& p = pending_[j];
+      if (!p.name) continue;
+      p.hash = table_->Hash(p.name->Text(), p.name->TextLength(), p.kind);
+      table_->Prefetch(p.hash);
+    }
+  }
+  void Add(uint32_t n) {
+    for (uint32_t j = 0; j < n; ++j) {
+      const Pending& p = pending_[j];
+      if (p.name && table_->Add(p.hash, p.kind, p.name)) Count(&entries_[p.kind], p.name);
+    }
+  }
+
+  ToA2LNode* module_;
+  ToA2LNameTable* table_;  // null: the children are sorted out, nothing is added
+  ToA2LNameIndex::Entry* entries_;
+  ToA2LNameIndex::ModuleBlocks* blocks_;
+  XcpPlusSearch* plus_;
+  Pending pending_[kChunk];
+};
+}  // namespace
+
+// One pass over the MODULE's children adds the names of the eleven
+// module-level kinds, finds IF_DATA XCPplus and the module blocks; a second
+// over XCPplus adds the transport layers.
+bool ToA2LNameIndex::Build(ToA2LNode* module, ModuleBlocks* blocks) {
+  Clear();
+  for (size_t k = 0; k < kKindCount; ++k) entries_[k].keyword = kKinds[k];
   ModuleBlocks unused;
   if (!blocks) blocks = &unused;
   *blocks = ModuleBlocks{};
   if (!module) return true;
-  bool ok = true;
-  Collected collected[kKindCount];
-  for (size_t k = 0; k < kKindCount; ++k) collected[k].entry = &entries_[k];
-  XcpPlusSearch plus;
-  // The nodes read for one child lie far apart in memory, and the next
-  // child's are not needed to handle this one: the children are taken in
-  // batches, each step for the whole batch, so that the reads overlap.
-  struct Pending {
-    ToA2LNode* block;
-    int kind;
-  };
-  constexpr uint32_t kBatch = 128;
-  Pending batch[kBatch];
   const uint32_t count = module->ItemCount();
-  for (uint32_t start = 0; start < count; start += kBatch) {
-    const uint32_t stop = count - start > kBatch ? start + kBatch : count;
-    uint32_t n = 0;
-    for (uint32_t i = start; i < stop; ++i) {
-      ToA2LNodeBase* child = module->Item(i);
+  // The children are an upper bound of the names.
+  bool ok = module_.names.Reserve(count);
+  XcpPlusSearch plus;
+  ModulePass pass{module, ok ? &module_.names : nullptr, entries_, blocks, &plus};
+  pass.Run();
+  if (plus.found && ok) {
+    ToA2LNameTable& table = transport_.names;
+    ok = table.Reserve(plus.found->ItemCount());
+    for (uint32_t i = 0; ok && i < plus.found->ItemCount(); ++i) {
+      ToA2LNodeBase* child = plus.found->Item(i);
       if (!child->IsBlock()) continue;
-      int kind = KindOf(child, kinds, 0, kFirstTransportKind);
-      if (kind >= 0) {
-        batch[n++] = Pending{child->AsBlock(), kind};
-        continue;
-      }
-      NoteModuleBlock(child->AsBlock(), blocks);
-      if (child->TextIs("IF_DATA", 7)) plus.Offer(child->AsBlock());
+      int kind = KindOf(child, true);
+      if (kind < 0) continue;
+      entries_[kind].present = true;
+      ToA2LNodeBase* name = child->AsBlock()->KeywordItem("TRANSPORT_LAYER_INSTANCE", 0, 1);
+      const uint32_t k = static_cast<uint32_t>(kind);
+      if (Usable(name) && table.Add(table.Hash(name->Text(), name->TextLength(), k), k, name))
+        Count(&entries_[kind], name);
     }
-    for (uint32_t j = 0; j < n; ++j)
-      if (ToA2LNodeBase* name = batch[j].block->Item(0)) __builtin_prefetch(name);
-    for (uint32_t j = 0; j < n && ok; ++j) ok = Add(batch[j].block, false, &collected[batch[j].kind]);
   }
-  if (plus.found && ok)
-    for (ToA2LNodeBase* child : *plus.found) {
-      if (!child->IsBlock()) continue;
-      int kind = KindOf(child, kinds, kFirstTransportKind, kKindCount);
-      if (kind >= 0 && ok) ok = Add(child->AsBlock(), true, &collected[kind]);
-    }
-  for (Collected& c : collected)
-    if (ok) ok = SortEntry(&c);
   if (ok) return true;
-  for (Entry& e : entries_) {
-    e.pairs.clear();
-    e.pairs.shrink_to_fit();
-    e.present = false;
-  }
+  Clear();
   return false;
+}
+
+void ToA2LNameIndex::Clear() {
+  for (Entry& e : entries_) {
+    e.count = e.longest = 0;
+    e.present = false;
+    delete[] e.sorted.exchange(nullptr);
+  }
+  for (Table* t : {&module_, &transport_}) {
+    t->names.Clear();
+    delete[] t->gathered.exchange(nullptr);
+  }
+}
+
+ToA2LNameIndex::Table& ToA2LNameIndex::TableOf(size_t kind) { return kind < kModuleKinds ? module_ : transport_; }
+const ToA2LNameIndex::Table& ToA2LNameIndex::TableOf(size_t kind) const {
+  return kind < kModuleKinds ? module_ : transport_;
+}
+
+size_t ToA2LNameIndex::Bytes() const {
+  size_t bytes = 0;
+  for (const Table* t : {&module_, &transport_})
+    bytes += t->names.Bytes();
+  for (size_t k = 0; k < kKindCount; ++k) {
+    const Entry& e = entries_[k];
+    const size_t names = size_t(e.count) * sizeof(ToA2LNodeBase*);
+    if (TableOf(k).gathered.load()) bytes += names;
+    if (e.sorted.load()) bytes += names;
+  }
+  return bytes;
 }
 
 const ToA2LNameIndex::Entry* ToA2LNameIndex::GetEntry(const char* keyword) const {
   if (!keyword) return nullptr;
-  for (const Entry& e : entries_)
-    if (e.present && std::strcmp(e.keyword, keyword) == 0) return &e;
-  return nullptr;
+  const int kind = KindOf(keyword, std::strlen(keyword));
+  return kind >= 0 && entries_[kind].present ? &entries_[kind] : nullptr;
 }
 
-ToA2LNode* ToA2LNameIndex::Search(const Entry& entry, const char* name, size_t length) {
-  const uint64_t key = KeyOf(name, length);
-  size_t lo = 0, hi = entry.pairs.size();
-  while (lo < hi) {
-    size_t mid = lo + (hi - lo) / 2;
-    int r = ComparePairTo(entry.pairs[mid], key, name, length);
-    if (r == 0) return entry.pairs[mid].block;
-    if (r < 0)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  return nullptr;
+ToA2LNode* ToA2LNameIndex::Search(const Entry& entry, const char* name, size_t length) const {
+  const uint32_t kind = static_cast<uint32_t>(&entry - entries_);
+  const ToA2LNameTable& table = TableOf(kind).names;
+  const ToA2LNodeBase* node = table.Find(table.Hash(name, length, kind), kind, name, length);
+  return node ? node->Parent() : nullptr;
 }
 
 ToA2LNode* ToA2LNameIndex::Find(const char* keyword, const char* name) const {
   if (!name) return nullptr;
   const Entry* e = GetEntry(keyword);
   return e ? Search(*e, name, std::strlen(name)) : nullptr;
+}
+
+// Each kind's names get a stretch of one array, in the order of the kinds;
+// the array is filled apart and published once (the kinds' stretches are
+// fixed by the counts, so every thread computes the same ones).
+ToA2LNodeBase** ToA2LNameIndex::Gather(Table& table) {
+  if (ToA2LNodeBase** done = table.gathered.load(std::memory_order_acquire)) return done;
+  uint32_t total = 0;
+  for (size_t k = table.first; k < table.last; ++k) total += entries_[k].count;
+  ToA2LNodeBase** all = new (std::nothrow) ToA2LNodeBase*[total];
+  if (!all) return nullptr;
+  ToA2LNodeBase** next[kKindCount];
+  ToA2LNodeBase** at = all;
+  for (size_t k = table.first; k < table.last; ++k) {
+    next[k] = at;
+    at += entries_[k].count;
+  }
+  table.names.ForEach([&next](uint32_t kind, ToA2LNodeBase* node) { *next[kind]++ = node; });
+  ToA2LNodeBase** expected = nullptr;
+  if (!table.gathered.compare_exchange_strong(expected, all, std::memory_order_acq_rel, std::memory_order_acquire)) {
+    delete[] all;
+    return expected;
+  }
+  return all;
+}
+
+ToA2LNodeBase* const* ToA2LNameIndex::SortedNames(const Entry& entry) {
+  const size_t kind = static_cast<size_t>(&entry - entries_);
+  Entry& e = entries_[kind];
+  if (e.count == 0) return nullptr;
+  if (ToA2LNodeBase** done = e.sorted.load(std::memory_order_acquire)) return done;
+  Table& table = TableOf(kind);
+  ToA2LNodeBase** all = Gather(table);
+  if (!all) return nullptr;
+  size_t offset = 0;
+  for (size_t k = table.first; k < kind; ++k) offset += entries_[k].count;
+  // The sort runs on a copy of the kind's stretch, never on what another
+  // thread may be reading.
+  ToA2LNodeBase** mine = new (std::nothrow) ToA2LNodeBase*[e.count];
+  if (!mine) return nullptr;
+  std::memcpy(mine, all + offset, sizeof(ToA2LNodeBase*) * e.count);
+  if (!SortByText(mine, e.count)) {
+    delete[] mine;
+    return nullptr;
+  }
+  ToA2LNodeBase** expected = nullptr;
+  if (e.sorted.compare_exchange_strong(expected, mine, std::memory_order_acq_rel, std::memory_order_acquire))
+    return mine;
+  delete[] mine;
+  return expected;
 }
 
 namespace {

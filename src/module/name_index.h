@@ -1,5 +1,5 @@
-// The module's name index: for each of fifteen block kinds, the (name, block)
-// pairs of the module sorted by name, searched by binary search.
+// The module's name index: for each of fifteen block kinds, the blocks of the
+// module by name, and their names in byte order for the sorted enumerators.
 //
 // Names are item 0 of the blocks, except for the four XCP transport-layer
 // kinds, which are indexed from the IF_DATA XCPplus block by the value of
@@ -7,40 +7,47 @@
 // (unsigned, a prefix first); a block without a usable name is left out, and of
 // several blocks sharing a name the first in file order is kept.
 //
-// Built once when the module is opened and never changed; names and blocks
-// point into the tree, nothing is copied.
+// Built once when the module is opened and never changed; the byte order of a
+// kind is computed when it is first asked for. Names and blocks point into the
+// tree, nothing is copied.
+// (Lookups go through a hash table rather than a binary search of sorted
+// pairs; only the enumerators need the order, so only they pay for the sort.)
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "module/name_table.h"
 
 class ToA2LNode;
+class ToA2LNodeBase;
 
 class ToA2LNameIndex {
  public:
-  struct Pair {
-    uint64_t key;      // the first 8 bytes of name, big-endian, zero-padded
-    const char* name;  // node text, never null or empty
-    ToA2LNode* block;
-    uint32_t length;   // strlen(name)
-  };
-  // The pairs of one kind. An entry exists when its base block has at least
-  // one block of the kind, even when none of them has a usable name.
+  // One kind. An entry exists when its base block has at least one block of
+  // the kind, even when none of them has a usable name.
   struct Entry {
     const char* keyword = nullptr;
-    std::vector<Pair> pairs;
+    uint32_t count = 0;    // distinct usable names
+    uint32_t longest = 0;  // length of the longest name
     bool present = false;
-    uint32_t Count() const { return static_cast<uint32_t>(pairs.size()); }
+    // The names in byte order, published once by the first SortedNames.
+    std::atomic<ToA2LNodeBase**> sorted{nullptr};
+    uint32_t Count() const { return count; }
   };
 
-  // The indexed kinds, in the order in which the module builds them.
+  // The indexed kinds, in the order in which the module builds them: the
+  // first kModuleKinds are children of the MODULE block, the others (the
+  // transport layers) children of its IF_DATA XCPplus block.
   static constexpr size_t kKindCount = 15;
+  static constexpr size_t kModuleKinds = 11;
   static const char* const kKinds[kKindCount];
 
   ToA2LNameIndex() = default;
   ToA2LNameIndex(const ToA2LNameIndex&) = delete;
   ToA2LNameIndex& operator=(const ToA2LNameIndex&) = delete;
+  ~ToA2LNameIndex() { Clear(); }
 
   // The first of some further child blocks of the module, found by the same
   // pass over its children (a large module is walked once).
@@ -62,17 +69,38 @@ class ToA2LNameIndex {
   const Entry* GetEntry(const char* keyword) const;
   // The block of that kind and name; null for a null name or none.
   ToA2LNode* Find(const char* keyword, const char* name) const;
+  // The block of an entry's kind with a name of the given length (need not
+  // be NUL-terminated), or null.
+  ToA2LNode* Search(const Entry& entry, const char* name, size_t length) const;
   // A MEASUREMENT by its name, or an element NAME[i] of a measurement array
   // (i below its ARRAY_SIZE); elementIndex is 0 for a plain name.
   ToA2LNode* FindMeasurement(const char* name, uint32_t* elementIndex) const;
 
-  // Binary search of an entry's pairs for a name of the given length (need
-  // not be NUL-terminated).
-  static ToA2LNode* Search(const Entry& entry, const char* name, size_t length);
-  // The sort key of a name: its first 8 bytes as a big-endian number, so that
-  // comparing keys compares those bytes in byte order.
-  static uint64_t KeyOf(const char* name, size_t length);
+  // The entry's Count() name nodes in byte order (each node's parent is its
+  // block), sorted on the first call; null when memory runs out or the entry
+  // has no names. The first call for a kind of one table gathers the names
+  // of all its kinds, in one pass over it. Safe from any number of threads at
+  // once without a lock: each result is computed apart and published with a
+  // compare-and-swap (a thread that loses the race drops its copy).
+  ToA2LNodeBase* const* SortedNames(const Entry& entry);
+
+  // Bytes the index holds beyond the object itself (the gathered names
+  // included).
+  size_t Bytes() const;
 
  private:
+  // The kinds of one table: [first, last) of entries_.
+  struct Table {
+    ToA2LNameTable names;
+    size_t first, last;
+    std::atomic<ToA2LNodeBase**> gathered{nullptr};  // the names of its kinds, kind after kind
+  };
+  void Clear();
+  Table& TableOf(size_t kind);
+  const Table& TableOf(size_t kind) const;
+  ToA2LNodeBase** Gather(Table& table);
+
   Entry entries_[kKindCount];
+  Table module_{{}, 0, kModuleKinds};
+  Table transport_{{}, kModuleKinds, kKindCount};
 };

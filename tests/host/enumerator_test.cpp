@@ -74,6 +74,7 @@ TEST(Enumerators, SortedByteOrderAndDuplicates) {
   EXPECT_EQ(e->GetCount(), 4u);
   EXPECT_EQ(e->GetMaxNameLength(), 7u);
   EXPECT_EQ(Names(e), (Strings{"Speed", "Speed2", "_x", "speed"}));
+  EXPECT_EQ(Names(ecu->CreateEnumerator("GROUP")), (Strings{"Speed", "Speed2", "_x", "speed"}));  // a second one
 }
 
 TEST(Enumerators, NamelessBlocks) {

@@ -156,7 +156,14 @@ TEST(Threads, ShareOneDatabaseAndModule) {
     Loaded shared(path);
     ASSERT_EQ(shared.result, A2L_OK);
     ASSERT_NE(shared.ecu, nullptr);
-    const std::string expected = Answers(shared.db, shared.ecu);
+    // The answers of one thread alone, from a module of their own: the shared
+    // module's lazily ordered names are first asked for by the threads.
+    std::string expected;
+    {
+      varnel::Ref<IfcA2L_ECU> alone(shared.db->OpenModule(shared.module.c_str()));
+      ASSERT_TRUE(alone);
+      expected = Answers(shared.db, alone.get());
+    }
     std::vector<std::string> answers(kThreads);
     std::vector<std::vector<std::string>> problems(kThreads);
     std::atomic<bool> done{false};

@@ -139,12 +139,15 @@ TEST(ModuleRules, IndexEntries) {
 /begin COMPU_TAB /end COMPU_TAB
 /begin VARIANT_CODING /begin VAR_CHARACTERISTIC K "" /end VAR_CHARACTERISTIC /end VARIANT_CODING
 )");
-  const ToA2LNameIndex& index = m.ecu->NameIndex();
+  ToA2LNameIndex& index = m.ecu->NameIndex();
   const ToA2LNameIndex::Entry* meas = index.GetEntry("MEASUREMENT");
   ASSERT_NE(meas, nullptr);
   ASSERT_EQ(meas->Count(), 3u);
-  EXPECT_STREQ(meas->pairs[0].name, "A");
-  EXPECT_STREQ(meas->pairs[2].name, "C");
+  ToA2LNodeBase* const* sorted = index.SortedNames(*meas);
+  ASSERT_NE(sorted, nullptr);
+  EXPECT_STREQ(sorted[0]->Text(), "A");
+  EXPECT_STREQ(sorted[2]->Text(), "C");
+  EXPECT_EQ(sorted[1]->Parent(), m.ecu->FindIndexed("MEASUREMENT", "B"));
   ToA2LNode* project = m.parsed->Block("PROJECT");
   ToA2LNode* module = project->Block("MODULE");
   EXPECT_EQ(m.ecu->FindIndexed("MEASUREMENT", "B"), module->Block("MEASUREMENT", 0));
@@ -167,6 +170,71 @@ TEST(ModuleRules, IndexEntries) {
   EXPECT_FALSE(m.ecu->HasVariantCoding("L"));
   EXPECT_FALSE(m.ecu->HasVariantCoding(nullptr));
   EXPECT_EQ(m.ecu->Database(), nullptr);  // a tree of no database
+}
+
+// Every kind is indexed under its own keyword, from its own base only: the
+// eleven module kinds from the MODULE, the transport layers from XCPplus.
+TEST(ModuleRules, EveryKindUnderItsKeyword) {
+  std::string body, plus;
+  for (size_t k = 0; k < ToA2LNameIndex::kKindCount; ++k) {
+    const std::string kind = ToA2LNameIndex::kKinds[k];
+    if (k < 11) {
+      body += "/begin " + kind + " N" + std::to_string(k) + " /end " + kind + "\n";
+      plus += "/begin " + kind + " TRANSPORT_LAYER_INSTANCE \"P" + std::to_string(k) + "\" /end " + kind + "\n";
+    } else {
+      body += "/begin " + kind + " TRANSPORT_LAYER_INSTANCE \"M" + std::to_string(k) + "\" /end " + kind + "\n";
+      plus += "/begin " + kind + " TRANSPORT_LAYER_INSTANCE \"N" + std::to_string(k) + "\" /end " + kind + "\n";
+    }
+  }
+  Module m(body + "/begin IF_DATA XCPplus\n" + plus + "/end IF_DATA\n");
+  for (size_t k = 0; k < ToA2LNameIndex::kKindCount; ++k) {
+    const char* kind = ToA2LNameIndex::kKinds[k];
+    SCOPED_TRACE(kind);
+    const ToA2LNameIndex::Entry* e = m.ecu->NameIndex().GetEntry(kind);
+    ASSERT_NE(e, nullptr);
+    EXPECT_STREQ(e->keyword, kind);
+    EXPECT_EQ(e->Count(), 1u);
+    ToA2LNode* found = m.ecu->FindIndexed(kind, ("N" + std::to_string(k)).c_str());
+    ASSERT_NE(found, nullptr);
+    EXPECT_STREQ(found->Text(), kind);
+    EXPECT_EQ(m.ecu->FindIndexed(kind, ("P" + std::to_string(k)).c_str()), nullptr);
+    EXPECT_EQ(m.ecu->FindIndexed(kind, ("M" + std::to_string(k)).c_str()), nullptr);
+  }
+  EXPECT_EQ(m.ecu->NameIndex().GetEntry("MEASUREMENTS"), nullptr);
+  EXPECT_EQ(m.ecu->NameIndex().GetEntry("XCP_ON_CAN_"), nullptr);
+  EXPECT_EQ(m.ecu->NameIndex().GetEntry("measurement"), nullptr);
+}
+
+// Names of every length up to 40 bytes, and near misses of each: a prefix,
+// an extension, one byte changed at the start, the middle and the end, the
+// same name of another kind.
+TEST(ModuleRules, LookupsOfEveryNameLength) {
+  std::string body;
+  std::vector<std::string> names;
+  for (size_t n = 1; n <= 40; ++n) {
+    std::string name;
+    for (size_t i = 0; i < n; ++i) name += static_cast<char>('a' + (i * 7 + n) % 26);
+    names.push_back(name);
+    body += "/begin GROUP " + name + " \"" + std::to_string(n) + "\" /end GROUP\n";
+  }
+  Module m(body);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    ToA2LNode* found = m.ecu->FindIndexed("GROUP", name.c_str());
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->Item(1)->Text(), std::to_string(name.size()));
+    EXPECT_EQ(m.ecu->FindIndexed("FUNCTION", name.c_str()), nullptr);
+    std::vector<std::string> misses = {name + "x", name.substr(0, name.size() - 1)};
+    for (size_t at : {size_t(0), name.size() / 2, name.size() - 1}) {
+      std::string changed = name;
+      changed[at] = 'Z';
+      misses.push_back(changed);
+    }
+    for (const std::string& miss : misses) {
+      if (std::find(names.begin(), names.end(), miss) != names.end()) continue;
+      EXPECT_EQ(m.ecu->FindIndexed("GROUP", miss.c_str()), nullptr) << miss;
+    }
+  }
 }
 
 TEST(ModuleRules, NullModuleBlock) {
@@ -212,6 +280,8 @@ TEST(ModuleRules, IndexOrderMatchesAPlainSort) {
   Module m(body);
   const ToA2LNameIndex::Entry* groups = m.ecu->NameIndex().GetEntry("GROUP");
   ASSERT_NE(groups, nullptr);
+  ToA2LNodeBase* const* sorted = m.ecu->NameIndex().SortedNames(*groups);
+  ASSERT_NE(sorted, nullptr);
 
   std::vector<std::string> expected = names;
   std::sort(expected.begin(), expected.end());  // std::string orders bytes as unsigned
@@ -219,7 +289,7 @@ TEST(ModuleRules, IndexOrderMatchesAPlainSort) {
   ASSERT_EQ(groups->Count(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(i);
-    ASSERT_EQ(groups->pairs[i].name, expected[i]);
+    ASSERT_EQ(sorted[i]->Text(), expected[i]);
     size_t first = std::find(names.begin(), names.end(), expected[i]) - names.begin();
     ToA2LNode* found = m.ecu->FindIndexed("GROUP", expected[i].c_str());
     ASSERT_NE(found, nullptr);
