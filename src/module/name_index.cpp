@@ -152,7 +152,7 @@ class ModulePass {
         continue;
       }
       entries_[kind].present = true;
-      ToA2LNodeBase* name = child->AsBlock()->Item(0);
+      ToA2LNodeBase* name = child->AsBlock()->FirstItem();
       if (name) __builtin_prefetch(name);
       pending_[n++] = Pending{name, 0, static_cast<uint32_t>(kind)};
     }

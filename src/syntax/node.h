@@ -148,6 +148,13 @@ class ToA2LNode : public ToA2LNodeBase {
   ToA2LNodeBase* Item(uint32_t i) const {
     return i < count_ ? static_cast<ToA2LNodeBase*>(Arena::FromRef(children_, children_[i])) : nullptr;
   }
+  // Item 0 without a read of the children array (its reference is kept in
+  // the block node: the name of a named block, read where blocks are many).
+  ToA2LNodeBase* FirstItem() const {
+    if (count_ == 0) return nullptr;
+    const void* anchor = IsRoot() ? static_cast<const void*>(children_) : this;
+    return static_cast<ToA2LNodeBase*>(Arena::ArenaOf(anchor)->At(firstRef_));
+  }
   // The children array itself (references), for the tree builder and dumps.
   const uint32_t* ChildRefs() const { return children_; }
   ItemIterator begin() const { return ItemIterator(children_ ? Arena::ArenaOf(children_) : nullptr, children_); }
@@ -166,14 +173,17 @@ class ToA2LNode : public ToA2LNodeBase {
   void SetChildren(const uint32_t* children, uint32_t count) {
     children_ = children;
     count_ = count;
+    firstRef_ = count ? children[0] : 0;
   }
 
  protected:
   const uint32_t* children_ = nullptr;
   uint32_t count_ = 0;
+  uint32_t firstRef_ = 0;  // children_[0]
 };
 
 static_assert(sizeof(ToA2LNodeBase) == 16, "a leaf header is 16 bytes");
+static_assert(sizeof(ToA2LNode) == 32, "a block node is 32 bytes");
 
 inline const char* ToA2LNodeBase::Text() const {
   switch (Kind()) {
