@@ -115,7 +115,7 @@ class ModulePass {
 
  private:
   static constexpr uint32_t kChunk = 64;
-  static constexpr uint32_t kAhead = 32;  // children fetched ahead of the one handled
+  static constexpr uint32_t kAhead = 64;  // children fetched ahead of the one handled
   // An indexed child on its way.
   struct Pending {
     ToA2LNodeBase* name;  // null: nothing to add
