@@ -13,8 +13,12 @@ build=${2:-$source_dir/build/package}
 umask 022
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 # CMake takes no CPPFLAGS (_FORTIFY_SOURCE): they go with the compile flags.
-export CFLAGS="$CPPFLAGS $CFLAGS" CXXFLAGS="$CPPFLAGS $CXXFLAGS"
-cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+# The packaged files are stripped (no -dbgsym packages are made), so they are
+# compiled without debug information: Debian's flags without -g, NDEBUG as
+# in a release build.
+nodebug() { sed -E 's/(^| )-g( |$)/ /g' <<<"$1"; }
+export CFLAGS="$CPPFLAGS $(nodebug "$CFLAGS") -DNDEBUG" CXXFLAGS="$CPPFLAGS $(nodebug "$CXXFLAGS") -DNDEBUG"
+cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
   -DVARNEL_BUILD_TESTS=OFF -DVARNEL_BUILD_BENCH=OFF
 cmake --build "$build" -j "$(nproc)"
 rm -rf "$build/cpack"
