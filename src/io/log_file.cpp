@@ -108,6 +108,11 @@ void ToLogFile::Append(const char* data, size_t len) {
   if (!holdOutput_) Flush();
 }
 
+char* ToLogFile::RoomSlow(size_t n) {
+  if (!buffer_ || n > bufferSize_ || !Flush()) return nullptr;
+  return buffer_;
+}
+
 void ToLogFile::AppendFill(char c, size_t n) {
   char chunk[256];
   std::memset(chunk, c, sizeof chunk);

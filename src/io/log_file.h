@@ -35,6 +35,20 @@ class ToLogFile {
   void ChangeIndent(int32_t delta);
   int32_t Indent() const { return indent_; }
 
+  // Direct writing for producers of long texts (the tree writer): Room(n)
+  // gives n bytes at the end of the buffer, flushing it first when it lacks
+  // them, and Commit(end) takes what was written there up to end. Null when
+  // the buffer is smaller than n or cannot be flushed; WriteRaw then takes
+  // the bytes (and drops them where the buffer cannot take them).
+  char* Room(size_t n) { return n <= bufferSize_ - buffered_ && buffer_ ? buffer_ + buffered_ : RoomSlow(n); }
+  void Commit(const char* end) { buffered_ = static_cast<size_t>(end - buffer_); }
+  // Bytes as they are (a range may start with NUL).
+  void WriteRaw(const char* data, size_t len) {
+    if (buffer_ && len) Append(data, len);
+  }
+  // The line end WriteLineEnd writes.
+  const char* LineEnd() const { return file_ ? "\r\n" : "\n"; }
+
   // True once any output was lost (a short write to the file, or a flush
   // without an open file while in file mode): the file is incomplete.
   bool WriteFailed() const { return writeFailed_; }
@@ -46,6 +60,7 @@ class ToLogFile {
   char lineBuffer[2048];
 
  private:
+  char* RoomSlow(size_t n);
   void Append(const char* data, size_t len);
   void AppendFill(char c, size_t n);
 

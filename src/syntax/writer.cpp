@@ -5,89 +5,101 @@
 #include <string>
 
 #include "io/log_file.h"
+#include "syntax/char_classes.h"
 
 namespace {
-// Text of an unquoted token or block name, escaped so that reading it back
-// gives the same single token. Texts may hold NUL bytes (from a hex escape),
-// so they are taken with their length.
-void WriteBare(ToLogFile* out, const char* text, size_t len) {
-  const char* run = text;
-  const char* end = text + len;
-  if (len >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
-    // At the start of the output these bytes would read as a byte-order mark.
-    out->WriteText("\\0xEF");
-    run = text + 1;
-  }
-  for (const char* p = run; p < end; ++p) {
-    const char* esc = nullptr;
-    switch (*p) {
-      case '\0': esc = "\\0x00"; break;
-      case ' ': esc = "\\<sp>"; break;
-      case '\t': esc = "\\t"; break;
-      case '\n': esc = "\\n"; break;
-      case '\r': esc = "\\r"; break;
-      case '\v': esc = "\\v"; break;
-      case '\f': esc = "\\f"; break;
-      case '\\': esc = "\\\\"; break;
-      case '"': esc = "\\\""; break;
+// Texts may hold NUL bytes (from a hex escape), so they are taken with their
+// length. Every escape below is at most five bytes long.
+
+// Input bytes a long token is escaped in per step (at most five output bytes
+// each, which leaves room in the stage for the separator and the quotes).
+constexpr size_t kStep = 512;
+
+char* Put(char* p, const char* text, size_t len) {
+  std::memcpy(p, text, len);
+  return p + len;
+}
+char* PutEscape(char* p, const char* escape) {
+  while (*escape) *p++ = *escape++;
+  return p;
+}
+
+// The bytes [*at, stop) of an unquoted token or block name that ends at end,
+// escaped so that reading them back gives the same single token. A slash that
+// would start a comment takes the byte after it along, so *at may end one
+// past stop.
+char* EscapeBare(char* out, const char** at, const char* stop, const char* end) {
+  const char* run = *at;
+  const char* p = run;
+  while (p < stop) {
+    const char* c = char_classes::FindTokenCandidate(p, stop);
+    if (c == stop) break;
+    const char* escape;
+    switch (*c) {
+      case '\0': escape = "\\0x00"; break;
+      case ' ': escape = "\\<sp>"; break;
+      case '\t': escape = "\\t"; break;
+      case '\n': escape = "\\n"; break;
+      case '\r': escape = "\\r"; break;
+      case '\v': escape = "\\v"; break;
+      case '\f': escape = "\\f"; break;
+      case '\\': escape = "\\\\"; break;
+      case '"': escape = "\\\""; break;
       case '/':
-        if (p + 1 < end && (p[1] == '*' || p[1] == '/')) {
+        if (c + 1 < end && (c[1] == '*' || c[1] == '/')) {
           // Escape the second character so that no comment starts here.
-          out->WriteBytes(run, static_cast<size_t>(p - run + 1));
-          out->WriteBytes(p[1] == '*' ? "\\*" : "\\/", 2);
-          run = p + 2;
-          ++p;
+          out = Put(out, run, static_cast<size_t>(c - run + 1));
+          out = PutEscape(out, c[1] == '*' ? "\\*" : "\\/");
+          run = p = c + 2;
+          continue;
         }
+        p = c + 1;
         continue;
-      default: continue;
+      default:  // the other control bytes stay as they are
+        p = c + 1;
+        continue;
     }
-    out->WriteBytes(run, static_cast<size_t>(p - run));
-    out->WriteText(esc);
-    run = p + 1;
+    out = PutEscape(Put(out, run, static_cast<size_t>(c - run)), escape);
+    run = p = c + 1;
   }
-  out->WriteBytes(run, static_cast<size_t>(end - run));
+  if (p < stop) p = stop;
+  *at = p;
+  return Put(out, run, static_cast<size_t>(p - run));
 }
 
-// A block name: bare, or "" for the empty name (a bare nothing would make
-// the next token the name).
-void WriteBlockName(ToLogFile* out, const ToA2LNode* block) {
-  if (block->TextLength() == 0)
-    out->WriteText("\"\"");
-  else
-    WriteBare(out, block->Text(), block->TextLength());
-}
+// At the start of the output the bytes of a byte-order mark would be taken
+// for one: a bare text that starts with them has its first byte escaped.
+bool StartsWithMark(const char* text, size_t len) { return len >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0; }
 
-// Raw bytes. The log drops a range that starts with a NUL byte, so leading
-// NUL bytes go out one by one.
-void WriteRaw(ToLogFile* out, const char* data, size_t size) {
-  while (size && *data == 0) {
-    out->FillChars('\0', 1);
-    ++data;
-    --size;
+char* PutBare(char* out, const char* text, size_t len) {
+  const char* at = text;
+  if (StartsWithMark(text, len)) {
+    out = PutEscape(out, "\\0xEF");
+    ++at;
   }
-  out->WriteBytes(data, size);
+  return EscapeBare(out, &at, text + len, text + len);
 }
 
-// Contents of a quoted string: quotes, backslashes, line breaks and NUL bytes
-// escaped (the reader would otherwise decode, drop or cut them).
-void WriteQuotedContent(ToLogFile* out, const char* text, size_t len) {
-  const char* run = text;
-  const char* end = text + len;
-  for (const char* p = text; p < end; ++p) {
-    const char* esc = nullptr;
-    switch (*p) {
-      case '\0': esc = "\\0x00"; break;
-      case '"': esc = "\\\""; break;
-      case '\\': esc = "\\\\"; break;
-      case '\n': esc = "\\n"; break;
-      case '\r': esc = "\\r"; break;
-      default: continue;
+// The bytes [p, stop) of a quoted string's contents: quotes, backslashes,
+// line breaks and NUL bytes escaped (the reader would otherwise decode, drop
+// or cut them).
+char* EscapeQuoted(char* out, const char* p, const char* stop) {
+  while (p < stop) {
+    const char* c = char_classes::FindQuotedSpecial(p, stop);
+    out = Put(out, p, static_cast<size_t>(c - p));
+    if (c == stop) break;
+    const char* escape = "\\0x00";
+    switch (*c) {
+      case '"': escape = "\\\""; break;
+      case '\\': escape = "\\\\"; break;
+      case '\n': escape = "\\n"; break;
+      case '\r': escape = "\\r"; break;
+      default: break;
     }
-    out->WriteBytes(run, static_cast<size_t>(p - run));
-    out->WriteText(esc);
-    run = p + 1;
+    out = PutEscape(out, escape);
+    p = c + 1;
   }
-  out->WriteBytes(run, static_cast<size_t>(end - run));
+  return out;
 }
 }  // namespace
 
@@ -100,42 +112,174 @@ void ToA2L_XFormat_BaseClass::SetScratch(const char* text, size_t len) {
   }
   std::memcpy(scratch_.Data(), text, len);
   scratch_.Data()[len] = 0;
-  scratchLength_ = len;
+  text_ = scratch_.Data();
+  textLength_ = len;
 }
 
 void ToA2L_XFormat_BaseClass::MapIdentifier(ToA2LNodeBase* node) {
-  if (!node)
-    SetScratch("", 0);
-  else
-    SetScratch(node->Text(), node->TextLength());
+  if (node) {
+    text_ = node->Text();
+    textLength_ = node->TextLength();
+  } else {
+    text_ = "";
+    textLength_ = 0;
+  }
 }
 
-void ToA2L_XFormat_BaseClass::LineRule(ToA2LNodeBase* node) {
+char* ToA2L_XFormat_BaseClass::Begin(size_t n) {
+  char* p = out_->Room(n);
+  staged_ = p == nullptr;
+  return staged_ ? stage_ : p;
+}
+
+void ToA2L_XFormat_BaseClass::End(char* p) {
+  if (staged_)
+    out_->WriteRaw(stage_, static_cast<size_t>(p - stage_));
+  else
+    out_->Commit(p);
+}
+
+char* ToA2L_XFormat_BaseClass::PutIndent(char* p) const {
+  size_t n = static_cast<size_t>(out_->Indent());
+  std::memset(p, ' ', n);
+  return p + n;
+}
+
+void ToA2L_XFormat_BaseClass::PutBytes(const char* text, size_t len) {
+  char* p = Begin(len);
+  End(Put(p, text, len));
+}
+
+void ToA2L_XFormat_BaseClass::PutSpaces(size_t n) {
+  while (n) {
+    size_t k = n < kStage ? n : kStage;
+    char* p = Begin(k);
+    std::memset(p, ' ', k);
+    End(p + k);
+    n -= k;
+  }
+}
+
+void ToA2L_XFormat_BaseClass::LineEnd() {
+  char* p = Begin(2);
+  End(PutEscape(p, out_->LineEnd()));
+}
+
+void ToA2L_XFormat_BaseClass::LineRule(const ToA2LNodeBase* node) {
   if (node->LineBreakAfter()) {
-    out_->WriteLine("");
+    LineEnd();
     itemsOnLine_ = 0;
   } else {
     ++itemsOnLine_;
   }
 }
 
+// A token after a blank, or at the start of a line after the indent.
 void ToA2L_XFormat_BaseClass::WriteToken(const char* text, size_t len, bool quoted) {
-  if (itemsOnLine_ != 0)
-    out_->WriteText(" ");
-  else
-    out_->WriteIndented("");
-  if (quoted) {
-    out_->WriteText("\"");
-    WriteQuotedContent(out_, text, len);
-    out_->WriteText("\"");
-  } else {
-    WriteBare(out_, text, len);
+  size_t lead = itemsOnLine_ != 0 ? 1 : static_cast<size_t>(out_->Indent());
+  if (len > kStep || lead > kStage - 5 * kStep - 2) {
+    if (itemsOnLine_ != 0)
+      PutBytes(" ", 1);
+    else
+      PutSpaces(lead);
+    return WriteLongText(text, len, quoted);
   }
+  char* p = Begin(lead + 5 * len + 2);
+  if (itemsOnLine_ != 0)
+    *p++ = ' ';
+  else
+    p = PutIndent(p);
+  if (quoted) {
+    *p++ = '"';
+    p = EscapeQuoted(p, text, text + len);
+    *p++ = '"';
+  } else {
+    p = PutBare(p, text, len);
+  }
+  End(p);
+}
+
+// The text of a token of any length, in steps.
+void ToA2L_XFormat_BaseClass::WriteLongText(const char* text, size_t len, bool quoted) {
+  const char* at = text;
+  const char* end = text + len;
+  if (quoted) {
+    PutBytes("\"", 1);
+  } else if (StartsWithMark(text, len)) {
+    PutBytes("\\0xEF", 5);
+    ++at;
+  }
+  while (at < end) {
+    const char* stop = static_cast<size_t>(end - at) > kStep ? at + kStep : end;
+    char* p = Begin(5 * kStep);
+    if (quoted) {
+      p = EscapeQuoted(p, at, stop);
+      at = stop;
+    } else {
+      p = EscapeBare(p, &at, stop, end);
+    }
+    End(p);
+  }
+  if (quoted) PutBytes("\"", 1);
+}
+
+// "/begin NAME" or "/end NAME" after the indent: the name bare, or "" for
+// the empty name (a bare nothing would make the next token the name).
+void ToA2L_XFormat_BaseClass::WriteBlockLine(const char* keyword, size_t keywordLength, const ToA2LNode* block) {
+  size_t indent = static_cast<size_t>(out_->Indent());
+  size_t len = block->TextLength();
+  if (len > kStep || indent > kStage - 5 * kStep - 8) {
+    PutSpaces(indent);
+    PutBytes(keyword, keywordLength);
+    if (len == 0)
+      PutBytes("\"\"", 2);
+    else
+      WriteLongText(block->Text(), len, false);
+    return;
+  }
+  char* p = Put(PutIndent(Begin(indent + keywordLength + 5 * len + 2)), keyword, keywordLength);
+  if (len == 0)
+    p = Put(p, "\"\"", 2);
+  else
+    p = PutBare(p, block->Text(), len);
+  End(p);
+}
+
+// Raw bytes.
+void ToA2L_XFormat_BaseClass::WriteBlob(const ToA2LNodeBlob* blob) {
+  // The blob follows the items before it on their line, after the indent; at
+  // indent 0 a blank keeps it apart from the last token.
+  if (itemsOnLine_ != 0 && out_->Indent() == 0) {
+    char* p = Begin(1);
+    *p++ = ' ';
+    End(p);
+  }
+  PutSpaces(static_cast<size_t>(out_->Indent()));
+  PutBytes("/begin ", 7);
+  PutBytes(blob->Text(), blob->TextLength());
+  out_->WriteRaw(blob->Data(), blob->Size());
+  PutBytes("/end ", 5);
+  PutBytes(blob->Text(), blob->TextLength());
+  LineEnd();
 }
 
 void ToA2L_XFormat_BaseClass::WriteBlockContent(ToA2LNode* block) {
+  const ToA2LNode* container = container_;
+  const ToA2LNode* outer = outer_;
+  uint32_t position = position_;
+  container_ = block;
+  outer_ = block->Parent();
+  WriteItems(block);
+  container_ = container;
+  outer_ = outer;
+  position_ = position;
+}
+
+void ToA2L_XFormat_BaseClass::WriteItems(ToA2LNode* block) {
   // Recursion depth is bounded by the tree builder's nesting limit.
+  uint32_t position = 0;
   for (ToA2LNodeBase* item : *block) {
+    position_ = position++;
     switch (item->Kind()) {
       case e_LLiteral:
         WriteToken(item->Text(), item->TextLength(), true);
@@ -145,7 +289,7 @@ void ToA2L_XFormat_BaseClass::WriteBlockContent(ToA2LNode* block) {
         if (!AcceptIdentifier(item)) break;
         MapIdentifier(item);
         if (scratch_.Data()) {
-          WriteToken(scratch_.Data(), scratchLength_, false);
+          WriteToken(text_, textLength_, false);
         } else {
           out_->MarkWriteFailed();
           WriteToken("", 0, false);
@@ -159,40 +303,34 @@ void ToA2L_XFormat_BaseClass::WriteBlockContent(ToA2LNode* block) {
       case e_LBlock: {
         ToA2LNode* b = item->AsBlock();
         if (!AcceptBlock(b)) break;
-        if (itemsOnLine_ != 0) out_->WriteLine("");
-        out_->WriteIndented("/begin ");
-        WriteBlockName(out_, b);
+        if (itemsOnLine_ != 0) LineEnd();
+        WriteBlockLine("/begin ", 7, b);
         if (b->LineBreakAfter()) {
-          out_->WriteLine("");
+          LineEnd();
           itemsOnLine_ = 0;
         } else {
           itemsOnLine_ = 2;
         }
         out_->ChangeIndent(2);
-        WriteBlockContent(b);
+        const ToA2LNode* outer = outer_;
+        outer_ = block;
+        container_ = b;
+        WriteItems(b);
+        container_ = block;
+        outer_ = outer;
         out_->ChangeIndent(-2);
         if (itemsOnLine_ != 0) {
-          out_->WriteLine("");
+          LineEnd();
           itemsOnLine_ = 0;
         }
-        out_->WriteIndented("/end ");
-        WriteBlockName(out_, b);
-        out_->WriteLine("");
+        WriteBlockLine("/end ", 5, b);
+        LineEnd();
         break;
       }
-      case e_LBlob: {
-        auto* blob = static_cast<ToA2LNodeBlob*>(item);
-        // The blob follows the items before it on their line, after the
-        // indent; at indent 0 a blank keeps it apart from the last token.
-        if (itemsOnLine_ != 0 && out_->Indent() == 0) out_->WriteText(" ");
-        out_->WriteIndented("/begin ");
-        out_->WriteText(blob->Text());
-        WriteRaw(out_, blob->Data(), blob->Size());
-        out_->WriteText("/end ");
-        out_->WriteLine(blob->Text());
+      case e_LBlob:
+        WriteBlob(static_cast<ToA2LNodeBlob*>(item));
         itemsOnLine_ = 0;
         break;
-      }
       default:
         break;
     }

@@ -16,7 +16,8 @@ class ToA2L_XFormat_BaseClass {
 
   virtual bool AcceptBlock(ToA2LNode* block) { (void)block; return true; }
   virtual bool AcceptIdentifier(ToA2LNodeBase* node) { (void)node; return true; }
-  // Puts the text to write for an identifier into Scratch().
+  // Chooses the text to write for an identifier (SetScratch); by default its
+  // own.
   virtual void MapIdentifier(ToA2LNodeBase* node);
 
   // Writes every item of block (called with the root of a tree).
@@ -24,18 +25,47 @@ class ToA2L_XFormat_BaseClass {
 
  protected:
   ScratchBuffer& Scratch() { return scratch_; }
-  // Sets the scratch text (keeps the previous text when memory runs out, and
-  // then marks the output as incomplete).
+  // Sets the text to write (a copy; keeps the previous text when memory runs
+  // out, and then marks the output as incomplete).
   void SetScratch(const char* text, size_t len);
 
+  // Where the hooks are called: the block whose items are being written, the
+  // block that holds it (null for the root), and the position of the item
+  // the hook is called for among the items of Container().
+  const ToA2LNode* Container() const { return container_; }
+  const ToA2LNode* Outer() const { return outer_; }
+  uint32_t Position() const { return position_; }
+
  private:
+  static constexpr size_t kStage = 4096;
+
+  void WriteItems(ToA2LNode* block);
   void WriteToken(const char* text, size_t len, bool quoted);
-  void LineRule(ToA2LNodeBase* node);
+  void WriteLongText(const char* text, size_t len, bool quoted);
+  void WriteBlockLine(const char* keyword, size_t keywordLength, const ToA2LNode* block);
+  void WriteBlob(const ToA2LNodeBlob* blob);
+  void LineEnd();
+  void LineRule(const ToA2LNodeBase* node);
+  // Room for n bytes (n at most kStage) in the output, or in the stage when
+  // the output has none; End hands what was written up to p on.
+  char* Begin(size_t n);
+  void End(char* p);
+  char* PutIndent(char* p) const;
+  void PutBytes(const char* text, size_t len);  // len at most kStage
+  void PutSpaces(size_t n);
 
   ToLogFile* out_;
   uint64_t itemsOnLine_ = 0;
   ScratchBuffer scratch_{128};
-  size_t scratchLength_ = 0;  // bytes of the scratch text (it may hold NUL bytes)
+  // The text of the current identifier: its own or the scratch text (which
+  // may hold NUL bytes).
+  const char* text_ = "";
+  size_t textLength_ = 0;
+  const ToA2LNode* container_ = nullptr;
+  const ToA2LNode* outer_ = nullptr;
+  uint32_t position_ = 0;
+  bool staged_ = false;
+  char stage_[kStage];
 };
 
 // Token listing: one token per line, blocks indented by 2 (the log's copy of

@@ -8,57 +8,115 @@
 #include "syntax/root.h"
 #include "varnel/tools.h"
 
-const char* const ToA2L_ScrambleNames::kKeywords[kKindCount] = {
+const ToKeyword ToA2L_ScrambleNames::kKeywords[kKindCount] = {
     "MEASUREMENT", "CHARACTERISTIC", "AXIS_PTS", "COMPU_METHOD", "COMPU_TAB",
     "COMPU_VTAB",  "COMPU_VTAB_RANGE", "RECORD_LAYOUT", "FUNCTION", "GROUP"};
 const char* const ToA2L_ScrambleNames::kPrefixes[kKindCount] = {"meas", "charac", "axispts", "cm",     "ct",
                                                                 "cvt",  "cvtr",   "reclay",  "fct",    "grp"};
 
-void ToA2L_ScrambleNames::Build(ToA2LNode* module) {
+namespace {
+const ToKeyword kInstance("INSTANCE"), kBlob("BLOB");
+}  // namespace
+
+bool ToA2L_ScrambleNames::Build(ToA2LNode* module) {
   module_ = module;
-  if (!module) return;
+  if (!module) return true;
+  uint32_t count = module->ItemCount();
+  if (!table_.Reserve(count)) return false;
+  ownNumbers_.assign(count, kNone);
   // One pass in file order numbers each kind's blocks in file order.
-  uint64_t counters[kKindCount] = {};
+  uint32_t counters[kKindCount] = {};
+  uint32_t index = 0;
   for (ToA2LNodeBase* item : *module) {
+    uint32_t at = index++;
     if (!item->IsBlock()) continue;
-    int kind = FindKeyword(item, kKeywords, kKindCount);
     const ToA2LNodeBase* name = item->AsBlock()->Item(0);
-    bool inserted;
+    if (!name) continue;  // a block without a name is not counted
+    int kind = FindKeyword(item, kKeywords, kKindCount);
     if (kind < 0) {
-      if (name && (item->TextIs("INSTANCE") || item->TextIs("BLOB"))) unrenamed_.Insert(NodeText(name), true, &inserted);
+      if ((kInstance.Is(item) || kBlob.Is(item)) && Add(NodeText(name), kUnrenamedOnly, 0) == kNone) return false;
       continue;
     }
-    if (!name) continue;  // a block without a name is not counted
-    tables_[kind].Insert(NodeText(name), counters[kind], &inserted);  // a repeated name keeps its number
+    uint32_t number = Add(NodeText(name), static_cast<uint32_t>(kind), counters[kind]);  // a repeated name keeps its number
+    if (number == kNone) return false;
+    ownNumbers_[at] = number;
     ++counters[kind];
   }
+  return true;
 }
 
-size_t ToA2L_ScrambleNames::NeutralName(int kind, std::string_view name, size_t hash, char* buffer) const {
-  const ToNameTable<uint64_t>::Slot* s = tables_[kind].Find(name, hash);
-  if (!s) return 0;
+uint32_t ToA2L_ScrambleNames::Add(std::string_view name, uint32_t kind, uint32_t number) {
+  bool inserted;
+  ToNameTable::Slot* s = table_.Insert(name, (kind << kKindShift) | number, &inserted);
+  if (!s) return kNone;
+  if (inserted) return number;
+  uint32_t held = s->value >> kKindShift;
+  if (held == kind) return s->value & kNumberMask;
+  if (held != kSeveral) {
+    // A second kind: the name gets a record of its own.
+    Several record;
+    for (uint32_t& n : record.numbers) n = kNone;
+    record.unrenamed = held == kUnrenamedOnly;
+    if (held < kKindCount) record.numbers[held] = s->value & kNumberMask;
+    several_.push_back(record);
+    s->value = (kSeveral << kKindShift) | static_cast<uint32_t>(several_.size() - 1);
+  }
+  Several& record = several_[s->value & kNumberMask];
+  if (kind == kUnrenamedOnly) {
+    record.unrenamed = true;
+    return number;
+  }
+  if (record.numbers[kind] == kNone) record.numbers[kind] = number;
+  return record.numbers[kind];
+}
+
+ToA2L_ScrambleNames::Entry ToA2L_ScrambleNames::Find(std::string_view name, uint32_t hash) const {
+  Entry e;
+  const ToNameTable::Slot* s = table_.Find(name, hash);
+  if (!s) return e;
+  uint32_t kind = s->value >> kKindShift;
+  if (kind == kSeveral) {
+    const Several& record = several_[s->value & kNumberMask];
+    for (int k = 0; k < kKindCount; ++k)
+      if (record.numbers[k] != kNone) e.kinds_ |= 1u << k;
+    if (record.unrenamed) e.kinds_ |= 1u << kKindCount;
+    e.several_ = record.numbers;
+  } else {
+    e.kinds_ = 1u << kind;
+    e.number_ = s->value & kNumberMask;
+  }
+  return e;
+}
+
+size_t ToA2L_ScrambleNames::NeutralName(int kind, uint32_t number, char* buffer) {
   // prefix, '_' and the decimal number (written directly: this runs for every
   // renamed identifier of the file).
   size_t n = std::strlen(kPrefixes[kind]);
   std::memcpy(buffer, kPrefixes[kind], n);
   buffer[n++] = '_';
-  char digits[20];
+  char digits[10];
   size_t d = 0;
-  uint64_t v = s->value;
-  do digits[d++] = static_cast<char>('0' + v % 10);
-  while ((v /= 10) != 0);
+  do digits[d++] = static_cast<char>('0' + number % 10);
+  while ((number /= 10) != 0);
   while (d) buffer[n++] = digits[--d];
   buffer[n] = 0;
   return n;
 }
 
+namespace {
+// The keywords a renamed reference follows.
+const ToKeyword kDisplayIdentifier("DISPLAY_IDENTIFIER"), kComparisonQuantity("COMPARISON_QUANTITY"),
+    kCompuTabRef("COMPU_TAB_REF"), kStatusStringRef("STATUS_STRING_REF"), kAxisPtsRef("AXIS_PTS_REF"),
+    kCurveAxisRef("CURVE_AXIS_REF"), kVarMeasurement("VAR_MEASUREMENT"),
+    kVarSelectionCharacteristic("VAR_SELECTION_CHARACTERISTIC");
+}  // namespace
+
 void ToA2L_XFormat_FileScrambler::SelectBlock(const ToA2LNode* block) {
   block_ = block;
-  lastPos_ = 0;
   ownKind_ = -1;
   rule_ = kNone;
   const ToA2LNode* module = names_->Module();
-  if (module && block->Parent() == module) {
+  if (module && Outer() == module) {
     ownKind_ = FindKeyword(block, ToA2L_ScrambleNames::kKeywords, ToA2L_ScrambleNames::kKindCount);
     switch (ownKind_) {
       case ToA2L_ScrambleNames::kMeasurement: rule_ = kObjectMeasurement; return;
@@ -70,7 +128,7 @@ void ToA2L_XFormat_FileScrambler::SelectBlock(const ToA2LNode* block) {
     }
     // Module objects of other kinds that refer to renamed ones.
     static const struct {
-      const char* name;
+      ToKeyword name;
       Rule rule;
     } kReferrers[] = {
         {"TYPEDEF_MEASUREMENT", kTypedefMeasurement},
@@ -79,7 +137,7 @@ void ToA2L_XFormat_FileScrambler::SelectBlock(const ToA2LNode* block) {
         {"FRAME", kFrame},
     };
     for (const auto& referrer : kReferrers)
-      if (block->TextIs(referrer.name)) {
+      if (referrer.name.Is(block)) {
         rule_ = referrer.rule;
         return;
       }
@@ -87,7 +145,7 @@ void ToA2L_XFormat_FileScrambler::SelectBlock(const ToA2LNode* block) {
   }
   // Lists and sub-blocks, wherever they stand.
   static const struct {
-    const char* name;
+    ToKeyword name;
     Rule rule;
   } kLists[] = {
       {"AXIS_DESCR", kAxisDescr},
@@ -111,27 +169,16 @@ void ToA2L_XFormat_FileScrambler::SelectBlock(const ToA2LNode* block) {
       {"VAR_CRITERION", kVarCriterion},
   };
   for (const auto& list : kLists)
-    if (block->TextIs(list.name)) {
+    if (list.name.Is(block)) {
       rule_ = list.rule;
       return;
     }
 }
 
-// The writer visits a block's items in order, so the search for an item's
-// position continues where the last one in the same block was found.
-uint32_t ToA2L_XFormat_FileScrambler::Position(const ToA2LNodeBase* identifier) {
-  uint32_t count = block_->ItemCount();
-  for (uint32_t i = lastPos_; i < count; ++i)
-    if (block_->Item(i) == identifier) return lastPos_ = i;
-  int32_t i = block_->IndexOfItem(identifier);
-  lastPos_ = i < 0 ? 0 : static_cast<uint32_t>(i);
-  return lastPos_;
-}
-
-bool ToA2L_XFormat_FileScrambler::PreviousIs(uint32_t pos, const char* keyword) const {
+bool ToA2L_XFormat_FileScrambler::PreviousIs(uint32_t pos, const ToKeyword& keyword) const {
   if (pos == 0) return false;
   const ToA2LNodeBase* previous = block_->Item(pos - 1);
-  return previous && previous->IsIdentifier() && previous->TextIs(keyword);
+  return previous && previous->IsIdentifier() && keyword.Is(previous);
 }
 
 size_t ToA2L_XFormat_FileScrambler::TryObject(int first, char* buffer) const {
@@ -139,7 +186,7 @@ size_t ToA2L_XFormat_FileScrambler::TryObject(int first, char* buffer) const {
   size_t n = Try(first, buffer);
   for (int kind : {K::kMeasurement, K::kCharacteristic, K::kAxisPts})
     if (!n && kind != first) n = Try(kind, buffer);
-  if (n || names_->IsUnrenamedObject(name_, hash_)) return n;
+  if (n || entry_.Unrenamed()) return n;
   for (int kind : {K::kGroup, K::kFunction})
     if (!n && kind != first) n = Try(kind, buffer);
   return n;
@@ -153,78 +200,89 @@ size_t ToA2L_XFormat_FileScrambler::TryTable(char* buffer) const {
   return n;
 }
 
+bool ToA2L_XFormat_FileScrambler::AcceptBlock(ToA2LNode* block) {
+  (void)block;
+  if (Container() == names_->Module()) moduleItem_ = Position();
+  return true;
+}
+
+ToA2L_XFormat_FileScrambler::Step ToA2L_XFormat_FileScrambler::Choose(uint32_t pos) const {
+  using K = ToA2L_ScrambleNames;
+  // Rules that do not depend on the position.
+  switch (rule_) {
+    case kFunctionList: return {kTryObject, K::kFunction};
+    case kGroupList: return {kTryObject, K::kGroup};
+    case kMeasurementList: return {kTryObject, K::kMeasurement};
+    case kCharacteristicList: return {kTryObject, K::kCharacteristic};
+    default: break;
+  }
+  // An object's own name.
+  if (pos == 0 && rule_ <= kObjectOther) return {kOwn, ownKind_};
+  // A display identifier that is an object's name would show that name.
+  if ((rule_ == kObjectMeasurement || rule_ == kObjectCharacteristic || rule_ == kObjectAxisPts) &&
+      PreviousIs(pos, kDisplayIdentifier))
+    return {kTryObject, ownKind_};
+  switch (rule_) {
+    case kObjectMeasurement:
+      return pos == 3 ? Step{kTry, K::kCompuMethod} : kKeepStep;
+    case kObjectCharacteristic:
+      if (pos == 4) return {kTry, K::kRecordLayout};
+      if (pos == 6) return {kTry, K::kCompuMethod};
+      return PreviousIs(pos, kComparisonQuantity) ? Step{kTry, K::kMeasurement} : kKeepStep;
+    case kObjectAxisPts:
+      if (pos == 3) return {kTry, K::kMeasurement};
+      if (pos == 4) return {kTry, K::kRecordLayout};
+      return pos == 6 ? Step{kTry, K::kCompuMethod} : kKeepStep;
+    case kObjectCompuMethod:
+      return PreviousIs(pos, kCompuTabRef) || PreviousIs(pos, kStatusStringRef) ? Step{kTryTable, 0} : kKeepStep;
+    case kTypedefMeasurement:  // name, text, data type, conversion, ...
+      return pos == 3 ? Step{kTry, K::kCompuMethod} : kKeepStep;
+    case kTypedefCharacteristic:  // name, text, type, record layout, max diff, conversion, ...
+      if (pos == 3) return {kTry, K::kRecordLayout};
+      return pos == 5 ? Step{kTry, K::kCompuMethod} : kKeepStep;
+    case kTypedefAxis:  // name, text, input quantity, record layout, max diff, conversion, ...
+      if (pos == 2) return {kTry, K::kMeasurement};
+      if (pos == 3) return {kTry, K::kRecordLayout};
+      return pos == 5 ? Step{kTry, K::kCompuMethod} : kKeepStep;
+    case kFrame:  // the names after FRAME_MEASUREMENT are its only identifiers after the name
+      return pos > 0 ? Step{kTryObject, K::kMeasurement} : kKeepStep;
+    case kAxisDescr:
+      if (pos == 1) return {kTry, K::kMeasurement};
+      if (pos == 2) return {kTry, K::kCompuMethod};
+      if (PreviousIs(pos, kAxisPtsRef)) return {kTry, K::kAxisPts};
+      if (PreviousIs(pos, kCurveAxisRef)) return {kTry, K::kCharacteristic};
+      return kKeepStep;
+    case kDependentList:
+      return pos == 0 ? kKeepStep : Step{kTryObject, K::kCharacteristic};
+    case kVarCharacteristic:  // the characteristic, then its criteria
+      return pos == 0 ? Step{kTryObject, K::kCharacteristic} : kKeepStep;
+    case kVarCriterion:
+      if (PreviousIs(pos, kVarMeasurement)) return {kTry, K::kMeasurement};
+      return PreviousIs(pos, kVarSelectionCharacteristic) ? Step{kTry, K::kCharacteristic} : kKeepStep;
+    default:
+      return kKeepStep;
+  }
+}
+
 size_t ToA2L_XFormat_FileScrambler::Rename(ToA2LNodeBase* identifier, char* buffer) {
   using K = ToA2L_ScrambleNames;
-  const ToA2LNode* block = identifier->Parent();
+  const ToA2LNode* block = Container();
   if (!block) return 0;
   if (block != block_) SelectBlock(block);
   if (rule_ == kNone) return 0;
-  name_ = NodeText(identifier);
-  hash_ = ToNameTable<uint64_t>::Hash(name_);
-  // Rules that do not depend on the position.
-  switch (rule_) {
-    case kFunctionList:
-      return TryObject(K::kFunction, buffer);
-    case kGroupList:
-      return TryObject(K::kGroup, buffer);
-    case kMeasurementList:
-      return TryObject(K::kMeasurement, buffer);
-    case kCharacteristicList:
-      return TryObject(K::kCharacteristic, buffer);
-    default:
-      break;
+  Step step = Choose(Position());
+  if (step.action == kKeep) return 0;
+  if (step.action == kOwn) {
+    // Its number is known from the module's index.
+    uint32_t number = names_->OwnNumber(moduleItem_);
+    return number == K::kNone ? 0 : K::NeutralName(step.kind, number, buffer);
   }
-  uint32_t pos = Position(identifier);
-  // A display identifier that is an object's name would show that name.
-  if ((rule_ == kObjectMeasurement || rule_ == kObjectCharacteristic || rule_ == kObjectAxisPts) &&
-      PreviousIs(pos, "DISPLAY_IDENTIFIER"))
-    return TryObject(ownKind_, buffer);
-  switch (rule_) {
-    case kObjectMeasurement:
-      if (pos == 0) return Try(K::kMeasurement, buffer);
-      return pos == 3 ? Try(K::kCompuMethod, buffer) : 0;
-    case kObjectCharacteristic:
-      if (pos == 0) return Try(K::kCharacteristic, buffer);
-      if (pos == 4) return Try(K::kRecordLayout, buffer);
-      if (pos == 6) return Try(K::kCompuMethod, buffer);
-      return PreviousIs(pos, "COMPARISON_QUANTITY") ? Try(K::kMeasurement, buffer) : 0;
-    case kObjectAxisPts:
-      if (pos == 0) return Try(K::kAxisPts, buffer);
-      if (pos == 3) return Try(K::kMeasurement, buffer);
-      if (pos == 4) return Try(K::kRecordLayout, buffer);
-      return pos == 6 ? Try(K::kCompuMethod, buffer) : 0;
-    case kObjectCompuMethod:
-      if (pos == 0) return Try(K::kCompuMethod, buffer);
-      return PreviousIs(pos, "COMPU_TAB_REF") || PreviousIs(pos, "STATUS_STRING_REF") ? TryTable(buffer)
-                                                                                       : 0;
-    case kObjectOther:
-      return pos == 0 ? Try(ownKind_, buffer) : 0;
-    case kTypedefMeasurement:  // name, text, data type, conversion, ...
-      return pos == 3 ? Try(K::kCompuMethod, buffer) : 0;
-    case kTypedefCharacteristic:  // name, text, type, record layout, max diff, conversion, ...
-      if (pos == 3) return Try(K::kRecordLayout, buffer);
-      return pos == 5 ? Try(K::kCompuMethod, buffer) : 0;
-    case kTypedefAxis:  // name, text, input quantity, record layout, max diff, conversion, ...
-      if (pos == 2) return Try(K::kMeasurement, buffer);
-      if (pos == 3) return Try(K::kRecordLayout, buffer);
-      return pos == 5 ? Try(K::kCompuMethod, buffer) : 0;
-    case kFrame:  // the names after FRAME_MEASUREMENT are its only identifiers after the name
-      return pos > 0 ? TryObject(K::kMeasurement, buffer) : 0;
-    case kAxisDescr:
-      if (pos == 1) return Try(K::kMeasurement, buffer);
-      if (pos == 2) return Try(K::kCompuMethod, buffer);
-      if (PreviousIs(pos, "AXIS_PTS_REF")) return Try(K::kAxisPts, buffer);
-      if (PreviousIs(pos, "CURVE_AXIS_REF")) return Try(K::kCharacteristic, buffer);
-      return 0;
-    case kDependentList:
-      return pos == 0 ? 0 : TryObject(K::kCharacteristic, buffer);
-    case kVarCharacteristic:  // the characteristic, then its criteria
-      return pos == 0 ? TryObject(K::kCharacteristic, buffer) : 0;
-    case kVarCriterion:
-      if (PreviousIs(pos, "VAR_MEASUREMENT")) return Try(K::kMeasurement, buffer);
-      return PreviousIs(pos, "VAR_SELECTION_CHARACTERISTIC") ? Try(K::kCharacteristic, buffer) : 0;
-    default:
-      return 0;
+  std::string_view name = NodeText(identifier);
+  entry_ = names_->Find(name, K::Hash(name));
+  switch (step.action) {
+    case kTry: return Try(step.kind, buffer);
+    case kTryObject: return TryObject(step.kind, buffer);
+    default: return TryTable(buffer);
   }
 }
 
@@ -252,7 +310,7 @@ int32_t ScrambleFile(const char* inputPath, const char* outputPath) {
   // The names are read before the output is created: the result is the same,
   // and running out of memory there leaves no output behind.
   ToA2L_ScrambleNames names;
-  names.Build(module);
+  if (!names.Build(module)) return A2L_E_SOURCE;  // out of memory: no output is made
 
   // The output appears whole or not at all: the output path (which may be
   // the input) keeps what it held until the copy is complete.
