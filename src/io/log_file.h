@@ -13,6 +13,7 @@ class ToLogFile {
   enum Mode : int32_t { kFile = 0, kStdout = 1, kStdout2 = 2, kDiscard = 3 };
 
   // The buffer holds bufferSize bytes before it is flushed.
+  static constexpr size_t kBulkBufferSize = size_t(1) << 20;  // for files written in bulk
   ToLogFile(int32_t mode, const char* path, size_t bufferSize = 65536);
   ~ToLogFile();
   ToLogFile(const ToLogFile&) = delete;
@@ -46,6 +47,11 @@ class ToLogFile {
   void WriteRaw(const char* data, size_t len) {
     if (buffer_ && len) Append(data, len);
   }
+  // For a file written in bulk (the tools' outputs): what is flushed goes on
+  // to the disk at once, step by step, so that a sync at the end has little
+  // left to wait for.
+  void WriteBehind() { writeBehind_ = true; }
+
   // The line end WriteLineEnd writes.
   const char* LineEnd() const { return file_ ? "\r\n" : "\n"; }
 
@@ -72,5 +78,8 @@ class ToLogFile {
   size_t bufferSize_;
   int32_t mode_ = kDiscard;
   bool holdOutput_ = true;
+  bool writeBehind_ = false;
+  uint64_t flushed_ = 0;  // bytes of the file flushed, and of them sent on to the disk
+  uint64_t sentOn_ = 0;
   bool writeFailed_ = false;
 };

@@ -338,8 +338,9 @@ int32_t ReduceFile(const char* inputPath, const char* outputPath, const char* me
   // the input) keeps what it held until the copy is complete.
   ToReplacingFile output(outputPath);
   if (!output.Ready()) return A2L_E_SOURCE;
-  ToLogFile out(ToLogFile::kFile, output.WritePath());
+  ToLogFile out(ToLogFile::kFile, output.WritePath(), ToLogFile::kBulkBufferSize);
   if (!out.IsActive()) return A2L_E_SOURCE;
+  out.WriteBehind();
   if (result == A2L_OK) {
     ToA2L_XFormat_FileReduce writer(&out, &sets);
     writer.WriteBlockContent(&root);

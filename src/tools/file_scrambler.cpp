@@ -111,20 +111,17 @@ const ToKeyword kDisplayIdentifier("DISPLAY_IDENTIFIER"), kComparisonQuantity("C
     kVarSelectionCharacteristic("VAR_SELECTION_CHARACTERISTIC");
 }  // namespace
 
-void ToA2L_XFormat_FileScrambler::SelectBlock(const ToA2LNode* block) {
-  block_ = block;
-  ownKind_ = -1;
-  rule_ = kNone;
-  const ToA2LNode* module = names_->Module();
-  if (module && Outer() == module) {
-    ownKind_ = FindKeyword(block, ToA2L_ScrambleNames::kKeywords, ToA2L_ScrambleNames::kKindCount);
-    switch (ownKind_) {
-      case ToA2L_ScrambleNames::kMeasurement: rule_ = kObjectMeasurement; return;
-      case ToA2L_ScrambleNames::kCharacteristic: rule_ = kObjectCharacteristic; return;
-      case ToA2L_ScrambleNames::kAxisPts: rule_ = kObjectAxisPts; return;
-      case ToA2L_ScrambleNames::kCompuMethod: rule_ = kObjectCompuMethod; return;
+ToA2L_XFormat_FileScrambler::Selection ToA2L_XFormat_FileScrambler::Select(const ToA2LNode* block, bool inModule) {
+  Selection s{block, kNone, -1};
+  if (inModule) {
+    s.ownKind = FindKeyword(block, ToA2L_ScrambleNames::kKeywords, ToA2L_ScrambleNames::kKindCount);
+    switch (s.ownKind) {
+      case ToA2L_ScrambleNames::kMeasurement: s.rule = kObjectMeasurement; return s;
+      case ToA2L_ScrambleNames::kCharacteristic: s.rule = kObjectCharacteristic; return s;
+      case ToA2L_ScrambleNames::kAxisPts: s.rule = kObjectAxisPts; return s;
+      case ToA2L_ScrambleNames::kCompuMethod: s.rule = kObjectCompuMethod; return s;
       case -1: break;
-      default: rule_ = kObjectOther; return;
+      default: s.rule = kObjectOther; return s;
     }
     // Module objects of other kinds that refer to renamed ones.
     static const struct {
@@ -138,10 +135,10 @@ void ToA2L_XFormat_FileScrambler::SelectBlock(const ToA2LNode* block) {
     };
     for (const auto& referrer : kReferrers)
       if (referrer.name.Is(block)) {
-        rule_ = referrer.rule;
-        return;
+        s.rule = referrer.rule;
+        return s;
       }
-    return;
+    return s;
   }
   // Lists and sub-blocks, wherever they stand.
   static const struct {
@@ -170,14 +167,15 @@ void ToA2L_XFormat_FileScrambler::SelectBlock(const ToA2LNode* block) {
   };
   for (const auto& list : kLists)
     if (list.name.Is(block)) {
-      rule_ = list.rule;
-      return;
+      s.rule = list.rule;
+      return s;
     }
+  return s;
 }
 
-bool ToA2L_XFormat_FileScrambler::PreviousIs(uint32_t pos, const ToKeyword& keyword) const {
+bool ToA2L_XFormat_FileScrambler::PreviousIs(const ToA2LNode* block, uint32_t pos, const ToKeyword& keyword) {
   if (pos == 0) return false;
-  const ToA2LNodeBase* previous = block_->Item(pos - 1);
+  const ToA2LNodeBase* previous = block->Item(pos - 1);
   return previous && previous->IsIdentifier() && keyword.Is(previous);
 }
 
@@ -200,16 +198,10 @@ size_t ToA2L_XFormat_FileScrambler::TryTable(char* buffer) const {
   return n;
 }
 
-bool ToA2L_XFormat_FileScrambler::AcceptBlock(ToA2LNode* block) {
-  (void)block;
-  if (Container() == names_->Module()) moduleItem_ = Position();
-  return true;
-}
-
-ToA2L_XFormat_FileScrambler::Step ToA2L_XFormat_FileScrambler::Choose(uint32_t pos) const {
+ToA2L_XFormat_FileScrambler::Step ToA2L_XFormat_FileScrambler::Choose(const Selection& s, uint32_t pos) {
   using K = ToA2L_ScrambleNames;
   // Rules that do not depend on the position.
-  switch (rule_) {
+  switch (s.rule) {
     case kFunctionList: return {kTryObject, K::kFunction};
     case kGroupList: return {kTryObject, K::kGroup};
     case kMeasurementList: return {kTryObject, K::kMeasurement};
@@ -217,24 +209,24 @@ ToA2L_XFormat_FileScrambler::Step ToA2L_XFormat_FileScrambler::Choose(uint32_t p
     default: break;
   }
   // An object's own name.
-  if (pos == 0 && rule_ <= kObjectOther) return {kOwn, ownKind_};
+  if (pos == 0 && s.rule <= kObjectOther) return {kOwn, s.ownKind};
   // A display identifier that is an object's name would show that name.
-  if ((rule_ == kObjectMeasurement || rule_ == kObjectCharacteristic || rule_ == kObjectAxisPts) &&
-      PreviousIs(pos, kDisplayIdentifier))
-    return {kTryObject, ownKind_};
-  switch (rule_) {
+  if ((s.rule == kObjectMeasurement || s.rule == kObjectCharacteristic || s.rule == kObjectAxisPts) &&
+      PreviousIs(s.block, pos, kDisplayIdentifier))
+    return {kTryObject, s.ownKind};
+  switch (s.rule) {
     case kObjectMeasurement:
       return pos == 3 ? Step{kTry, K::kCompuMethod} : kKeepStep;
     case kObjectCharacteristic:
       if (pos == 4) return {kTry, K::kRecordLayout};
       if (pos == 6) return {kTry, K::kCompuMethod};
-      return PreviousIs(pos, kComparisonQuantity) ? Step{kTry, K::kMeasurement} : kKeepStep;
+      return PreviousIs(s.block, pos, kComparisonQuantity) ? Step{kTry, K::kMeasurement} : kKeepStep;
     case kObjectAxisPts:
       if (pos == 3) return {kTry, K::kMeasurement};
       if (pos == 4) return {kTry, K::kRecordLayout};
       return pos == 6 ? Step{kTry, K::kCompuMethod} : kKeepStep;
     case kObjectCompuMethod:
-      return PreviousIs(pos, kCompuTabRef) || PreviousIs(pos, kStatusStringRef) ? Step{kTryTable, 0} : kKeepStep;
+      return PreviousIs(s.block, pos, kCompuTabRef) || PreviousIs(s.block, pos, kStatusStringRef) ? Step{kTryTable, 0} : kKeepStep;
     case kTypedefMeasurement:  // name, text, data type, conversion, ...
       return pos == 3 ? Step{kTry, K::kCompuMethod} : kKeepStep;
     case kTypedefCharacteristic:  // name, text, type, record layout, max diff, conversion, ...
@@ -249,28 +241,59 @@ ToA2L_XFormat_FileScrambler::Step ToA2L_XFormat_FileScrambler::Choose(uint32_t p
     case kAxisDescr:
       if (pos == 1) return {kTry, K::kMeasurement};
       if (pos == 2) return {kTry, K::kCompuMethod};
-      if (PreviousIs(pos, kAxisPtsRef)) return {kTry, K::kAxisPts};
-      if (PreviousIs(pos, kCurveAxisRef)) return {kTry, K::kCharacteristic};
+      if (PreviousIs(s.block, pos, kAxisPtsRef)) return {kTry, K::kAxisPts};
+      if (PreviousIs(s.block, pos, kCurveAxisRef)) return {kTry, K::kCharacteristic};
       return kKeepStep;
     case kDependentList:
       return pos == 0 ? kKeepStep : Step{kTryObject, K::kCharacteristic};
     case kVarCharacteristic:  // the characteristic, then its criteria
       return pos == 0 ? Step{kTryObject, K::kCharacteristic} : kKeepStep;
     case kVarCriterion:
-      if (PreviousIs(pos, kVarMeasurement)) return {kTry, K::kMeasurement};
-      return PreviousIs(pos, kVarSelectionCharacteristic) ? Step{kTry, K::kCharacteristic} : kKeepStep;
+      if (PreviousIs(s.block, pos, kVarMeasurement)) return {kTry, K::kMeasurement};
+      return PreviousIs(s.block, pos, kVarSelectionCharacteristic) ? Step{kTry, K::kCharacteristic} : kKeepStep;
     default:
       return kKeepStep;
   }
+}
+
+bool ToA2L_XFormat_FileScrambler::AcceptBlock(ToA2LNode* block) {
+  (void)block;
+  const ToA2LNode* module = names_->Module();
+  if (Container() == module) {
+    moduleItem_ = Position();
+    const ToA2LNodeBase* ahead = module->Item(moduleItem_ + kBlocksAhead);
+    if (ahead && ahead->IsBlock()) PrefetchNames(static_cast<const ToA2LNode*>(ahead), true, 0);
+  }
+  return true;
+}
+
+void ToA2L_XFormat_FileScrambler::PrefetchNames(const ToA2LNode* block, bool inModule, int depth) const {
+  Selection s = Select(block, inModule);
+  if (s.rule != kNone) {
+    uint32_t count = block->ItemCount();
+    if (IsList(s.rule) && count > kNamesAhead) count = kNamesAhead;  // the rest as the list is written
+    for (uint32_t pos = 0; pos < count; ++pos) {
+      const ToA2LNodeBase* item = block->Item(pos);
+      if (item->IsIdentifier() && Choose(s, pos).action >= kTry) names_->Prefetch(ToA2L_ScrambleNames::Hash(NodeText(item)));
+    }
+  }
+  if (depth < kPrefetchDepth)
+    for (const ToA2LNodeBase* item : *block)
+      if (item->IsBlock()) PrefetchNames(static_cast<const ToA2LNode*>(item), false, depth + 1);
 }
 
 size_t ToA2L_XFormat_FileScrambler::Rename(ToA2LNodeBase* identifier, char* buffer) {
   using K = ToA2L_ScrambleNames;
   const ToA2LNode* block = Container();
   if (!block) return 0;
-  if (block != block_) SelectBlock(block);
-  if (rule_ == kNone) return 0;
-  Step step = Choose(Position());
+  if (block != current_.block) current_ = Select(block, names_->Module() && Outer() == names_->Module());
+  if (current_.rule == kNone) return 0;
+  uint32_t pos = Position();
+  if (IsList(current_.rule)) {
+    const ToA2LNodeBase* ahead = block->Item(pos + kNamesAhead);
+    if (ahead && ahead->IsIdentifier()) names_->Prefetch(K::Hash(NodeText(ahead)));
+  }
+  Step step = Choose(current_, pos);
   if (step.action == kKeep) return 0;
   if (step.action == kOwn) {
     // Its number is known from the module's index.
@@ -316,8 +339,9 @@ int32_t ScrambleFile(const char* inputPath, const char* outputPath) {
   // the input) keeps what it held until the copy is complete.
   ToReplacingFile output(outputPath);
   if (!output.Ready()) return A2L_E_SOURCE;
-  ToLogFile out(ToLogFile::kFile, output.WritePath());
+  ToLogFile out(ToLogFile::kFile, output.WritePath(), ToLogFile::kBulkBufferSize);
   if (!out.IsActive()) return A2L_E_SOURCE;
+  out.WriteBehind();
   {
     ToA2L_XFormat_FileScrambler writer(&out, &names);
     writer.WriteBlockContent(&root);

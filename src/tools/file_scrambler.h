@@ -133,10 +133,27 @@ class ToA2L_XFormat_FileScrambler : public ToA2L_XFormat_BaseClass {
     int kind;
   };
   static constexpr Step kKeepStep{kKeep, 0};
-  void SelectBlock(const ToA2LNode* block);
+  // A block with its rule and, for a module object, its kind.
+  struct Selection {
+    const ToA2LNode* block;
+    Rule rule;
+    int ownKind;
+  };
+  static Selection Select(const ToA2LNode* block, bool inModule);
   // The step for the identifier at pos in the selected block.
-  Step Choose(uint32_t pos) const;
-  bool PreviousIs(uint32_t pos, const ToKeyword& keyword) const;
+  static Step Choose(const Selection& s, uint32_t pos);
+  static bool PreviousIs(const ToA2LNode* block, uint32_t pos, const ToKeyword& keyword);
+  // Rules that look every name up alike, wherever it stands.
+  static bool IsList(Rule rule) { return rule >= kFunctionList && rule <= kCharacteristicList; }
+
+  // The table's slots are far apart in memory: the names of the module's
+  // item kBlocksAhead places on are fetched while the current one is
+  // written (kPrefetchDepth levels of blocks down; of a list its first
+  // kNamesAhead names), and in a list the name kNamesAhead places on.
+  static constexpr uint32_t kBlocksAhead = 2;
+  static constexpr uint32_t kNamesAhead = 16;
+  static constexpr int kPrefetchDepth = 2;
+  void PrefetchNames(const ToA2LNode* block, bool inModule, int depth) const;
   // The neutral name of the current identifier under kind, 0 when it names
   // no object of that kind.
   size_t Try(int kind, char* buffer) const {
@@ -150,10 +167,8 @@ class ToA2L_XFormat_FileScrambler : public ToA2L_XFormat_BaseClass {
   size_t TryTable(char* buffer) const;
 
   const ToA2L_ScrambleNames* names_;
-  // The block of the last identifier and its rule.
-  const ToA2LNode* block_ = nullptr;
-  Rule rule_ = kNone;
-  int ownKind_ = -1;
+  // The block of the last identifier.
+  Selection current_{nullptr, kNone, -1};
   // The module's item being written (its position among the module's items).
   uint32_t moduleItem_ = 0;
   // What the table holds for the identifier being renamed.
