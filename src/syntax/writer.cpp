@@ -14,6 +14,9 @@ namespace {
 // Input bytes a long token is escaped in per step (at most five output bytes
 // each, which leaves room in the stage for the separator and the quotes).
 constexpr size_t kStep = 512;
+// The room asked for a text has this much to spare: plain bytes are copied
+// sixteen at a time, and the indent in two stores of sixteen blanks.
+constexpr size_t kSlack = 32;
 
 char* Put(char* p, const char* text, size_t len) {
   std::memcpy(p, text, len);
@@ -24,16 +27,61 @@ char* PutEscape(char* p, const char* escape) {
   return p;
 }
 
+// Copies the bytes from p on that need no escape, up to stop, to *out and
+// returns where it stopped: stop, or the first byte to look at (for a bare
+// text a candidate of char_classes::FindTokenCandidate, for a quoted one a
+// special of FindQuotedSpecial). Sixteen bytes at a time where SSE2 is there
+// and the sixteen bytes lie in one memory page (a text is followed by at least
+// its terminating NUL; what is copied past the end lands in the slack).
+template <bool kQuoted>
+const char* CopyPlain(char** out, const char* p, const char* stop) {
+#if defined(__SSE2__)
+  while (p < stop && (reinterpret_cast<uintptr_t>(p) & 4095) <= 4096 - 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i m;
+    if (kQuoted) {
+      m = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
+                       _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                                 _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                                    _mm_cmpeq_epi8(v, _mm_setzero_si128())));
+    } else {
+      const __m128i space = _mm_set1_epi8(0x20);
+      m = _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, space), space),
+                       _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('/')),
+                                    _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')),
+                                                 _mm_cmpeq_epi8(v, _mm_set1_epi8('"')))));
+    }
+    unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(m));
+    size_t left = static_cast<size_t>(stop - p);
+    if (left < 16) bits |= 1u << left;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(*out), v);
+    if (bits) {
+      unsigned k = static_cast<unsigned>(__builtin_ctz(bits));
+      *out += k;
+      return p + k;
+    }
+    *out += 16;
+    p += 16;
+  }
+#endif
+  const char* c = kQuoted ? char_classes::FindQuotedSpecial(p, stop) : char_classes::FindTokenCandidate(p, stop);
+  *out = Put(*out, p, static_cast<size_t>(c - p));
+  return c;
+}
+
 // The bytes [*at, stop) of an unquoted token or block name that ends at end,
 // escaped so that reading them back gives the same single token. A slash that
 // would start a comment takes the byte after it along, so *at may end one
 // past stop.
 char* EscapeBare(char* out, const char** at, const char* stop, const char* end) {
-  const char* run = *at;
-  const char* p = run;
+  const char* p = *at;
   while (p < stop) {
-    const char* c = char_classes::FindTokenCandidate(p, stop);
-    if (c == stop) break;
+    const char* c = CopyPlain<false>(&out, p, stop);
+    if (c == stop) {
+      p = stop;
+      break;
+    }
+    p = c + 1;
     const char* escape;
     switch (*c) {
       case '\0': escape = "\\0x00"; break;
@@ -46,25 +94,21 @@ char* EscapeBare(char* out, const char** at, const char* stop, const char* end) 
       case '\\': escape = "\\\\"; break;
       case '"': escape = "\\\""; break;
       case '/':
-        if (c + 1 < end && (c[1] == '*' || c[1] == '/')) {
+        *out++ = '/';
+        if (p < end && (*p == '*' || *p == '/')) {
           // Escape the second character so that no comment starts here.
-          out = Put(out, run, static_cast<size_t>(c - run + 1));
-          out = PutEscape(out, c[1] == '*' ? "\\*" : "\\/");
-          run = p = c + 2;
-          continue;
+          out = PutEscape(out, *p == '*' ? "\\*" : "\\/");
+          ++p;
         }
-        p = c + 1;
         continue;
       default:  // the other control bytes stay as they are
-        p = c + 1;
+        *out++ = *c;
         continue;
     }
-    out = PutEscape(Put(out, run, static_cast<size_t>(c - run)), escape);
-    run = p = c + 1;
+    out = PutEscape(out, escape);
   }
-  if (p < stop) p = stop;
   *at = p;
-  return Put(out, run, static_cast<size_t>(p - run));
+  return out;
 }
 
 // At the start of the output the bytes of a byte-order mark would be taken
@@ -85,8 +129,7 @@ char* PutBare(char* out, const char* text, size_t len) {
 // or cut them).
 char* EscapeQuoted(char* out, const char* p, const char* stop) {
   while (p < stop) {
-    const char* c = char_classes::FindQuotedSpecial(p, stop);
-    out = Put(out, p, static_cast<size_t>(c - p));
+    const char* c = CopyPlain<true>(&out, p, stop);
     if (c == stop) break;
     const char* escape = "\\0x00";
     switch (*c) {
@@ -141,8 +184,22 @@ void ToA2L_XFormat_BaseClass::End(char* p) {
 
 char* ToA2L_XFormat_BaseClass::PutIndent(char* p) const {
   size_t n = static_cast<size_t>(out_->Indent());
+#if defined(__SSE2__)
+  if (n <= 32) {
+    const __m128i blanks = _mm_set1_epi8(' ');
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), blanks);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), blanks);
+    return p + n;
+  }
+#endif
   std::memset(p, ' ', n);
   return p + n;
+}
+
+char* ToA2L_XFormat_BaseClass::PutLineEnd(char* p) const {
+  p[0] = lineEnd_[0];
+  p[1] = lineEnd_[1];
+  return p + lineEndLength_;
 }
 
 void ToA2L_XFormat_BaseClass::PutBytes(const char* text, size_t len) {
@@ -162,41 +219,36 @@ void ToA2L_XFormat_BaseClass::PutSpaces(size_t n) {
 
 void ToA2L_XFormat_BaseClass::LineEnd() {
   char* p = Begin(2);
-  End(PutEscape(p, out_->LineEnd()));
+  End(PutLineEnd(p));
 }
 
-void ToA2L_XFormat_BaseClass::LineRule(const ToA2LNodeBase* node) {
-  if (node->LineBreakAfter()) {
-    LineEnd();
-    itemsOnLine_ = 0;
-  } else {
-    ++itemsOnLine_;
-  }
-}
-
-// A token after a blank, or at the start of a line after the indent.
-void ToA2L_XFormat_BaseClass::WriteToken(const char* text, size_t len, bool quoted) {
+// A token after a blank, or at the start of a line after the indent; the
+// line ends after it when lineEnd.
+void ToA2L_XFormat_BaseClass::WriteToken(const char* text, size_t len, bool quoted, bool lineEnd) {
   size_t lead = itemsOnLine_ != 0 ? 1 : static_cast<size_t>(out_->Indent());
-  if (len > kStep || lead > kStage - 5 * kStep - 2) {
+  if (len > kStep || lead > kMaxLead) {
     if (itemsOnLine_ != 0)
       PutBytes(" ", 1);
     else
       PutSpaces(lead);
-    return WriteLongText(text, len, quoted);
-  }
-  char* p = Begin(lead + 5 * len + 2);
-  if (itemsOnLine_ != 0)
-    *p++ = ' ';
-  else
-    p = PutIndent(p);
-  if (quoted) {
-    *p++ = '"';
-    p = EscapeQuoted(p, text, text + len);
-    *p++ = '"';
+    WriteLongText(text, len, quoted);
+    if (lineEnd) LineEnd();
   } else {
-    p = PutBare(p, text, len);
+    char* p = Begin(lead + 5 * len + 4 + kSlack);
+    if (itemsOnLine_ != 0)
+      *p++ = ' ';
+    else
+      p = PutIndent(p);
+    if (quoted) {
+      *p++ = '"';
+      p = EscapeQuoted(p, text, text + len);
+      *p++ = '"';
+    } else {
+      p = PutBare(p, text, len);
+    }
+    End(lineEnd ? PutLineEnd(p) : p);
   }
-  End(p);
+  itemsOnLine_ = lineEnd ? 0 : itemsOnLine_ + 1;
 }
 
 // The text of a token of any length, in steps.
@@ -211,7 +263,7 @@ void ToA2L_XFormat_BaseClass::WriteLongText(const char* text, size_t len, bool q
   }
   while (at < end) {
     const char* stop = static_cast<size_t>(end - at) > kStep ? at + kStep : end;
-    char* p = Begin(5 * kStep);
+    char* p = Begin(5 * kStep + kSlack);
     if (quoted) {
       p = EscapeQuoted(p, at, stop);
       at = stop;
@@ -224,25 +276,28 @@ void ToA2L_XFormat_BaseClass::WriteLongText(const char* text, size_t len, bool q
 }
 
 // "/begin NAME" or "/end NAME" after the indent: the name bare, or "" for
-// the empty name (a bare nothing would make the next token the name).
-void ToA2L_XFormat_BaseClass::WriteBlockLine(const char* keyword, size_t keywordLength, const ToA2LNode* block) {
+// the empty name (a bare nothing would make the next token the name); the
+// line ends after it when lineEnd.
+void ToA2L_XFormat_BaseClass::WriteBlockLine(const char* keyword, size_t keywordLength, const ToA2LNode* block,
+                                             bool lineEnd) {
   size_t indent = static_cast<size_t>(out_->Indent());
   size_t len = block->TextLength();
-  if (len > kStep || indent > kStage - 5 * kStep - 8) {
+  if (len > kStep || indent > kMaxLead - 8) {
     PutSpaces(indent);
     PutBytes(keyword, keywordLength);
     if (len == 0)
       PutBytes("\"\"", 2);
     else
       WriteLongText(block->Text(), len, false);
+    if (lineEnd) LineEnd();
     return;
   }
-  char* p = Put(PutIndent(Begin(indent + keywordLength + 5 * len + 2)), keyword, keywordLength);
+  char* p = Put(PutIndent(Begin(indent + keywordLength + 5 * len + 2 + kSlack)), keyword, keywordLength);
   if (len == 0)
     p = Put(p, "\"\"", 2);
   else
     p = PutBare(p, block->Text(), len);
-  End(p);
+  End(lineEnd ? PutLineEnd(p) : p);
 }
 
 // Raw bytes.
@@ -269,6 +324,10 @@ void ToA2L_XFormat_BaseClass::WriteBlockContent(ToA2LNode* block) {
   uint32_t position = position_;
   container_ = block;
   outer_ = block->Parent();
+  const char* lineEnd = out_->LineEnd();
+  lineEndLength_ = std::strlen(lineEnd);
+  lineEnd_[0] = lineEnd[0];
+  lineEnd_[1] = lineEnd[1];
   WriteItems(block);
   container_ = container;
   outer_ = outer;
@@ -282,35 +341,27 @@ void ToA2L_XFormat_BaseClass::WriteItems(ToA2LNode* block) {
     position_ = position++;
     switch (item->Kind()) {
       case e_LLiteral:
-        WriteToken(item->Text(), item->TextLength(), true);
-        LineRule(item);
+        WriteToken(item->Text(), item->TextLength(), true, item->LineBreakAfter());
         break;
       case e_LIdentifier:
         if (!AcceptIdentifier(item)) break;
         MapIdentifier(item);
         if (scratch_.Data()) {
-          WriteToken(text_, textLength_, false);
+          WriteToken(text_, textLength_, false, item->LineBreakAfter());
         } else {
           out_->MarkWriteFailed();
-          WriteToken("", 0, false);
+          WriteToken("", 0, false, item->LineBreakAfter());
         }
-        LineRule(item);
         break;
       case e_LData:
-        WriteToken(item->Text(), item->TextLength(), false);
-        LineRule(item);
+        WriteToken(item->Text(), item->TextLength(), false, item->LineBreakAfter());
         break;
       case e_LBlock: {
         ToA2LNode* b = item->AsBlock();
         if (!AcceptBlock(b)) break;
         if (itemsOnLine_ != 0) LineEnd();
-        WriteBlockLine("/begin ", 7, b);
-        if (b->LineBreakAfter()) {
-          LineEnd();
-          itemsOnLine_ = 0;
-        } else {
-          itemsOnLine_ = 2;
-        }
+        WriteBlockLine("/begin ", 7, b, b->LineBreakAfter());
+        itemsOnLine_ = b->LineBreakAfter() ? 0 : 2;
         out_->ChangeIndent(2);
         const ToA2LNode* outer = outer_;
         outer_ = block;
@@ -323,8 +374,7 @@ void ToA2L_XFormat_BaseClass::WriteItems(ToA2LNode* block) {
           LineEnd();
           itemsOnLine_ = 0;
         }
-        WriteBlockLine("/end ", 5, b);
-        LineEnd();
+        WriteBlockLine("/end ", 5, b, true);
         break;
       }
       case e_LBlob:

@@ -38,19 +38,21 @@ class ToA2L_XFormat_BaseClass {
 
  private:
   static constexpr size_t kStage = 4096;
+  // The longest indent written with a token in one piece.
+  static constexpr size_t kMaxLead = 1500;
 
   void WriteItems(ToA2LNode* block);
-  void WriteToken(const char* text, size_t len, bool quoted);
+  void WriteToken(const char* text, size_t len, bool quoted, bool lineEnd);
   void WriteLongText(const char* text, size_t len, bool quoted);
-  void WriteBlockLine(const char* keyword, size_t keywordLength, const ToA2LNode* block);
+  void WriteBlockLine(const char* keyword, size_t keywordLength, const ToA2LNode* block, bool lineEnd);
   void WriteBlob(const ToA2LNodeBlob* blob);
   void LineEnd();
-  void LineRule(const ToA2LNodeBase* node);
   // Room for n bytes (n at most kStage) in the output, or in the stage when
   // the output has none; End hands what was written up to p on.
   char* Begin(size_t n);
   void End(char* p);
   char* PutIndent(char* p) const;
+  char* PutLineEnd(char* p) const;
   void PutBytes(const char* text, size_t len);  // len at most kStage
   void PutSpaces(size_t n);
 
@@ -65,6 +67,8 @@ class ToA2L_XFormat_BaseClass {
   const ToA2LNode* outer_ = nullptr;
   uint32_t position_ = 0;
   bool staged_ = false;
+  char lineEnd_[2] = {'\r', '\n'};  // what the output ends a line with
+  size_t lineEndLength_ = 2;
   char stage_[kStage];
 };
 
