@@ -20,40 +20,36 @@ bool ToA2L_ReduceKeepSets::FindModule(ToA2LNode* root, int32_t* result) {
   if (!module_) return true;
   // One index of the module's objects replaces a search of the module per
   // reference; it holds the first block of each name, as that search would.
-  // The blocks are counted first, so that every table is sized once.
   uint32_t count = module_->ItemCount();
   kinds_.assign(count, -1);
   written_.assign(count, 1);
-  size_t perKind[kKindCount] = {};
-  uint32_t index = 0;
-  for (ToA2LNodeBase* item : *module_) {
-    uint32_t at = index++;
-    if (!item->IsBlock()) continue;
-    int kind = FindKeyword(item, kKeywords, kKindCount);
-    if (kind < 0) continue;
-    kinds_[at] = static_cast<int8_t>(kind);
-    written_[at] = 0;
-    ++perKind[kind];
-  }
-  for (int kind = 0; kind < kKindCount; ++kind)
-    if (!tables_[kind].Reserve(perKind[kind])) return false;
-  index = 0;
-  for (ToA2LNodeBase* item : *module_) {
-    uint32_t at = index++;
-    int kind = kinds_[at];
-    if (kind < 0) continue;
-    const ToA2LNodeBase* name = item->AsBlock()->Item(0);
+  keptFilter_.assign(size_t(1) << (kFilterBits - 6), 0);
+  if (!table_.Reserve(count)) return false;
+  auto classify = [&](const ToA2LNode* block, uint32_t at) {
+    int kind = FindKeyword(block, kKeywords, kKindCount);
+    if (kind >= 0) {
+      kinds_[at] = static_cast<int8_t>(kind);
+      written_[at] = 0;
+    }
+    return kind;
+  };
+  auto prefetch = [&](int kind, uint32_t hash) { table_.Prefetch(KindHash(kind, hash)); };
+  auto visit = [&](uint32_t at, int kind, const ToA2LNodeBase* name, uint32_t hash) {
     bool inserted = false;
-    if (name && !tables_[kind].Insert(NodeText(name), at << 1, &inserted)) return false;
+    if (name && !table_.Insert(NodeText(name), KindHash(kind, hash), at << 1, &inserted)) return false;
     if (!inserted) followers_.push_back(at);
-  }
-  return true;
+    return true;
+  };
+  return VisitModuleBlocks(module_, classify, prefetch, visit);
 }
 
 bool ToA2L_ReduceKeepSets::Keep(int kind, std::string_view name) {
-  ToNameTable::Slot* s = tables_[kind].Find(name, ToNameTable::Hash(name));
+  uint32_t hash = ToNameTable::Hash(name);
+  ToNameTable::Slot* s = table_.Find(name, KindHash(kind, hash));
   if (!s || (s->value & kKept)) return false;
   s->value |= kKept;
+  uint32_t bit = FilterBit(kind, hash);
+  keptFilter_[bit >> 6] |= uint64_t(1) << (bit & 63);
   ++keptCount_;
   uint32_t at = s->value >> 1;
   written_[at] = 1;
@@ -77,7 +73,7 @@ void ToA2L_ReduceKeepSets::AddNamesFromList(int kind, const char* list) {
   for (;;) {
     const char* comma = std::strchr(p, ',');
     std::string_view name(p, comma ? static_cast<size_t>(comma - p) : std::strlen(p));
-    if (!name.empty() && !Keep(kind, name) && kind == kCharacteristic && !tables_[kind].Find(name))
+    if (!name.empty() && !Keep(kind, name) && kind == kCharacteristic && !Names(kind, name))
       Keep(kAxisPts, name);
     if (!comma) break;
     p = comma + 1;
@@ -94,7 +90,7 @@ void ToA2L_ReduceKeepSets::KeepObject(const ToA2LNodeBase* item) {
   if (!item || !item->IsIdentifier()) return;
   std::string_view name = NodeText(item);
   for (int kind : {kMeasurement, kCharacteristic, kAxisPts})
-    if (tables_[kind].Find(name)) {
+    if (Names(kind, name)) {
       Keep(kind, name);
       return;
     }
@@ -249,9 +245,13 @@ void ToA2L_ReduceKeepSets::CloseContainers(int kind, const char* const* direct, 
   std::sort(edges_.begin(), edges_.end(), [](const Edge& a, const Edge& b) { return a.first < b.first; });
 
   std::vector<std::string_view> work;
-  tables_[kind].ForEach([&](const ToNameTable::Slot& s) {
-    if (s.value & kKept) work.push_back(s.Name());
-  });
+  // The kept names of the kind: those of the kept first blocks.
+  index = 0;
+  for (ToA2LNodeBase* item : *module_) {
+    uint32_t at = index++;
+    if (kinds_[at] == kind && written_[at])
+      if (const ToA2LNodeBase* name = item->AsBlock()->Item(0)) work.push_back(NodeText(name));
+  }
   while (!work.empty()) {
     std::string_view member = work.back();
     work.pop_back();

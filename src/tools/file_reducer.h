@@ -49,17 +49,35 @@ class ToA2L_ReduceKeepSets {
   int ListKind(const ToA2LNode* list, const ToA2LNode* owner) const;
 
   bool IsKept(int kind, std::string_view name) const {
-    const ToNameTable::Slot* s = tables_[kind].Find(name);
+    uint32_t hash = ToNameTable::Hash(name);
+    if (!MayBeKept(kind, hash)) return false;
+    const ToNameTable::Slot* s = table_.Find(name, KindHash(kind, hash));
     return s && (s->value & kKept);
   }
   uint64_t KeptCount() const { return keptCount_; }
   ToA2LNode* Module() const { return module_; }
 
  private:
+  static uint32_t KindHash(int kind, uint32_t hash) { return hash ^ (static_cast<uint32_t>(kind) * 0x9E3779B8u); }
+  bool Names(int kind, std::string_view name) const {
+    return table_.Find(name, KindHash(kind, ToNameTable::Hash(name))) != nullptr;
+  }
   // A slot's value: the position of the first block of the kind with the
   // name among the module's items, shifted past the kept flag.
   static constexpr uint32_t kKept = 1;
   using Edge = std::pair<std::string_view, std::string_view>;  // (member, container)
+
+  // A filter of the kept names, a bit for each class of kind and hash: most
+  // lookups of a name that is not kept end there, without reading the
+  // tables (far apart in memory), as long as few names are kept.
+  static constexpr uint32_t kFilterBits = 19;
+  static uint32_t FilterBit(int kind, uint32_t hash) {
+    return ((hash ^ (static_cast<uint32_t>(kind) * 0x9E3779B9u)) * 0x85EBCA6Bu) >> (32 - kFilterBits);
+  }
+  bool MayBeKept(int kind, uint32_t hash) const {
+    uint32_t bit = FilterBit(kind, hash);
+    return keptFilter_.empty() || ((keptFilter_[bit >> 6] >> (bit & 63)) & 1);
+  }
 
   bool Keep(int kind, std::string_view name);
   void KeepItem(int kind, const ToA2LNodeBase* item) {
@@ -83,7 +101,8 @@ class ToA2L_ReduceKeepSets {
   void CloseContainers(int kind, const char* const* direct, const int* directKinds, int directCount,
                        const char* nested);
 
-  ToNameTable tables_[kKindCount];
+  // The names of every kind in one table, the kind mixed into the hash.
+  ToNameTable table_;
   ToA2LNode* root_ = nullptr;
   ToA2LNode* module_ = nullptr;
   uint64_t keptCount_ = 0;
@@ -93,6 +112,7 @@ class ToA2L_ReduceKeepSets {
   std::vector<int8_t> kinds_;
   std::vector<uint8_t> written_;
   std::vector<uint32_t> followers_;
+  std::vector<uint64_t> keptFilter_;
   std::vector<std::pair<int, ToA2LNode*>> pending_;  // kept objects whose references are not yet followed
   std::vector<Edge> edges_;
 };

@@ -24,30 +24,31 @@ bool ToA2L_ScrambleNames::Build(ToA2LNode* module) {
   uint32_t count = module->ItemCount();
   if (!table_.Reserve(count)) return false;
   ownNumbers_.assign(count, kNone);
-  // One pass in file order numbers each kind's blocks in file order.
+  // One pass in file order numbers each kind's blocks in file order (a block
+  // without a name is not counted).
   uint32_t counters[kKindCount] = {};
-  uint32_t index = 0;
-  for (ToA2LNodeBase* item : *module) {
-    uint32_t at = index++;
-    if (!item->IsBlock()) continue;
-    const ToA2LNodeBase* name = item->AsBlock()->Item(0);
-    if (!name) continue;  // a block without a name is not counted
-    int kind = FindKeyword(item, kKeywords, kKindCount);
-    if (kind < 0) {
-      if ((kInstance.Is(item) || kBlob.Is(item)) && Add(NodeText(name), kUnrenamedOnly, 0) == kNone) return false;
-      continue;
-    }
-    uint32_t number = Add(NodeText(name), static_cast<uint32_t>(kind), counters[kind]);  // a repeated name keeps its number
+  auto classify = [](const ToA2LNode* block, uint32_t) {
+    int kind = FindKeyword(block, kKeywords, kKindCount);
+    if (kind < 0 && (kInstance.Is(block) || kBlob.Is(block))) kind = static_cast<int>(kUnrenamedOnly);
+    return kind;
+  };
+  auto prefetch = [&](int, uint32_t hash) { table_.Prefetch(hash); };
+  auto visit = [&](uint32_t index, int kind, const ToA2LNodeBase* nameItem, uint32_t hash) {
+    if (!nameItem) return true;
+    std::string_view name = NodeText(nameItem);
+    if (kind == static_cast<int>(kUnrenamedOnly)) return Add(name, hash, kUnrenamedOnly, 0) != kNone;
+    uint32_t number = Add(name, hash, static_cast<uint32_t>(kind), counters[kind]);  // a repeated name keeps its number
     if (number == kNone) return false;
-    ownNumbers_[at] = number;
+    ownNumbers_[index] = number;
     ++counters[kind];
-  }
-  return true;
+    return true;
+  };
+  return VisitModuleBlocks(module, classify, prefetch, visit);
 }
 
-uint32_t ToA2L_ScrambleNames::Add(std::string_view name, uint32_t kind, uint32_t number) {
+uint32_t ToA2L_ScrambleNames::Add(std::string_view name, uint32_t hash, uint32_t kind, uint32_t number) {
   bool inserted;
-  ToNameTable::Slot* s = table_.Insert(name, (kind << kKindShift) | number, &inserted);
+  ToNameTable::Slot* s = table_.Insert(name, hash, (kind << kKindShift) | number, &inserted);
   if (!s) return kNone;
   if (inserted) return number;
   uint32_t held = s->value >> kKindShift;

@@ -80,7 +80,7 @@ class ToA2L_ScrambleNames {
   };
   // Adds kind (with number), or kUnrenamedOnly, to the name; returns the
   // number the name has under kind. kNone when memory runs out.
-  uint32_t Add(std::string_view name, uint32_t kind, uint32_t number);
+  uint32_t Add(std::string_view name, uint32_t hash, uint32_t kind, uint32_t number);
 
   ToNameTable table_;
   std::vector<Several> several_;

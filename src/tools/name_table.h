@@ -211,6 +211,42 @@ class ToNameTable {
   size_t size_ = 0;
 };
 
+// Visits the blocks of module in file order: classify(block, index) gives a
+// class (negative: the block is skipped), and for a block with a name (its
+// first item) prefetch(class, hash) is called kAhead blocks before
+// visit(index, class, name, hash), so that the slot a visit reads is on its
+// way to the cache by then (a block without a name is visited with null).
+// Stops at the first visit that returns false, and returns false then.
+template <class Classify, class Prefetch, class Visit>
+bool VisitModuleBlocks(const ToA2LNode* module, Classify&& classify, Prefetch&& prefetch, Visit&& visit) {
+  constexpr uint32_t kAhead = 16;
+  struct Ahead {
+    int cls;
+    uint32_t hash;
+    const ToA2LNodeBase* name;
+  } ahead[kAhead];
+  const uint32_t count = module->ItemCount();
+  auto look = [&](uint32_t at) {
+    Ahead& a = ahead[at % kAhead];
+    a.cls = -1;
+    const ToA2LNodeBase* item = module->Item(at);
+    if (!item->IsBlock()) return;
+    const ToA2LNode* block = static_cast<const ToA2LNode*>(item);
+    if ((a.cls = classify(block, at)) < 0) return;
+    a.name = block->Item(0);
+    if (!a.name) return;
+    a.hash = ToNameTable::Hash(NodeText(a.name));
+    prefetch(a.cls, a.hash);
+  };
+  for (uint32_t at = 0; at < count && at < kAhead; ++at) look(at);
+  for (uint32_t at = 0; at < count; ++at) {
+    Ahead a = ahead[at % kAhead];
+    if (at + kAhead < count) look(at + kAhead);
+    if (a.cls >= 0 && !visit(at, a.cls, a.name, a.hash)) return false;
+  }
+  return true;
+}
+
 // A keyword with its length, for comparisons that are mostly decided by the
 // length alone.
 struct ToKeyword {
