@@ -152,7 +152,7 @@ class ToA2L_XFormat_FileScrambler : public ToA2L_XFormat_BaseClass {
   // kNamesAhead names), and in a list the name kNamesAhead places on.
   static constexpr uint32_t kBlocksAhead = 2;
   static constexpr uint32_t kNamesAhead = 16;
-  static constexpr int kPrefetchDepth = 2;
+  static constexpr int kPrefetchDepth = 1;
   void PrefetchNames(const ToA2LNode* block, bool inModule, int depth) const;
   // The neutral name of the current identifier under kind, 0 when it names
   // no object of that kind.

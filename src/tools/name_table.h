@@ -1,8 +1,9 @@
 // A hash table from names to a 32-bit value for the file tools. A short name
 // is kept in its slot, so that a lookup that finds it reads nothing else; a
-// longer one is a view into the texts of the syntax tree (never copied). The
-// slots are 32 bytes, zeroed when allocated, and the table is at most half
-// full: the tools size it once from the number of blocks they index.
+// longer one is copied into the table's own store, where the few long names
+// lie close together (not scattered through the tree). The slots are 32
+// bytes, zeroed when allocated, and the table is at most half full: the
+// tools size it once from the number of blocks they index.
 #pragma once
 
 #include <cstddef>
@@ -37,7 +38,15 @@ class ToNameTable {
   static_assert(sizeof(Slot) == 32, "two slots a cache line");
 
   ToNameTable() = default;
-  ~ToNameTable() { Release(); }
+  ~ToNameTable() {
+    Release();
+    while (store_) {
+      char* next;
+      std::memcpy(&next, store_, sizeof next);
+      varnel_free(store_);
+      store_ = next;
+    }
+  }
   ToNameTable(const ToNameTable&) = delete;
   ToNameTable& operator=(const ToNameTable&) = delete;
 
@@ -93,8 +102,7 @@ class ToNameTable {
   }
 
   // Adds name with value unless it is present (a present name keeps its
-  // value). A name longer than kInline must stay valid while the table is
-  // used. Returns the name's slot (*inserted: whether it is new), or null
+  // value). Returns the name's slot (*inserted: whether it is new), or null
   // when memory runs out.
   Slot* Insert(std::string_view name, uint32_t hash, uint32_t value, bool* inserted) {
     if ((size_ + 1) * 2 > capacity_ && !Resize(capacity_ ? capacity_ * 2 : 16)) return nullptr;
@@ -102,16 +110,17 @@ class ToNameTable {
     for (size_t i = (hash >> 1) & mask_;; i = (i + 1) & mask_) {
       Slot& s = slots_[i];
       if (!s.mark) {
-        s.mark = mark;
         s.length = static_cast<uint32_t>(name.size());
         s.value = value;
         if (name.size() <= kInline) {
           std::memcpy(s.name, name.data(), name.size());
         } else {
-          const char* text = name.data();
+          char* text = Store(name);
+          if (!text) return nullptr;
           std::memcpy(s.name, text, kHead);
           std::memcpy(s.name + kHead, &text, sizeof text);
         }
+        s.mark = mark;
         ++size_;
         *inserted = true;
         return &s;
@@ -199,6 +208,26 @@ class ToNameTable {
     else
       varnel_free(slots);
   }
+  // A copy of a long name in the store: chunks that start with a pointer to
+  // the chunk before.
+  static constexpr size_t kChunk = size_t(64) << 10;
+  char* Store(std::string_view name) {
+    if (name.size() > storeLeft_) {
+      size_t size = sizeof(char*) + (name.size() > kChunk / 4 ? name.size() : kChunk);
+      char* chunk = static_cast<char*>(varnel_malloc(size));
+      if (!chunk) return nullptr;
+      std::memcpy(chunk, &store_, sizeof store_);
+      store_ = chunk;
+      storeNext_ = chunk + sizeof(char*);
+      storeLeft_ = size - sizeof(char*);
+    }
+    char* text = storeNext_;
+    std::memcpy(text, name.data(), name.size());
+    storeNext_ += name.size();
+    storeLeft_ -= name.size();
+    return text;
+  }
+
   void Release() {
     Free(slots_, capacity_);
     slots_ = nullptr;
@@ -209,6 +238,9 @@ class ToNameTable {
   size_t capacity_ = 0;
   size_t mask_ = 0;
   size_t size_ = 0;
+  char* store_ = nullptr;  // the last chunk
+  char* storeNext_ = nullptr;
+  size_t storeLeft_ = 0;
 };
 
 // Visits the blocks of module in file order: classify(block, index) gives a
