@@ -28,6 +28,12 @@ class ToA2L_XFormat_BaseClass {
   // Sets the text to write (a copy; keeps the previous text when memory runs
   // out, and then marks the output as incomplete).
   void SetScratch(const char* text, size_t len);
+  // Sets the text to write without a copy: the caller keeps it until the
+  // identifier is written.
+  void UseText(const char* text, size_t len) {
+    text_ = text;
+    textLength_ = len;
+  }
 
   // Where the hooks are called: the block whose items are being written, the
   // block that holds it (null for the root), and the position of the item

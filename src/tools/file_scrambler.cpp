@@ -11,8 +11,9 @@
 const ToKeyword ToA2L_ScrambleNames::kKeywords[kKindCount] = {
     "MEASUREMENT", "CHARACTERISTIC", "AXIS_PTS", "COMPU_METHOD", "COMPU_TAB",
     "COMPU_VTAB",  "COMPU_VTAB_RANGE", "RECORD_LAYOUT", "FUNCTION", "GROUP"};
-const char* const ToA2L_ScrambleNames::kPrefixes[kKindCount] = {"meas", "charac", "axispts", "cm",     "ct",
-                                                                "cvt",  "cvtr",   "reclay",  "fct",    "grp"};
+const ToA2L_ScrambleNames::Prefix ToA2L_ScrambleNames::kPrefixes[kKindCount] = {
+    {"meas", 4}, {"charac", 6}, {"axispts", 7}, {"cm", 2},     {"ct", 2},
+    {"cvt", 3},  {"cvtr", 4},   {"reclay", 6},  {"fct", 3},    {"grp", 3}};
 
 namespace {
 const ToKeyword kInstance("INSTANCE"), kBlob("BLOB");
@@ -92,15 +93,17 @@ ToA2L_ScrambleNames::Entry ToA2L_ScrambleNames::Find(std::string_view name, uint
 size_t ToA2L_ScrambleNames::NeutralName(int kind, uint32_t number, char* buffer) {
   // prefix, '_' and the decimal number (written directly: this runs for every
   // renamed identifier of the file).
-  size_t n = std::strlen(kPrefixes[kind]);
-  std::memcpy(buffer, kPrefixes[kind], n);
+  const Prefix& prefix = kPrefixes[kind];
+  std::memcpy(buffer, prefix.text, sizeof prefix.text);
+  size_t n = prefix.length;
   buffer[n++] = '_';
-  char digits[10];
-  size_t d = 0;
-  do digits[d++] = static_cast<char>('0' + number % 10);
-  while ((number /= 10) != 0);
-  while (d) buffer[n++] = digits[--d];
+  size_t digits = 1;
+  for (uint32_t v = number; v >= 10; v /= 10) ++digits;
+  n += digits;
   buffer[n] = 0;
+  char* p = buffer + n;
+  do *--p = static_cast<char>('0' + number % 10);
+  while ((number /= 10) != 0);
   return n;
 }
 
@@ -174,9 +177,7 @@ ToA2L_XFormat_FileScrambler::Selection ToA2L_XFormat_FileScrambler::Select(const
   return s;
 }
 
-bool ToA2L_XFormat_FileScrambler::PreviousIs(const ToA2LNode* block, uint32_t pos, const ToKeyword& keyword) {
-  if (pos == 0) return false;
-  const ToA2LNodeBase* previous = block->Item(pos - 1);
+bool ToA2L_XFormat_FileScrambler::PreviousIs(const ToA2LNodeBase* previous, const ToKeyword& keyword) {
   return previous && previous->IsIdentifier() && keyword.Is(previous);
 }
 
@@ -199,7 +200,8 @@ size_t ToA2L_XFormat_FileScrambler::TryTable(char* buffer) const {
   return n;
 }
 
-ToA2L_XFormat_FileScrambler::Step ToA2L_XFormat_FileScrambler::Choose(const Selection& s, uint32_t pos) {
+ToA2L_XFormat_FileScrambler::Step ToA2L_XFormat_FileScrambler::Choose(const Selection& s, uint32_t pos,
+                                                                  const ToA2LNodeBase* previous) {
   using K = ToA2L_ScrambleNames;
   // Rules that do not depend on the position.
   switch (s.rule) {
@@ -213,7 +215,7 @@ ToA2L_XFormat_FileScrambler::Step ToA2L_XFormat_FileScrambler::Choose(const Sele
   if (pos == 0 && s.rule <= kObjectOther) return {kOwn, s.ownKind};
   // A display identifier that is an object's name would show that name.
   if ((s.rule == kObjectMeasurement || s.rule == kObjectCharacteristic || s.rule == kObjectAxisPts) &&
-      PreviousIs(s.block, pos, kDisplayIdentifier))
+      PreviousIs(previous, kDisplayIdentifier))
     return {kTryObject, s.ownKind};
   switch (s.rule) {
     case kObjectMeasurement:
@@ -221,13 +223,13 @@ ToA2L_XFormat_FileScrambler::Step ToA2L_XFormat_FileScrambler::Choose(const Sele
     case kObjectCharacteristic:
       if (pos == 4) return {kTry, K::kRecordLayout};
       if (pos == 6) return {kTry, K::kCompuMethod};
-      return PreviousIs(s.block, pos, kComparisonQuantity) ? Step{kTry, K::kMeasurement} : kKeepStep;
+      return PreviousIs(previous, kComparisonQuantity) ? Step{kTry, K::kMeasurement} : kKeepStep;
     case kObjectAxisPts:
       if (pos == 3) return {kTry, K::kMeasurement};
       if (pos == 4) return {kTry, K::kRecordLayout};
       return pos == 6 ? Step{kTry, K::kCompuMethod} : kKeepStep;
     case kObjectCompuMethod:
-      return PreviousIs(s.block, pos, kCompuTabRef) || PreviousIs(s.block, pos, kStatusStringRef) ? Step{kTryTable, 0} : kKeepStep;
+      return PreviousIs(previous, kCompuTabRef) || PreviousIs(previous, kStatusStringRef) ? Step{kTryTable, 0} : kKeepStep;
     case kTypedefMeasurement:  // name, text, data type, conversion, ...
       return pos == 3 ? Step{kTry, K::kCompuMethod} : kKeepStep;
     case kTypedefCharacteristic:  // name, text, type, record layout, max diff, conversion, ...
@@ -242,16 +244,16 @@ ToA2L_XFormat_FileScrambler::Step ToA2L_XFormat_FileScrambler::Choose(const Sele
     case kAxisDescr:
       if (pos == 1) return {kTry, K::kMeasurement};
       if (pos == 2) return {kTry, K::kCompuMethod};
-      if (PreviousIs(s.block, pos, kAxisPtsRef)) return {kTry, K::kAxisPts};
-      if (PreviousIs(s.block, pos, kCurveAxisRef)) return {kTry, K::kCharacteristic};
+      if (PreviousIs(previous, kAxisPtsRef)) return {kTry, K::kAxisPts};
+      if (PreviousIs(previous, kCurveAxisRef)) return {kTry, K::kCharacteristic};
       return kKeepStep;
     case kDependentList:
       return pos == 0 ? kKeepStep : Step{kTryObject, K::kCharacteristic};
     case kVarCharacteristic:  // the characteristic, then its criteria
       return pos == 0 ? Step{kTryObject, K::kCharacteristic} : kKeepStep;
     case kVarCriterion:
-      if (PreviousIs(s.block, pos, kVarMeasurement)) return {kTry, K::kMeasurement};
-      return PreviousIs(s.block, pos, kVarSelectionCharacteristic) ? Step{kTry, K::kCharacteristic} : kKeepStep;
+      if (PreviousIs(previous, kVarMeasurement)) return {kTry, K::kMeasurement};
+      return PreviousIs(previous, kVarSelectionCharacteristic) ? Step{kTry, K::kCharacteristic} : kKeepStep;
     default:
       return kKeepStep;
   }
@@ -262,39 +264,68 @@ bool ToA2L_XFormat_FileScrambler::AcceptBlock(ToA2LNode* block) {
   const ToA2LNode* module = names_->Module();
   if (Container() == module) {
     moduleItem_ = Position();
+    // Steps left of earlier items (none, as long as every identifier of a
+    // walked block is renamed in order) are dropped.
+    while (jobHead_ != jobTail_ && jobs_[jobHead_ % kJobs].item < moduleItem_) ++jobHead_;
     const ToA2LNodeBase* ahead = module->Item(moduleItem_ + kBlocksAhead);
-    if (ahead && ahead->IsBlock()) PrefetchNames(static_cast<const ToA2LNode*>(ahead), true, 0);
+    if (ahead && ahead->IsBlock()) {
+      jobsFull_ = false;
+      WalkAhead(static_cast<const ToA2LNode*>(ahead), moduleItem_ + kBlocksAhead, true, 0);
+    }
   }
   return true;
 }
 
-void ToA2L_XFormat_FileScrambler::PrefetchNames(const ToA2LNode* block, bool inModule, int depth) const {
+void ToA2L_XFormat_FileScrambler::WalkAhead(const ToA2LNode* block, uint32_t item, bool inModule, int depth) {
   Selection s = Select(block, inModule);
-  if (s.rule != kNone) {
-    uint32_t count = block->ItemCount();
-    if (IsList(s.rule) && count > kNamesAhead) count = kNamesAhead;  // the rest as the list is written
-    for (uint32_t pos = 0; pos < count; ++pos) {
-      const ToA2LNodeBase* item = block->Item(pos);
-      if (item->IsIdentifier() && Choose(s, pos).action >= kTry) names_->Prefetch(ToA2L_ScrambleNames::Hash(NodeText(item)));
+  // Of a long list the first names; the rest are fetched as the list is written.
+  uint32_t count = IsList(s.rule) && block->ItemCount() > kNamesAhead ? kNamesAhead : block->ItemCount();
+  uint32_t pos = 0;
+  const ToA2LNodeBase* previous = nullptr;
+  for (const ToA2LNodeBase* node : *block) {
+    uint32_t at = pos++;
+    const ToA2LNodeBase* before = previous;
+    previous = node;
+    if (node->IsIdentifier()) {
+      if (at >= count) continue;
+      if (jobTail_ - jobHead_ == kJobs) jobsFull_ = true;
+      if (jobsFull_) return;  // the rest of the item as it is written
+      Job& job = jobs_[jobTail_++ % kJobs];
+      job.node = node;
+      job.item = item;
+      job.step = s.rule == kNone ? kKeepStep : Choose(s, at, before);
+      if (job.step.action >= kTry) {
+        job.hash = ToA2L_ScrambleNames::Hash(NodeText(node));
+        names_->Prefetch(job.hash);
+      }
+    } else if (node->IsBlock() && depth < kWalkDepth) {
+      WalkAhead(static_cast<const ToA2LNode*>(node), item, false, depth + 1);
     }
   }
-  if (depth < kPrefetchDepth)
-    for (const ToA2LNodeBase* item : *block)
-      if (item->IsBlock()) PrefetchNames(static_cast<const ToA2LNode*>(item), false, depth + 1);
 }
 
 size_t ToA2L_XFormat_FileScrambler::Rename(ToA2LNodeBase* identifier, char* buffer) {
   using K = ToA2L_ScrambleNames;
-  const ToA2LNode* block = Container();
-  if (!block) return 0;
-  if (block != current_.block) current_ = Select(block, names_->Module() && Outer() == names_->Module());
-  if (current_.rule == kNone) return 0;
-  uint32_t pos = Position();
-  if (IsList(current_.rule)) {
-    const ToA2LNodeBase* ahead = block->Item(pos + kNamesAhead);
-    if (ahead && ahead->IsIdentifier()) names_->Prefetch(K::Hash(NodeText(ahead)));
+  Step step;
+  uint32_t hash = 0;
+  bool hashed = false;
+  if (jobHead_ != jobTail_ && jobs_[jobHead_ % kJobs].node == identifier) {
+    const Job& job = jobs_[jobHead_++ % kJobs];
+    step = job.step;
+    hash = job.hash;
+    hashed = true;
+  } else {
+    const ToA2LNode* block = Container();
+    if (!block) return 0;
+    if (block != current_.block) current_ = Select(block, names_->Module() && Outer() == names_->Module());
+    if (current_.rule == kNone) return 0;
+    uint32_t pos = Position();
+    if (IsList(current_.rule)) {
+      const ToA2LNodeBase* ahead = block->Item(pos + kNamesAhead);
+      if (ahead && ahead->IsIdentifier()) names_->Prefetch(K::Hash(NodeText(ahead)));
+    }
+    step = Choose(current_, pos, pos ? block->Item(pos - 1) : nullptr);
   }
-  Step step = Choose(current_, pos);
   if (step.action == kKeep) return 0;
   if (step.action == kOwn) {
     // Its number is known from the module's index.
@@ -302,7 +333,7 @@ size_t ToA2L_XFormat_FileScrambler::Rename(ToA2LNodeBase* identifier, char* buff
     return number == K::kNone ? 0 : K::NeutralName(step.kind, number, buffer);
   }
   std::string_view name = NodeText(identifier);
-  entry_ = names_->Find(name, K::Hash(name));
+  entry_ = names_->Find(name, hashed ? hash : K::Hash(name));
   switch (step.action) {
     case kTry: return Try(step.kind, buffer);
     case kTryObject: return TryObject(step.kind, buffer);
@@ -311,10 +342,9 @@ size_t ToA2L_XFormat_FileScrambler::Rename(ToA2LNodeBase* identifier, char* buff
 }
 
 void ToA2L_XFormat_FileScrambler::MapIdentifier(ToA2LNodeBase* node) {
-  char buffer[64];
-  size_t n = node ? Rename(node, buffer) : 0;
+  size_t n = node ? Rename(node, neutral_) : 0;
   if (n)
-    SetScratch(buffer, n);
+    UseText(neutral_, n);
   else
     ToA2L_XFormat_BaseClass::MapIdentifier(node);
 }

@@ -28,7 +28,12 @@ class ToA2L_ScrambleNames {
     kKindCount
   };
   static const ToKeyword kKeywords[kKindCount];
-  static const char* const kPrefixes[kKindCount];
+  // The prefixes of the neutral names (in 8 bytes, copied at once).
+  struct Prefix {
+    char text[8];
+    size_t length;
+  };
+  static const Prefix kPrefixes[kKindCount];
 
   // What the table holds for a name: the kinds it names, with their numbers,
   // and whether it is an INSTANCE or a BLOB of the module (objects that lists
@@ -61,7 +66,7 @@ class ToA2L_ScrambleNames {
   static constexpr uint32_t kNone = UINT32_MAX;
   uint32_t OwnNumber(uint32_t index) const { return index < ownNumbers_.size() ? ownNumbers_[index] : kNone; }
 
-  // Writes the neutral name for number under kind into buffer (at least 64
+  // Writes the neutral name for number under kind into buffer (at least 32
   // bytes) and returns its length.
   static size_t NeutralName(int kind, uint32_t number, char* buffer);
 
@@ -97,7 +102,7 @@ class ToA2L_XFormat_FileScrambler : public ToA2L_XFormat_BaseClass {
   bool AcceptBlock(ToA2LNode* block) override;
   void MapIdentifier(ToA2LNodeBase* node) override;
 
-  // The neutral text for identifier (into buffer, 64 bytes; its length), or 0
+  // The neutral text for identifier (into buffer, 32 bytes; its length), or 0
   // when it is written as read.
   size_t Rename(ToA2LNodeBase* identifier, char* buffer);
 
@@ -141,19 +146,34 @@ class ToA2L_XFormat_FileScrambler : public ToA2L_XFormat_BaseClass {
   };
   static Selection Select(const ToA2LNode* block, bool inModule);
   // The step for the identifier at pos in the selected block.
-  static Step Choose(const Selection& s, uint32_t pos);
-  static bool PreviousIs(const ToA2LNode* block, uint32_t pos, const ToKeyword& keyword);
+  // (previous: the item before pos, null at 0.)
+  static Step Choose(const Selection& s, uint32_t pos, const ToA2LNodeBase* previous);
+  static bool PreviousIs(const ToA2LNodeBase* previous, const ToKeyword& keyword);
   // Rules that look every name up alike, wherever it stands.
   static bool IsList(Rule rule) { return rule >= kFunctionList && rule <= kCharacteristicList; }
 
-  // The table's slots are far apart in memory: the names of the module's
-  // item kBlocksAhead places on are fetched while the current one is
-  // written (kPrefetchDepth levels of blocks down; of a list its first
-  // kNamesAhead names), and in a list the name kNamesAhead places on.
+  // The table's slots are far apart in memory, so the module's item
+  // kBlocksAhead places on is walked while the current one is written (its
+  // items and those of its blocks, of a list only the first kNamesAhead):
+  // the step for each identifier is chosen and queued, and the slots its
+  // lookups will read are fetched. Renaming takes the steps from the queue
+  // in order; an identifier the walk did not reach has its step chosen then
+  // (in a list, the name kNamesAhead places on is fetched then).
   static constexpr uint32_t kBlocksAhead = 2;
   static constexpr uint32_t kNamesAhead = 16;
-  static constexpr int kPrefetchDepth = 1;
-  void PrefetchNames(const ToA2LNode* block, bool inModule, int depth) const;
+  static constexpr int kWalkDepth = 1;
+  static constexpr uint32_t kJobs = 256;
+  struct Job {
+    const ToA2LNodeBase* node;
+    uint32_t item;  // the module's item it belongs to
+    uint32_t hash;  // for a step that looks the name up
+    Step step;
+  };
+  void WalkAhead(const ToA2LNode* block, uint32_t item, bool inModule, int depth);
+  Job jobs_[kJobs];
+  uint32_t jobHead_ = 0;  // the next step to take, and the end of the queue
+  uint32_t jobTail_ = 0;
+  bool jobsFull_ = false;
   // The neutral name of the current identifier under kind, 0 when it names
   // no object of that kind.
   size_t Try(int kind, char* buffer) const {
@@ -171,6 +191,8 @@ class ToA2L_XFormat_FileScrambler : public ToA2L_XFormat_BaseClass {
   Selection current_{nullptr, kNone, -1};
   // The module's item being written (its position among the module's items).
   uint32_t moduleItem_ = 0;
-  // What the table holds for the identifier being renamed.
+  // What the table holds for the identifier being renamed, and its neutral
+  // name.
   ToA2L_ScrambleNames::Entry entry_;
+  char neutral_[32];
 };

@@ -287,7 +287,9 @@ struct ToKeyword {
   template <size_t N>
   constexpr ToKeyword(const char (&s)[N]) : text(s), length(N - 1) {}
   bool Is(const ToA2LNodeBase* node) const {
-    return node->TextLength() == length && std::memcmp(node->Text(), text, length) == 0;
+    if (node->TextLength() != length) return false;
+    const char* t = node->Text();
+    return length == 0 || (t[0] == text[0] && std::memcmp(t + 1, text + 1, length - 1) == 0);
   }
 };
 
