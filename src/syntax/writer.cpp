@@ -27,31 +27,65 @@ char* PutEscape(char* p, const char* escape) {
   return p;
 }
 
+#if defined(__SSE2__)
+// The bytes of v a text must look at, as bits: for a bare text the
+// candidates of char_classes::FindTokenCandidate, for a quoted one the
+// specials of FindQuotedSpecial.
+template <bool kQuoted>
+unsigned SpecialBits(__m128i v) {
+  __m128i m;
+  if (kQuoted) {
+    m = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
+                     _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                                  _mm_cmpeq_epi8(v, _mm_setzero_si128())));
+  } else {
+    const __m128i space = _mm_set1_epi8(0x20);
+    m = _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, space), space),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('/')),
+                                  _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')),
+                                               _mm_cmpeq_epi8(v, _mm_set1_epi8('"')))));
+  }
+  return static_cast<unsigned>(_mm_movemask_epi8(m));
+}
+
+// Sixteen bytes from p may be loaded when they lie in one memory page (a
+// text is followed by at least its terminating NUL).
+bool Loadable16(const char* p) { return (reinterpret_cast<uintptr_t>(p) & 4095) <= 4096 - 16; }
+#endif
+
+// Most tokens: a text of one to sixteen bytes that needs no escape, copied
+// in one store (what lands past its end is in the slack). False when the
+// text needs the general path.
+template <bool kQuoted>
+bool PutShort(char** out, const char* text, size_t len) {
+#if defined(__SSE2__)
+  if (len - 1 >= 16 || !Loadable16(text)) return false;
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  if ((SpecialBits<kQuoted>(v) & ((2u << (len - 1)) - 1)) != 0) return false;
+  if (!kQuoted && text[0] == '\xEF') return false;  // perhaps the start of a byte-order mark
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(*out), v);
+  *out += len;
+  return true;
+#else
+  (void)out;
+  (void)text;
+  (void)len;
+  return false;
+#endif
+}
+
 // Copies the bytes from p on that need no escape, up to stop, to *out and
 // returns where it stopped: stop, or the first byte to look at (for a bare
 // text a candidate of char_classes::FindTokenCandidate, for a quoted one a
 // special of FindQuotedSpecial). Sixteen bytes at a time where SSE2 is there
-// and the sixteen bytes lie in one memory page (a text is followed by at least
-// its terminating NUL; what is copied past the end lands in the slack).
+// and the sixteen bytes lie in one memory page; what is copied past the end
+// lands in the slack.
 template <bool kQuoted>
 const char* CopyPlain(char** out, const char* p, const char* stop) {
 #if defined(__SSE2__)
-  while (p < stop && (reinterpret_cast<uintptr_t>(p) & 4095) <= 4096 - 16) {
+  while (p < stop && Loadable16(p)) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i m;
-    if (kQuoted) {
-      m = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
-                       _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
-                                                 _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
-                                    _mm_cmpeq_epi8(v, _mm_setzero_si128())));
-    } else {
-      const __m128i space = _mm_set1_epi8(0x20);
-      m = _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, space), space),
-                       _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('/')),
-                                    _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')),
-                                                 _mm_cmpeq_epi8(v, _mm_set1_epi8('"')))));
-    }
-    unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(m));
+    unsigned bits = SpecialBits<kQuoted>(v);
     size_t left = static_cast<size_t>(stop - p);
     if (left < 16) bits |= 1u << left;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(*out), v);
@@ -241,9 +275,9 @@ void ToA2L_XFormat_BaseClass::WriteToken(const char* text, size_t len, bool quot
       p = PutIndent(p);
     if (quoted) {
       *p++ = '"';
-      p = EscapeQuoted(p, text, text + len);
+      if (!PutShort<true>(&p, text, len)) p = EscapeQuoted(p, text, text + len);
       *p++ = '"';
-    } else {
+    } else if (!PutShort<false>(&p, text, len)) {
       p = PutBare(p, text, len);
     }
     End(lineEnd ? PutLineEnd(p) : p);
@@ -295,7 +329,7 @@ void ToA2L_XFormat_BaseClass::WriteBlockLine(const char* keyword, size_t keyword
   char* p = Put(PutIndent(Begin(indent + keywordLength + 5 * len + 2 + kSlack)), keyword, keywordLength);
   if (len == 0)
     p = Put(p, "\"\"", 2);
-  else
+  else if (!PutShort<false>(&p, block->Text(), len))
     p = PutBare(p, block->Text(), len);
   End(lineEnd ? PutLineEnd(p) : p);
 }
