@@ -352,73 +352,59 @@ void ToA2L_XFormat_BaseClass::WriteBlob(const ToA2LNodeBlob* blob) {
   LineEnd();
 }
 
-void ToA2L_XFormat_BaseClass::WriteBlockContent(ToA2LNode* block) {
-  const ToA2LNode* container = container_;
-  const ToA2LNode* outer = outer_;
-  uint32_t position = position_;
+void ToA2L_XFormat_BaseClass::WriteBlockContent(ToA2LNode* block) { WriteContent(this, block); }
+
+ToA2L_XFormat_BaseClass::Place ToA2L_XFormat_BaseClass::Enter(ToA2LNode* block) {
+  Place saved{container_, outer_, position_};
   container_ = block;
   outer_ = block->Parent();
   const char* lineEnd = out_->LineEnd();
   lineEndLength_ = std::strlen(lineEnd);
   lineEnd_[0] = lineEnd[0];
   lineEnd_[1] = lineEnd[1];
-  WriteItems(block);
-  container_ = container;
-  outer_ = outer;
-  position_ = position;
+  return saved;
 }
 
-void ToA2L_XFormat_BaseClass::WriteItems(ToA2LNode* block) {
-  // Recursion depth is bounded by the tree builder's nesting limit.
-  uint32_t position = 0;
-  for (ToA2LNodeBase* item : *block) {
-    position_ = position++;
-    switch (item->Kind()) {
-      case e_LLiteral:
-        WriteToken(item->Text(), item->TextLength(), true, item->LineBreakAfter());
-        break;
-      case e_LIdentifier:
-        if (!AcceptIdentifier(item)) break;
-        MapIdentifier(item);
-        if (scratch_.Data()) {
-          WriteToken(text_, textLength_, false, item->LineBreakAfter());
-        } else {
-          out_->MarkWriteFailed();
-          WriteToken("", 0, false, item->LineBreakAfter());
-        }
-        break;
-      case e_LData:
-        WriteToken(item->Text(), item->TextLength(), false, item->LineBreakAfter());
-        break;
-      case e_LBlock: {
-        ToA2LNode* b = item->AsBlock();
-        if (!AcceptBlock(b)) break;
-        if (itemsOnLine_ != 0) LineEnd();
-        WriteBlockLine("/begin ", 7, b, b->LineBreakAfter());
-        itemsOnLine_ = b->LineBreakAfter() ? 0 : 2;
-        out_->ChangeIndent(2);
-        const ToA2LNode* outer = outer_;
-        outer_ = block;
-        container_ = b;
-        WriteItems(b);
-        container_ = block;
-        outer_ = outer;
-        out_->ChangeIndent(-2);
-        if (itemsOnLine_ != 0) {
-          LineEnd();
-          itemsOnLine_ = 0;
-        }
-        WriteBlockLine("/end ", 5, b, true);
-        break;
-      }
-      case e_LBlob:
-        WriteBlob(static_cast<ToA2LNodeBlob*>(item));
-        itemsOnLine_ = 0;
-        break;
-      default:
-        break;
-    }
+void ToA2L_XFormat_BaseClass::Leave(const Place& saved) {
+  container_ = saved.container;
+  outer_ = saved.outer;
+  position_ = saved.position;
+}
+
+void ToA2L_XFormat_BaseClass::WriteIdentifier(bool lineEnd) {
+  if (scratch_.Data()) {
+    WriteToken(text_, textLength_, false, lineEnd);
+  } else {
+    out_->MarkWriteFailed();
+    WriteToken("", 0, false, lineEnd);
   }
+}
+
+const ToA2LNode* ToA2L_XFormat_BaseClass::OpenBlock(const ToA2LNode* block) {
+  if (itemsOnLine_ != 0) LineEnd();
+  WriteBlockLine("/begin ", 7, block, block->LineBreakAfter());
+  itemsOnLine_ = block->LineBreakAfter() ? 0 : 2;
+  out_->ChangeIndent(2);
+  const ToA2LNode* outer = outer_;
+  outer_ = container_;
+  container_ = block;
+  return outer;
+}
+
+void ToA2L_XFormat_BaseClass::CloseBlock(const ToA2LNode* block, const ToA2LNode* outer) {
+  container_ = outer_;
+  outer_ = outer;
+  out_->ChangeIndent(-2);
+  if (itemsOnLine_ != 0) {
+    LineEnd();
+    itemsOnLine_ = 0;
+  }
+  WriteBlockLine("/end ", 5, block, true);
+}
+
+void ToA2L_XFormat_BaseClass::WriteBlobItem(const ToA2LNodeBlob* blob) {
+  WriteBlob(blob);
+  itemsOnLine_ = 0;
 }
 
 void WriteTreeListing(ToA2LNodeBase* node, ToLogFile* log) {

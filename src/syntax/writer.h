@@ -24,6 +24,15 @@ class ToA2L_XFormat_BaseClass {
   void WriteBlockContent(ToA2LNode* block);
 
  protected:
+  // WriteBlockContent with the hooks of writer: a final derived writer
+  // passes itself, and its hooks are then called directly.
+  template <class Writer>
+  void WriteContent(Writer* writer, ToA2LNode* block) {
+    Place saved = Enter(block);
+    WriteItems(writer, block);
+    Leave(saved);
+  }
+
   ScratchBuffer& Scratch() { return scratch_; }
   // Sets the text to write (a copy; keeps the previous text when memory runs
   // out, and then marks the output as incomplete).
@@ -44,10 +53,25 @@ class ToA2L_XFormat_BaseClass {
 
  private:
   static constexpr size_t kStage = 4096;
+
+  struct Place {
+    const ToA2LNode* container;
+    const ToA2LNode* outer;
+    uint32_t position;
+  };
+  Place Enter(ToA2LNode* block);
+  void Leave(const Place& saved);
+  template <class Writer>
+  void WriteItems(Writer* writer, ToA2LNode* block);
+  void WriteIdentifier(bool lineEnd);
+  // "/begin" and "/end" of block, which becomes the container in between
+  // (OpenBlock returns the outer block to give back to CloseBlock).
+  const ToA2LNode* OpenBlock(const ToA2LNode* block);
+  void CloseBlock(const ToA2LNode* block, const ToA2LNode* outer);
+  void WriteBlobItem(const ToA2LNodeBlob* blob);
   // The longest indent written with a token in one piece.
   static constexpr size_t kMaxLead = 1500;
 
-  void WriteItems(ToA2LNode* block);
   void WriteToken(const char* text, size_t len, bool quoted, bool lineEnd);
   void WriteLongText(const char* text, size_t len, bool quoted);
   void WriteBlockLine(const char* keyword, size_t keywordLength, const ToA2LNode* block, bool lineEnd);
@@ -77,6 +101,41 @@ class ToA2L_XFormat_BaseClass {
   size_t lineEndLength_ = 2;
   char stage_[kStage];
 };
+
+template <class Writer>
+void ToA2L_XFormat_BaseClass::WriteItems(Writer* writer, ToA2LNode* block) {
+  // Recursion depth is bounded by the tree builder's nesting limit.
+  uint32_t position = 0;
+  for (ToA2LNodeBase* item : *block) {
+    position_ = position++;
+    switch (item->Kind()) {
+      case e_LLiteral:
+        WriteToken(item->Text(), item->TextLength(), true, item->LineBreakAfter());
+        break;
+      case e_LIdentifier:
+        if (!writer->AcceptIdentifier(item)) break;
+        writer->MapIdentifier(item);
+        WriteIdentifier(item->LineBreakAfter());
+        break;
+      case e_LData:
+        WriteToken(item->Text(), item->TextLength(), false, item->LineBreakAfter());
+        break;
+      case e_LBlock: {
+        ToA2LNode* b = item->AsBlock();
+        if (!writer->AcceptBlock(b)) break;
+        const ToA2LNode* outer = OpenBlock(b);
+        WriteItems(writer, b);
+        CloseBlock(b, outer);
+        break;
+      }
+      case e_LBlob:
+        WriteBlobItem(static_cast<ToA2LNodeBlob*>(item));
+        break;
+      default:
+        break;
+    }
+  }
+}
 
 // Token listing: one token per line, blocks indented by 2 (the log's copy of
 // the parsed file).

@@ -343,7 +343,7 @@ int32_t ReduceFile(const char* inputPath, const char* outputPath, const char* me
   out.WriteBehind();
   if (result == A2L_OK) {
     ToA2L_XFormat_FileReduce writer(&out, &sets);
-    writer.WriteBlockContent(&root);
+    writer.Write(&root);
   }
   // A file that was not written completely (disk full, I/O error) is a file
   // that was not created.

@@ -119,7 +119,7 @@ class ToA2L_ReduceKeepSets {
 
 // The writer of the reduced file: drops the objects that are not kept and the
 // names of dropped objects from the lists of written groups and functions.
-class ToA2L_XFormat_FileReduce : public ToA2L_XFormat_BaseClass {
+class ToA2L_XFormat_FileReduce final : public ToA2L_XFormat_BaseClass {
  public:
   ToA2L_XFormat_FileReduce(ToLogFile* out, const ToA2L_ReduceKeepSets* sets)
       : ToA2L_XFormat_BaseClass(out), sets_(sets) {}
@@ -134,6 +134,8 @@ class ToA2L_XFormat_FileReduce : public ToA2L_XFormat_BaseClass {
     }
     return listKind_ < 0 || sets_->IsKept(listKind_, NodeText(node));
   }
+  // Writes the tree of root.
+  void Write(ToA2LNode* root) { WriteContent(this, root); }
 
  private:
   const ToA2L_ReduceKeepSets* sets_;

@@ -349,6 +349,8 @@ void ToA2L_XFormat_FileScrambler::MapIdentifier(ToA2LNodeBase* node) {
     ToA2L_XFormat_BaseClass::MapIdentifier(node);
 }
 
+void ToA2L_XFormat_FileScrambler::Write(ToA2LNode* root) { WriteContent(this, root); }
+
 namespace {
 
 int32_t ScrambleFile(const char* inputPath, const char* outputPath) {
@@ -375,7 +377,7 @@ int32_t ScrambleFile(const char* inputPath, const char* outputPath) {
   out.WriteBehind();
   {
     ToA2L_XFormat_FileScrambler writer(&out, &names);
-    writer.WriteBlockContent(&root);
+    writer.Write(&root);
   }
   // A file that was not written completely (disk full, I/O error) is a file
   // that was not created.

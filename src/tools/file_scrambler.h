@@ -95,12 +95,14 @@ class ToA2L_ScrambleNames {
 
 // The writer of the scrambled file: every block and item is written, only
 // the texts of identifiers that name an object are replaced.
-class ToA2L_XFormat_FileScrambler : public ToA2L_XFormat_BaseClass {
+class ToA2L_XFormat_FileScrambler final : public ToA2L_XFormat_BaseClass {
  public:
   ToA2L_XFormat_FileScrambler(ToLogFile* out, const ToA2L_ScrambleNames* names)
       : ToA2L_XFormat_BaseClass(out), names_(names) {}
   bool AcceptBlock(ToA2LNode* block) override;
   void MapIdentifier(ToA2LNodeBase* node) override;
+  // Writes the tree of root.
+  void Write(ToA2LNode* root);
 
   // The neutral text for identifier (into buffer, 32 bytes; its length), or 0
   // when it is written as read.
