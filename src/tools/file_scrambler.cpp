@@ -92,18 +92,29 @@ ToA2L_ScrambleNames::Entry ToA2L_ScrambleNames::Find(std::string_view name, uint
 
 size_t ToA2L_ScrambleNames::NeutralName(int kind, uint32_t number, char* buffer) {
   // prefix, '_' and the decimal number (written directly: this runs for every
-  // renamed identifier of the file).
+  // renamed identifier of the file), two digits at a time from the end.
+  static const char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "4041424344454647484950515253545556575859606162636465666768697071727374757677787980"
+      "81828384858687888990919293949596979899";
   const Prefix& prefix = kPrefixes[kind];
   std::memcpy(buffer, prefix.text, sizeof prefix.text);
   size_t n = prefix.length;
   buffer[n++] = '_';
   size_t digits = 1;
-  for (uint32_t v = number; v >= 10; v /= 10) ++digits;
+  for (uint32_t bound = 10; digits < 10 && number >= bound; bound *= 10) ++digits;
   n += digits;
   buffer[n] = 0;
   char* p = buffer + n;
-  do *--p = static_cast<char>('0' + number % 10);
-  while ((number /= 10) != 0);
+  while (number >= 100) {
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * (number % 100), 2);
+    number /= 100;
+  }
+  if (number >= 10)
+    std::memcpy(p - 2, kPairs + 2 * number, 2);
+  else
+    p[-1] = static_cast<char>('0' + number);
   return n;
 }
 

@@ -158,13 +158,18 @@ class ToNameTable {
     std::memcpy(&v, p, 4);
     return v;
   }
-  // The bytes of a name of the slot's length (compared without a call for
-  // the short names most lookups meet).
+  // Whether n bytes at a and b are equal, n at least 8, compared eight at a
+  // time (the last eight overlapping the ones before).
+  static bool SameLong(const char* a, const char* b, size_t n) {
+    for (size_t i = 0; i + 8 < n; i += 8)
+      if (Load8(a + i) != Load8(b + i)) return false;
+    return Load8(a + n - 8) == Load8(b + n - 8);
+  }
+  // The bytes of a name of the slot's length (compared without a call).
   static bool Same(const Slot& s, std::string_view name) {
     const char* q = name.data();
     size_t n = name.size();
-    if (n > kInline)
-      return std::memcmp(s.name, q, kHead) == 0 && std::memcmp(s.Name().data() + kHead, q + kHead, n - kHead) == 0;
+    if (n > kInline) return SameLong(s.name, q, kHead) && SameLong(s.Name().data() + kHead, q + kHead, n - kHead);
     if (n >= 8) {
       if (Load8(s.name) != Load8(q) || Load8(s.name + n - 8) != Load8(q + n - 8)) return false;
       return n <= 16 || Load8(s.name + 8) == Load8(q + 8);
