@@ -289,6 +289,7 @@ bool ToA2L_XFormat_FileScrambler::AcceptBlock(ToA2LNode* block) {
 
 void ToA2L_XFormat_FileScrambler::WalkAhead(const ToA2LNode* block, uint32_t item, bool inModule, int depth) {
   Selection s = Select(block, inModule);
+  if (s.rule == kNone && !inModule) return;  // nothing to rename or fetch in it
   // Of a long list the first names; the rest are fetched as the list is written.
   uint32_t count = IsList(s.rule) && block->ItemCount() > kNamesAhead ? kNamesAhead : block->ItemCount();
   uint32_t pos = 0;
