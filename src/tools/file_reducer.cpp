@@ -227,7 +227,7 @@ void ToA2L_ReduceKeepSets::CloseContainers(int kind, const char* const* direct, 
   for (ToA2LNodeBase* item : *module_) {
     if (kinds_[index++] != kind) continue;
     const ToA2LNode* container = item->AsBlock();
-    const ToA2LNodeBase* nameItem = container->Item(0);
+    const ToA2LNodeBase* nameItem = container->FirstItem();
     if (!nameItem) continue;
     std::string_view name = NodeText(nameItem);
     if (IsKept(kind, name)) continue;
@@ -250,7 +250,7 @@ void ToA2L_ReduceKeepSets::CloseContainers(int kind, const char* const* direct, 
   for (ToA2LNodeBase* item : *module_) {
     uint32_t at = index++;
     if (kinds_[at] == kind && written_[at])
-      if (const ToA2LNodeBase* name = item->AsBlock()->Item(0)) work.push_back(NodeText(name));
+      if (const ToA2LNodeBase* name = item->AsBlock()->FirstItem()) work.push_back(NodeText(name));
   }
   while (!work.empty()) {
     std::string_view member = work.back();
@@ -291,7 +291,7 @@ void ToA2L_ReduceKeepSets::CloseOverReferences() {
   // A later block of a kept name, and a block without a name (which stands
   // for the empty name), are written when that name is kept.
   for (uint32_t at : followers_) {
-    const ToA2LNodeBase* name = module_->Item(at)->AsBlock()->Item(0);
+    const ToA2LNodeBase* name = module_->Item(at)->AsBlock()->FirstItem();
     written_[at] = IsKept(kinds_[at], name ? NodeText(name) : std::string_view());
   }
 }

@@ -270,7 +270,7 @@ bool VisitModuleBlocks(const ToA2LNode* module, Classify&& classify, Prefetch&& 
     if (!item->IsBlock()) return;
     const ToA2LNode* block = static_cast<const ToA2LNode*>(item);
     if ((a.cls = classify(block, at)) < 0) return;
-    a.name = block->Item(0);
+    a.name = block->FirstItem();
     if (!a.name) return;
     a.hash = ToNameTable::Hash(NodeText(a.name));
     prefetch(a.cls, a.hash);
