@@ -13,7 +13,9 @@ class ToLogFile {
   enum Mode : int32_t { kFile = 0, kStdout = 1, kStdout2 = 2, kDiscard = 3 };
 
   // The buffer holds bufferSize bytes before it is flushed.
-  static constexpr size_t kBulkBufferSize = size_t(1) << 20;  // for files written in bulk
+  // For files written in bulk, the tools' outputs (1 MiB in place of 1 KiB:
+  // the same text in fewer, larger writes).
+  static constexpr size_t kBulkBufferSize = size_t(1) << 20;
   ToLogFile(int32_t mode, const char* path, size_t bufferSize = 65536);
   ~ToLogFile();
   ToLogFile(const ToLogFile&) = delete;

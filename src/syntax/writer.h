@@ -17,7 +17,7 @@ class ToA2L_XFormat_BaseClass {
   virtual bool AcceptBlock(ToA2LNode* block) { (void)block; return true; }
   virtual bool AcceptIdentifier(ToA2LNodeBase* node) { (void)node; return true; }
   // Chooses the text to write for an identifier (SetScratch); by default its
-  // own.
+  // own, written from the node (without a copy into the scratch buffer).
   virtual void MapIdentifier(ToA2LNodeBase* node);
 
   // Writes every item of block (called with the root of a tree).
@@ -77,6 +77,8 @@ class ToA2L_XFormat_BaseClass {
   void WriteBlockLine(const char* keyword, size_t keywordLength, const ToA2LNode* block, bool lineEnd);
   void WriteBlob(const ToA2LNodeBlob* blob);
   void LineEnd();
+  // The text goes straight into the output's buffer (in place of the log's
+  // text operations, which it writes the same bytes as).
   // Room for n bytes (n at most kStage) in the output, or in the stage when
   // the output has none; End hands what was written up to p on.
   char* Begin(size_t n);

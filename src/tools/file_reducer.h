@@ -42,7 +42,8 @@ class ToA2L_ReduceKeepSets {
   void CloseOverReferences();
 
   // Whether the module's item at index is written (after CloseOverReferences):
-  // a block of a reducible kind only when it is kept.
+  // a block of a reducible kind only when it is kept. (The writer asks by
+  // the block's position in the module, in place of a lookup of its name.)
   bool IsItemWritten(uint32_t index) const { return index >= written_.size() || written_[index]; }
   // The kind of the names a list of the module's groups and functions holds
   // (list within owner), or -1 for a block whose identifiers are all written.

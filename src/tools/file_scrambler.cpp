@@ -340,7 +340,7 @@ size_t ToA2L_XFormat_FileScrambler::Rename(ToA2LNodeBase* identifier, char* buff
   }
   if (step.action == kKeep) return 0;
   if (step.action == kOwn) {
-    // Its number is known from the module's index.
+    // Its number is known from the module's index (in place of a lookup).
     uint32_t number = names_->OwnNumber(moduleItem_);
     return number == K::kNone ? 0 : K::NeutralName(step.kind, number, buffer);
   }

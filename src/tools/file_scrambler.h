@@ -11,7 +11,9 @@
 
 // The names of the module's objects of every kind, each with its number
 // under each kind it names: the position of its first block among the
-// module's blocks of that kind.
+// module's blocks of that kind. (One hash table for all kinds in place of an
+// ordered map per kind: a name is looked up once whatever kinds it is tried
+// under.)
 class ToA2L_ScrambleNames {
  public:
   enum Kind : int {
@@ -117,7 +119,7 @@ class ToA2L_XFormat_FileScrambler final : public ToA2L_XFormat_BaseClass {
     kObjectCharacteristic,
     kObjectAxisPts,
     kObjectCompuMethod,
-    kObjectOther,  // pos 0 only, the block's own kind in ownKind_
+    kObjectOther,  // pos 0 only, the block's own kind in Selection::ownKind
     kTypedefMeasurement,
     kTypedefCharacteristic,
     kTypedefAxis,
@@ -156,7 +158,8 @@ class ToA2L_XFormat_FileScrambler final : public ToA2L_XFormat_BaseClass {
 
   // The table's slots are far apart in memory, so the module's item
   // kBlocksAhead places on is walked while the current one is written (its
-  // items and those of its blocks, of a list only the first kNamesAhead):
+  // items and those of its blocks that rename anything, of a list only the
+  // first kNamesAhead):
   // the step for each identifier is chosen and queued, and the slots its
   // lookups will read are fetched. Renaming takes the steps from the queue
   // in order; an identifier the walk did not reach has its step chosen then
@@ -189,7 +192,7 @@ class ToA2L_XFormat_FileScrambler final : public ToA2L_XFormat_BaseClass {
   size_t TryTable(char* buffer) const;
 
   const ToA2L_ScrambleNames* names_;
-  // The block of the last identifier.
+  // The block of the last identifier whose step was chosen as it was renamed.
   Selection current_{nullptr, kNone, -1};
   // The module's item being written (its position among the module's items).
   uint32_t moduleItem_ = 0;
