@@ -1,8 +1,15 @@
 #include "io/log_file.h"
 
+#include <fcntl.h>
+
 #include <cstring>
 
 #include "io/alloc.h"
+
+namespace {
+// Bytes a file written behind sends on to the disk at a time.
+constexpr uint64_t kWriteBehindStep = uint64_t(8) << 20;
+}  // namespace
 
 // The buffer is 64 KiB by default instead of 1 KiB: output is identical, the
 // whole text is simply written in fewer, larger pieces.
@@ -51,6 +58,7 @@ bool ToLogFile::Close() {
   }
   path_.clear();
   buffered_ = 0;
+  flushed_ = sentOn_ = 0;
   indent_ = 0;
   return wasOpen;
 }
@@ -73,6 +81,13 @@ bool ToLogFile::Flush() {
       if (std::fflush(file_) != 0) {
         writeFailed_ = true;
         return false;
+      }
+      flushed_ += written;
+      if (writeBehind_ && flushed_ - sentOn_ >= kWriteBehindStep) {
+        // A hint: the result does not matter (a FIFO, say, has nothing to send on).
+        (void)::sync_file_range(fileno(file_), static_cast<off_t>(sentOn_), static_cast<off_t>(flushed_ - sentOn_),
+                                SYNC_FILE_RANGE_WRITE);
+        sentOn_ = flushed_;
       }
       return true;
     }
@@ -106,6 +121,11 @@ void ToLogFile::Append(const char* data, size_t len) {
     }
   }
   if (!holdOutput_) Flush();
+}
+
+char* ToLogFile::RoomSlow(size_t n) {
+  if (!buffer_ || n > bufferSize_ || !Flush()) return nullptr;
+  return buffer_;
 }
 
 void ToLogFile::AppendFill(char c, size_t n) {

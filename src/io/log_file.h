@@ -13,6 +13,9 @@ class ToLogFile {
   enum Mode : int32_t { kFile = 0, kStdout = 1, kStdout2 = 2, kDiscard = 3 };
 
   // The buffer holds bufferSize bytes before it is flushed.
+  // For files written in bulk, the tools' outputs (1 MiB in place of 1 KiB:
+  // the same text in fewer, larger writes).
+  static constexpr size_t kBulkBufferSize = size_t(1) << 20;
   ToLogFile(int32_t mode, const char* path, size_t bufferSize = 65536);
   ~ToLogFile();
   ToLogFile(const ToLogFile&) = delete;
@@ -35,6 +38,25 @@ class ToLogFile {
   void ChangeIndent(int32_t delta);
   int32_t Indent() const { return indent_; }
 
+  // Direct writing for producers of long texts (the tree writer): Room(n)
+  // gives n bytes at the end of the buffer, flushing it first when it lacks
+  // them, and Commit(end) takes what was written there up to end. Null when
+  // the buffer is smaller than n or cannot be flushed; WriteRaw then takes
+  // the bytes (and drops them where the buffer cannot take them).
+  char* Room(size_t n) { return n <= bufferSize_ - buffered_ && buffer_ ? buffer_ + buffered_ : RoomSlow(n); }
+  void Commit(const char* end) { buffered_ = static_cast<size_t>(end - buffer_); }
+  // Bytes as they are (a range may start with NUL).
+  void WriteRaw(const char* data, size_t len) {
+    if (buffer_ && len) Append(data, len);
+  }
+  // For a file written in bulk (the tools' outputs): what is flushed goes on
+  // to the disk at once, step by step, so that a sync at the end has little
+  // left to wait for.
+  void WriteBehind() { writeBehind_ = true; }
+
+  // The line end WriteLineEnd writes.
+  const char* LineEnd() const { return file_ ? "\r\n" : "\n"; }
+
   // True once any output was lost (a short write to the file, or a flush
   // without an open file while in file mode): the file is incomplete.
   bool WriteFailed() const { return writeFailed_; }
@@ -46,6 +68,7 @@ class ToLogFile {
   char lineBuffer[2048];
 
  private:
+  char* RoomSlow(size_t n);
   void Append(const char* data, size_t len);
   void AppendFill(char c, size_t n);
 
@@ -57,5 +80,8 @@ class ToLogFile {
   size_t bufferSize_;
   int32_t mode_ = kDiscard;
   bool holdOutput_ = true;
+  bool writeBehind_ = false;
+  uint64_t flushed_ = 0;  // bytes of the file flushed, and of them sent on to the disk
+  uint64_t sentOn_ = 0;
   bool writeFailed_ = false;
 };

@@ -8,42 +8,58 @@
 #include "syntax/root.h"
 #include "varnel/tools.h"
 
-const char* const ToA2L_ReduceKeepSets::kKeywords[kKindCount] = {
+const ToKeyword ToA2L_ReduceKeepSets::kKeywords[kKindCount] = {
     "MEASUREMENT", "CHARACTERISTIC", "COMPU_METHOD", "COMPU_TAB", "COMPU_VTAB", "COMPU_VTAB_RANGE",
     "RECORD_LAYOUT", "UNIT", "GROUP", "FUNCTION", "AXIS_PTS"};
 
-int32_t ToA2L_ReduceKeepSets::FindModule(ToA2LNode* root) {
+bool ToA2L_ReduceKeepSets::FindModule(ToA2LNode* root, int32_t* result) {
   root_ = root;
   ToA2LNode* project = root->Block("PROJECT");
   module_ = project ? project->Block("MODULE") : nullptr;
-  if (!module_) return A2L_E_NO_MODULE;
+  *result = module_ ? A2L_OK : A2L_E_NO_MODULE;
+  if (!module_) return true;
   // One index of the module's objects replaces a search of the module per
   // reference; it holds the first block of each name, as that search would.
-  for (ToA2LNodeBase* item : *module_) {
-    if (!item->IsBlock()) continue;
-    int kind = FindKeyword(item, kKeywords, kKindCount);
-    if (kind < 0) continue;
-    ToA2LNode* block = item->AsBlock();
-    const ToA2LNodeBase* name = block->Item(0);
-    if (!name) continue;
-    bool inserted;
-    tables_[kind].Insert(NodeText(name), Entry{block, false}, &inserted);
-  }
-  return A2L_OK;
+  uint32_t count = module_->ItemCount();
+  kinds_.assign(count, -1);
+  written_.assign(count, 1);
+  keptFilter_.assign(size_t(1) << (kFilterBits - 6), 0);
+  if (!table_.Reserve(count)) return false;
+  auto classify = [&](const ToA2LNode* block, uint32_t at) {
+    int kind = FindKeyword(block, kKeywords, kKindCount);
+    if (kind >= 0) {
+      kinds_[at] = static_cast<int8_t>(kind);
+      written_[at] = 0;
+    }
+    return kind;
+  };
+  auto prefetch = [&](int kind, uint32_t hash) { table_.Prefetch(KindHash(kind, hash)); };
+  auto visit = [&](uint32_t at, int kind, const ToA2LNodeBase* name, uint32_t hash) {
+    bool inserted = false;
+    if (name && !table_.Insert(NodeText(name), KindHash(kind, hash), at << 1, &inserted)) return false;
+    if (!inserted) followers_.push_back(at);
+    return true;
+  };
+  return VisitModuleBlocks(module_, classify, prefetch, visit);
 }
 
 bool ToA2L_ReduceKeepSets::Keep(int kind, std::string_view name) {
-  Table::Slot* s = tables_[kind].Find(name);
-  if (!s || s->value.kept) return false;
-  s->value.kept = true;
+  uint32_t hash = ToNameTable::Hash(name);
+  ToNameTable::Slot* s = table_.Find(name, KindHash(kind, hash));
+  if (!s || (s->value & kKept)) return false;
+  s->value |= kKept;
+  uint32_t bit = FilterBit(kind, hash);
+  keptFilter_[bit >> 6] |= uint64_t(1) << (bit & 63);
   ++keptCount_;
+  uint32_t at = s->value >> 1;
+  written_[at] = 1;
   switch (kind) {
     case kMeasurement:
     case kCharacteristic:
     case kAxisPts:
     case kCompuMethod:
     case kUnit:
-      pending_.emplace_back(kind, s->value.block);
+      pending_.emplace_back(kind, module_->Item(at)->AsBlock());
       break;
     default:
       break;  // refers to nothing that is kept for it
@@ -57,7 +73,7 @@ void ToA2L_ReduceKeepSets::AddNamesFromList(int kind, const char* list) {
   for (;;) {
     const char* comma = std::strchr(p, ',');
     std::string_view name(p, comma ? static_cast<size_t>(comma - p) : std::strlen(p));
-    if (!name.empty() && !Keep(kind, name) && kind == kCharacteristic && !tables_[kind].Find(name))
+    if (!name.empty() && !Keep(kind, name) && kind == kCharacteristic && !Names(kind, name))
       Keep(kAxisPts, name);
     if (!comma) break;
     p = comma + 1;
@@ -74,7 +90,7 @@ void ToA2L_ReduceKeepSets::KeepObject(const ToA2LNodeBase* item) {
   if (!item || !item->IsIdentifier()) return;
   std::string_view name = NodeText(item);
   for (int kind : {kMeasurement, kCharacteristic, kAxisPts})
-    if (tables_[kind].Find(name)) {
+    if (Names(kind, name)) {
       Keep(kind, name);
       return;
     }
@@ -207,10 +223,11 @@ void ToA2L_ReduceKeepSets::CloseContainers(int kind, const char* const* direct, 
   // others the nested lists are recorded as edges (member -> container) and
   // followed upwards from every kept container.
   edges_.clear();
+  uint32_t index = 0;
   for (ToA2LNodeBase* item : *module_) {
-    if (!item->IsBlock() || !item->TextIs(kKeywords[kind])) continue;
+    if (kinds_[index++] != kind) continue;
     const ToA2LNode* container = item->AsBlock();
-    const ToA2LNodeBase* nameItem = container->Item(0);
+    const ToA2LNodeBase* nameItem = container->FirstItem();
     if (!nameItem) continue;
     std::string_view name = NodeText(nameItem);
     if (IsKept(kind, name)) continue;
@@ -228,9 +245,13 @@ void ToA2L_ReduceKeepSets::CloseContainers(int kind, const char* const* direct, 
   std::sort(edges_.begin(), edges_.end(), [](const Edge& a, const Edge& b) { return a.first < b.first; });
 
   std::vector<std::string_view> work;
-  tables_[kind].ForEach([&](const Table::Slot& s) {
-    if (s.value.kept) work.push_back(s.Name());
-  });
+  // The kept names of the kind: those of the kept first blocks.
+  index = 0;
+  for (ToA2LNodeBase* item : *module_) {
+    uint32_t at = index++;
+    if (kinds_[at] == kind && written_[at])
+      if (const ToA2LNodeBase* name = item->AsBlock()->FirstItem()) work.push_back(NodeText(name));
+  }
   while (!work.empty()) {
     std::string_view member = work.back();
     work.pop_back();
@@ -266,45 +287,30 @@ void ToA2L_ReduceKeepSets::CloseOverReferences() {
 
   edges_.clear();
   edges_.shrink_to_fit();
+
+  // A later block of a kept name, and a block without a name (which stands
+  // for the empty name), are written when that name is kept.
+  for (uint32_t at : followers_) {
+    const ToA2LNodeBase* name = module_->Item(at)->AsBlock()->FirstItem();
+    written_[at] = IsKept(kinds_[at], name ? NodeText(name) : std::string_view());
+  }
 }
 
-bool ToA2L_ReduceKeepSets::IsBlockKept(const ToA2LNode* block) const {
-  if (!module_ || block->Parent() != module_) return true;
-  int kind = FindKeyword(block, kKeywords, kKindCount);
-  if (kind < 0) return true;
-  const ToA2LNodeBase* name = block->Item(0);
-  return IsKept(kind, name ? NodeText(name) : std::string_view());  // no name: the empty one
-}
-
-bool ToA2L_ReduceKeepSets::IsIdentifierKept(const ToA2LNodeBase* identifier) const {
-  const ToA2LNode* list = identifier->Parent();
-  const ToA2LNode* owner = list ? list->Parent() : nullptr;
+int ToA2L_ReduceKeepSets::ListKind(const ToA2LNode* list, const ToA2LNode* owner) const {
   // Only the lists of the reduced module's own groups and functions are
   // filtered: a second module is copied unchanged, like its objects.
-  if (!owner || !module_ || owner->Parent() != module_) return true;
-  int kind;
+  if (!list || !owner || !module_ || owner->Parent() != module_) return -1;
   if (owner->TextIs("GROUP")) {
-    if (list->TextIs("REF_MEASUREMENT"))
-      kind = kMeasurement;
-    else if (list->TextIs("REF_CHARACTERISTIC"))
-      kind = kCharacteristic;
-    else if (list->TextIs("SUB_GROUP"))
-      kind = kGroup;
-    else
-      return true;
+    if (list->TextIs("REF_MEASUREMENT")) return kMeasurement;
+    if (list->TextIs("REF_CHARACTERISTIC")) return kCharacteristic;
+    if (list->TextIs("SUB_GROUP")) return kGroup;
   } else if (owner->TextIs("FUNCTION")) {
     if (list->TextIs("IN_MEASUREMENT") || list->TextIs("OUT_MEASUREMENT") || list->TextIs("LOC_MEASUREMENT"))
-      kind = kMeasurement;
-    else if (list->TextIs("DEF_CHARACTERISTIC") || list->TextIs("REF_CHARACTERISTIC"))
-      kind = kCharacteristic;
-    else if (list->TextIs("SUB_FUNCTION"))
-      kind = kFunction;
-    else
-      return true;
-  } else {
-    return true;
+      return kMeasurement;
+    if (list->TextIs("DEF_CHARACTERISTIC") || list->TextIs("REF_CHARACTERISTIC")) return kCharacteristic;
+    if (list->TextIs("SUB_FUNCTION")) return kFunction;
   }
-  return IsKept(kind, NodeText(identifier));
+  return -1;
 }
 
 namespace {
@@ -320,7 +326,8 @@ int32_t ReduceFile(const char* inputPath, const char* outputPath, const char* me
   // The keep sets are computed before the output is created: the result is
   // the same, and running out of memory there leaves no output behind.
   ToA2L_ReduceKeepSets sets;
-  int32_t result = sets.FindModule(&root);
+  int32_t result;
+  if (!sets.FindModule(&root, &result)) return A2L_E_SOURCE;  // out of memory: no output is made
   if (result == A2L_OK) {
     sets.AddNamesFromList(ToA2L_ReduceKeepSets::kMeasurement, measurements);
     sets.AddNamesFromList(ToA2L_ReduceKeepSets::kCharacteristic, characteristics);
@@ -331,11 +338,12 @@ int32_t ReduceFile(const char* inputPath, const char* outputPath, const char* me
   // the input) keeps what it held until the copy is complete.
   ToReplacingFile output(outputPath);
   if (!output.Ready()) return A2L_E_SOURCE;
-  ToLogFile out(ToLogFile::kFile, output.WritePath());
+  ToLogFile out(ToLogFile::kFile, output.WritePath(), ToLogFile::kBulkBufferSize);
   if (!out.IsActive()) return A2L_E_SOURCE;
+  out.WriteBehind();
   if (result == A2L_OK) {
     ToA2L_XFormat_FileReduce writer(&out, &sets);
-    writer.WriteBlockContent(&root);
+    writer.Write(&root);
   }
   // A file that was not written completely (disk full, I/O error) is a file
   // that was not created.

@@ -1,101 +1,306 @@
-// A hash table from names to a small value for the file tools. Keys are views
-// into the texts of a syntax tree (never copied), so the table costs one slot
-// array per kind of object, whatever the size of the file.
+// A hash table from names to a 32-bit value for the file tools. A short name
+// is kept in its slot, so that a lookup that finds it reads nothing else; a
+// longer one is copied into the table's own store, where the few long names
+// lie close together (not scattered through the tree). The slots are 32
+// bytes, zeroed when allocated, and the table is at most half full: the
+// tools size it once from the number of blocks they index.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <string_view>
-#include <vector>
 
+#include "io/alloc.h"
 #include "syntax/node.h"
 
 inline std::string_view NodeText(const ToA2LNodeBase* node) { return {node->Text(), node->TextLength()}; }
 
-template <class V>
 class ToNameTable {
  public:
+  // Names up to this length are kept in their slot; of a longer one the slot
+  // keeps the first kHead bytes and a pointer to the whole.
+  static constexpr size_t kInline = 20;
+  static constexpr size_t kHead = kInline - sizeof(const char*);
+
   struct Slot {
-    const char* text = nullptr;  // null: free slot
-    size_t length = 0;
-    size_t hash = 0;  // compared before the text: most probes end there
-    V value{};
-    std::string_view Name() const { return {text, length}; }
+    uint32_t mark;  // the name's hash with its lowest bit set; 0: a free slot
+    uint32_t length;
+    uint32_t value;
+    char name[kInline];
+    std::string_view Name() const {
+      if (length <= kInline) return {name, length};
+      const char* text;
+      std::memcpy(&text, name + kHead, sizeof text);
+      return {text, length};
+    }
   };
+  static_assert(sizeof(Slot) == 32, "two slots a cache line");
 
-  static size_t Hash(std::string_view name) { return std::hash<std::string_view>()(name); }
-
-  // The slot of name, or null.
-  Slot* Find(std::string_view name) { return Find(name, Hash(name)); }
-  const Slot* Find(std::string_view name) const { return const_cast<ToNameTable*>(this)->Find(name); }
-  // The same with the name's Hash, for a name looked up in several tables.
-  Slot* Find(std::string_view name, size_t hash) {
-    if (slots_.empty()) return nullptr;
-    size_t mask = slots_.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
-      Slot& s = slots_[i];
-      if (!s.text) return nullptr;
-      if (s.hash == hash && s.Name() == name) return &s;
+  ToNameTable() = default;
+  ~ToNameTable() {
+    Release();
+    while (store_) {
+      char* next;
+      std::memcpy(&next, store_, sizeof next);
+      varnel_free(store_);
+      store_ = next;
     }
   }
-  const Slot* Find(std::string_view name, size_t hash) const {
-    return const_cast<ToNameTable*>(this)->Find(name, hash);
+  ToNameTable(const ToNameTable&) = delete;
+  ToNameTable& operator=(const ToNameTable&) = delete;
+
+  // The hash of a name, for Find, Insert and Prefetch (computed once for a
+  // name that is looked up in several tables).
+  static uint32_t Hash(std::string_view name) {
+    const char* p = name.data();
+    size_t n = name.size();
+    uint64_t h = Mix(n ^ 0x9E3779B97F4A7C15ull, 0xA0761D6478BD642Full);
+    while (n > 16) {
+      h = Mix(h ^ Load8(p), Load8(p + 8) ^ 0xE7037ED1A0B428DBull);
+      p += 16;
+      n -= 16;
+    }
+    uint64_t a = 0, b = 0;
+    if (n > 8) {
+      a = Load8(p);
+      b = Load8(p + n - 8);
+    } else if (n >= 4) {
+      a = Load4(p);
+      b = Load4(p + n - 4);
+    } else if (n > 0) {
+      a = (uint64_t(uint8_t(p[0])) << 16) | (uint64_t(uint8_t(p[n >> 1])) << 8) | uint8_t(p[n - 1]);
+    }
+    h = Mix(h ^ a, b ^ 0x8EBC6AF09C88C6E3ull);
+    return static_cast<uint32_t>(h ^ (h >> 32));
+  }
+
+  // Room for n names without growing. False when memory runs out.
+  [[nodiscard]] bool Reserve(size_t n) {
+    size_t want = 16;
+    while (want < 2 * n) want *= 2;
+    return want <= capacity_ || Resize(want);
+  }
+
+  // The slot of name, or null.
+  const Slot* Find(std::string_view name, uint32_t hash) const {
+    if (!slots_) return nullptr;
+    uint32_t mark = hash | 1;
+    for (size_t i = (hash >> 1) & mask_;; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (s.mark == mark && s.length == name.size() && Same(s, name)) return &s;
+      if (!s.mark) return nullptr;
+    }
+  }
+  const Slot* Find(std::string_view name) const { return Find(name, Hash(name)); }
+  Slot* Find(std::string_view name, uint32_t hash) {
+    return const_cast<Slot*>(static_cast<const ToNameTable*>(this)->Find(name, hash));
+  }
+  // Brings the first slot a lookup of hash reads into the cache.
+  void Prefetch(uint32_t hash) const {
+    if (slots_) __builtin_prefetch(&slots_[(hash >> 1) & mask_]);
   }
 
   // Adds name with value unless it is present (a present name keeps its
-  // value). name must stay valid while the table is used and have a non-null
-  // data pointer. Returns the name's slot; *inserted tells whether it is new.
-  Slot* Insert(std::string_view name, const V& value, bool* inserted) { return Insert(name, Hash(name), value, inserted); }
-
-  size_t Size() const { return size_; }
-
-  template <class F>
-  void ForEach(F&& f) const {
-    for (const Slot& s : slots_)
-      if (s.text) f(s);
-  }
-
- private:
-  Slot* Insert(std::string_view name, size_t hash, const V& value, bool* inserted) {
-    if ((size_ + 1) * 2 > slots_.size()) Grow();
-    size_t mask = slots_.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+  // value). Returns the name's slot (*inserted: whether it is new), or null
+  // when memory runs out.
+  Slot* Insert(std::string_view name, uint32_t hash, uint32_t value, bool* inserted) {
+    if ((size_ + 1) * 2 > capacity_ && !Resize(capacity_ ? capacity_ * 2 : 16)) return nullptr;
+    uint32_t mark = hash | 1;
+    for (size_t i = (hash >> 1) & mask_;; i = (i + 1) & mask_) {
       Slot& s = slots_[i];
-      if (!s.text) {
-        s.text = name.data();
-        s.length = name.size();
-        s.hash = hash;
+      if (!s.mark) {
+        s.length = static_cast<uint32_t>(name.size());
         s.value = value;
+        if (name.size() <= kInline) {
+          std::memcpy(s.name, name.data(), name.size());
+        } else {
+          char* text = Store(name);
+          if (!text) return nullptr;
+          std::memcpy(s.name, text, kHead);
+          std::memcpy(s.name + kHead, &text, sizeof text);
+        }
+        s.mark = mark;
         ++size_;
         *inserted = true;
         return &s;
       }
-      if (s.hash == hash && s.Name() == name) {
+      if (s.mark == mark && s.length == name.size() && Same(s, name)) {
         *inserted = false;
         return &s;
       }
     }
   }
-
-  void Grow() {
-    std::vector<Slot> old;
-    old.swap(slots_);
-    slots_.resize(old.empty() ? 16 : old.size() * 2);
-    size_ = 0;
-    bool inserted;
-    for (const Slot& s : old)
-      if (s.text) Insert(s.Name(), s.hash, s.value, &inserted);
+  Slot* Insert(std::string_view name, uint32_t value, bool* inserted) {
+    return Insert(name, Hash(name), value, inserted);
   }
 
-  std::vector<Slot> slots_;
+  size_t Size() const { return size_; }
+
+  template <class F>
+  void ForEach(F&& f) const {
+    for (size_t i = 0; i < capacity_; ++i)
+      if (slots_[i].mark) f(slots_[i]);
+  }
+
+ private:
+  static uint64_t Mix(uint64_t a, uint64_t b) {
+    unsigned __int128 m = static_cast<unsigned __int128>(a) * b;
+    return static_cast<uint64_t>(m) ^ static_cast<uint64_t>(m >> 64);
+  }
+  static uint64_t Load8(const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+  }
+  static uint32_t Load4(const char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  }
+  // Whether n bytes at a and b are equal, n at least 8, compared eight at a
+  // time (the last eight overlapping the ones before).
+  static bool SameLong(const char* a, const char* b, size_t n) {
+    for (size_t i = 0; i + 8 < n; i += 8)
+      if (Load8(a + i) != Load8(b + i)) return false;
+    return Load8(a + n - 8) == Load8(b + n - 8);
+  }
+  // The bytes of a name of the slot's length (compared without a call).
+  static bool Same(const Slot& s, std::string_view name) {
+    const char* q = name.data();
+    size_t n = name.size();
+    if (n > kInline) return SameLong(s.name, q, kHead) && SameLong(s.Name().data() + kHead, q + kHead, n - kHead);
+    if (n >= 8) {
+      if (Load8(s.name) != Load8(q) || Load8(s.name + n - 8) != Load8(q + n - 8)) return false;
+      return n <= 16 || Load8(s.name + 8) == Load8(q + 8);
+    }
+    if (n >= 4) return Load4(s.name) == Load4(q) && Load4(s.name + n - 4) == Load4(q + n - 4);
+    return n == 0 || (s.name[0] == q[0] && s.name[n >> 1] == q[n >> 1] && s.name[n - 1] == q[n - 1]);
+  }
+
+  // Large tables come straight from the system, already zeroed.
+  static constexpr size_t kPagesFrom = size_t(1) << 20;
+
+  bool Resize(size_t capacity) {
+    size_t bytes = capacity * sizeof(Slot);
+    Slot* slots;
+    if (bytes >= kPagesFrom) {
+      slots = static_cast<Slot*>(varnel_alloc_pages(bytes));
+    } else {
+      slots = static_cast<Slot*>(varnel_malloc(bytes));
+      if (slots) std::memset(static_cast<void*>(slots), 0, bytes);
+    }
+    if (!slots) return false;
+    Slot* old = slots_;
+    size_t oldCapacity = capacity_;
+    slots_ = slots;
+    capacity_ = capacity;
+    mask_ = capacity - 1;
+    for (size_t i = 0; i < oldCapacity; ++i) {
+      if (!old[i].mark) continue;
+      size_t j = (old[i].mark >> 1) & mask_;
+      while (slots_[j].mark) j = (j + 1) & mask_;
+      slots_[j] = old[i];
+    }
+    Free(old, oldCapacity);
+    return true;
+  }
+  static void Free(Slot* slots, size_t capacity) {
+    if (!slots) return;
+    size_t bytes = capacity * sizeof(Slot);
+    if (bytes >= kPagesFrom)
+      varnel_free_pages(slots, bytes);
+    else
+      varnel_free(slots);
+  }
+  // A copy of a long name in the store: chunks that start with a pointer to
+  // the chunk before.
+  static constexpr size_t kChunk = size_t(64) << 10;
+  char* Store(std::string_view name) {
+    if (name.size() > storeLeft_) {
+      size_t size = sizeof(char*) + (name.size() > kChunk / 4 ? name.size() : kChunk);
+      char* chunk = static_cast<char*>(varnel_malloc(size));
+      if (!chunk) return nullptr;
+      std::memcpy(chunk, &store_, sizeof store_);
+      store_ = chunk;
+      storeNext_ = chunk + sizeof(char*);
+      storeLeft_ = size - sizeof(char*);
+    }
+    char* text = storeNext_;
+    std::memcpy(text, name.data(), name.size());
+    storeNext_ += name.size();
+    storeLeft_ -= name.size();
+    return text;
+  }
+
+  void Release() {
+    Free(slots_, capacity_);
+    slots_ = nullptr;
+    capacity_ = size_ = mask_ = 0;
+  }
+
+  Slot* slots_ = nullptr;
+  size_t capacity_ = 0;
+  size_t mask_ = 0;
   size_t size_ = 0;
+  char* store_ = nullptr;  // the last chunk
+  char* storeNext_ = nullptr;
+  size_t storeLeft_ = 0;
 };
 
-// Index of text among names (an array of n block keywords), or -1.
-inline int FindKeyword(const ToA2LNodeBase* node, const char* const* names, int n) {
+// Visits the blocks of module in file order: classify(block, index) gives a
+// class (negative: the block is skipped), and for a block with a name (its
+// first item) prefetch(class, hash) is called kAhead blocks before
+// visit(index, class, name, hash), so that the slot a visit reads is on its
+// way to the cache by then (a block without a name is visited with null).
+// Stops at the first visit that returns false, and returns false then.
+template <class Classify, class Prefetch, class Visit>
+bool VisitModuleBlocks(const ToA2LNode* module, Classify&& classify, Prefetch&& prefetch, Visit&& visit) {
+  constexpr uint32_t kAhead = 16;
+  struct Ahead {
+    int cls;
+    uint32_t hash;
+    const ToA2LNodeBase* name;
+  } ahead[kAhead];
+  const uint32_t count = module->ItemCount();
+  auto look = [&](uint32_t at) {
+    Ahead& a = ahead[at % kAhead];
+    a.cls = -1;
+    const ToA2LNodeBase* item = module->Item(at);
+    if (!item->IsBlock()) return;
+    const ToA2LNode* block = static_cast<const ToA2LNode*>(item);
+    if ((a.cls = classify(block, at)) < 0) return;
+    a.name = block->FirstItem();
+    if (!a.name) return;
+    a.hash = ToNameTable::Hash(NodeText(a.name));
+    prefetch(a.cls, a.hash);
+  };
+  for (uint32_t at = 0; at < count && at < kAhead; ++at) look(at);
+  for (uint32_t at = 0; at < count; ++at) {
+    Ahead a = ahead[at % kAhead];
+    if (at + kAhead < count) look(at + kAhead);
+    if (a.cls >= 0 && !visit(at, a.cls, a.name, a.hash)) return false;
+  }
+  return true;
+}
+
+// A keyword with its length, for comparisons that are mostly decided by the
+// length alone.
+struct ToKeyword {
+  const char* text;
+  uint32_t length;
+  template <size_t N>
+  constexpr ToKeyword(const char (&s)[N]) : text(s), length(N - 1) {}
+  bool Is(const ToA2LNodeBase* node) const {
+    if (node->TextLength() != length) return false;
+    const char* t = node->Text();
+    return length == 0 || (t[0] == text[0] && std::memcmp(t + 1, text + 1, length - 1) == 0);
+  }
+};
+
+// Index of the node's text among n keywords, or -1.
+inline int FindKeyword(const ToA2LNodeBase* node, const ToKeyword* keywords, int n) {
   for (int k = 0; k < n; ++k)
-    if (node->TextIs(names[k])) return k;
+    if (keywords[k].Is(node)) return k;
   return -1;
 }

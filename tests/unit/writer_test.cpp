@@ -17,10 +17,10 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-std::string WriteTree(ToA2LTTRoot* root, const TempDir& dir) {
+std::string WriteTree(ToA2LTTRoot* root, const TempDir& dir, size_t bufferSize = 65536) {
   std::string path = dir.path() + "/out.a2l";
   {
-    ToLogFile out(ToLogFile::kFile, path.c_str());
+    ToLogFile out(ToLogFile::kFile, path.c_str(), bufferSize);
     ToA2L_XFormat_BaseClass writer(&out);
     writer.WriteBlockContent(root);
   }
@@ -98,6 +98,37 @@ TEST(TreeWriter, ReadingTheOutputBackGivesTheSameTree) {
     Parsed q = ParseText(written);
     EXPECT_EQ(q.result.status, 0) << written;
     EXPECT_EQ(Describe(q.root.get()), Describe(p.root.get())) << written;
+  }
+}
+
+// Tokens longer than the writer's steps (with escapes, a comment marker and
+// the bytes of a byte-order mark at their edges), an indent longer than a
+// token's room, and logs whose buffer is smaller than a token: the text reads
+// back as the same tree, and is the same through any buffer.
+TEST(TreeWriter, LongTokensDeepBlocksAndSmallBuffers) {
+  std::string slashes, escapes, quoted, deep;
+  for (int i = 0; i < 400; ++i) slashes += "a/\\*";  // a '/' before a '*' at every third byte
+  for (int i = 0; i < 300; ++i) escapes += i % 2 ? "\\<sp>b" : "\\\\";
+  for (int i = 0; i < 300; ++i) quoted += "q\\\"\\n";
+  for (int i = 0; i < 800; ++i) deep += "/begin B x\n";
+  deep += "leaf \"" + quoted + "\" " + slashes + "\n";
+  for (int i = 0; i < 800; ++i) deep += "/end B\n";
+  const std::string texts[] = {
+      slashes + " " + escapes + " \"" + quoted + "\"",
+      "x \xEF\xBB\xBF" + escapes + " x\n\xEF\xBB\xBFy",
+      "/begin " + slashes + " 1 /end " + slashes,
+      deep,
+  };
+  TempDir dir;
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 40));
+    Parsed p = ParseText(text);
+    ASSERT_EQ(p.result.status, 0) << p.result.message;
+    std::string written = WriteTree(p.root.get(), dir);
+    Parsed q = ParseText(written);
+    ASSERT_EQ(q.result.status, 0) << q.result.message;
+    EXPECT_EQ(Describe(q.root.get()), Describe(p.root.get()));
+    for (size_t small : {size_t(1), size_t(100), size_t(3000)}) EXPECT_EQ(WriteTree(p.root.get(), dir, small), written);
   }
 }
 
