@@ -10,7 +10,7 @@ void* Arena::AllocateSlow(size_t len) {
   // small requests.
   bool dedicated = len > kPageSize / 4;
   // The first page is small, so that small trees stay small.
-  size_t size = dedicated ? len : (head_ ? kPageSize : kFirstPageSize) - sizeof(Page);
+  size_t size = dedicated ? len : (cur_ ? kPageSize : kFirstPageSize) - sizeof(Page);
   if (!dedicated && len > size) size = kPageSize - sizeof(Page);
   if (pages_ == kMaxPages) return nullptr;
   if (pages_ == tableCapacity_) {
@@ -29,13 +29,7 @@ void* Arena::AllocateSlow(size_t len) {
   reserved_ += size;
   ++pages_;
   char* data = reinterpret_cast<char*>(page + 1);
-  if (dedicated && head_) {
-    page->next = head_->next;
-    head_->next = page;
-    return data;
-  }
-  page->next = head_;
-  head_ = page;
+  if (dedicated && cur_) return data;
   cur_ = data + len;
   end_ = data + size;
   return data;
@@ -52,11 +46,7 @@ char* Arena::StoreString(const char* text, size_t len) {
 char* Arena::StoreString(const char* text) { return text ? StoreString(text, std::strlen(text)) : nullptr; }
 
 void Arena::Clear() {
-  while (head_) {
-    Page* next = head_->next;
-    varnel_free_pages(head_, head_->size + sizeof(Page));
-    head_ = next;
-  }
+  for (size_t i = 0; i < pages_; ++i) varnel_free_pages(table_[i], table_[i]->size + sizeof(Page));
   varnel_free(table_);
   table_ = nullptr;
   tableCapacity_ = 0;

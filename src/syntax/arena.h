@@ -69,7 +69,6 @@ class Arena {
  private:
   struct Page {
     const Arena* arena;
-    Page* next;
     size_t size;     // usable bytes after the header
     uint32_t index;  // in table_
   };
@@ -81,8 +80,7 @@ class Arena {
   void* owner_;
   Page** table_ = nullptr;  // every page, by number
   uint32_t tableCapacity_ = 0;
-  Page* head_ = nullptr;
-  char* cur_ = nullptr;
+  char* cur_ = nullptr;  // the current page's free bytes (null before the first page)
   char* end_ = nullptr;
   size_t reserved_ = 0;
   size_t pages_ = 0;

@@ -52,9 +52,9 @@ int32_t ToA2LNodeBase::IndexInParent() const {
 }
 
 ToA2LNodeBase* ToA2LNodeBase::Sibling(uint32_t offset) const {
-  const ToA2LNode* parent = Parent();
-  int32_t i = parent ? parent->IndexOfItem(this) : -1;
+  int32_t i = IndexInParent();
   if (i < 0) return nullptr;
+  const ToA2LNode* parent = Parent();
   uint64_t at = uint64_t(i) + offset;
   return at < parent->ItemCount() ? parent->Item(static_cast<uint32_t>(at)) : nullptr;
 }
@@ -132,9 +132,9 @@ IfcA2LNode* ToA2LNodeBase::FindNamedBlock(const char* name, const char* key) {
 IfcA2LNode* ToA2LNodeBase::GetSibling(uint32_t offset) { return Sibling(offset); }
 
 IfcA2LNode* ToA2LNodeBase::FindSibling(const char* text, int32_t occurrence) {
-  const ToA2LNode* parent = Parent();
-  int32_t i = parent ? parent->IndexOfItem(this) : -1;
+  int32_t i = IndexInParent();
   if (i < 0 || !text || occurrence < 0) return nullptr;
+  const ToA2LNode* parent = Parent();
   size_t len = std::strlen(text);
   for (uint32_t k = static_cast<uint32_t>(i); k < parent->ItemCount(); ++k) {
     ToA2LNodeBase* c = parent->Item(k);

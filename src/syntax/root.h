@@ -37,11 +37,10 @@ class ToA2LTTRoot : public ToA2LNode {
   [[nodiscard]] ToA2LNode* NewBlock(uint32_t parent, const char* name, uint32_t length, uint32_t* number);
   [[nodiscard]] ToA2LNodeBlob* NewBlob(uint32_t parent, const char* data, size_t size);
 
-  // The block numbered n (0: the root), n below BlockCount().
+  // The block numbered n (0: the root; blocks from 1 in creation order).
   ToA2LNode* BlockAt(uint32_t n) const {
     return n == 0 ? const_cast<ToA2LTTRoot*>(this) : blockChunks_[(n - 1) >> kChunkShift][(n - 1) & kChunkMask];
   }
-  uint32_t BlockCount() const { return blockCount_ + 1; }
   [[nodiscard]] uint32_t* NewChildArray(uint32_t count) {
     return static_cast<uint32_t*>(arena_.Allocate(sizeof(uint32_t) * size_t(count)));
   }

@@ -299,13 +299,7 @@ int ToA2LParserTT::HandleNormal() {
     state_ = State::AfterHexPrefix;
     return kContinue;
   }
-  TA2LNodeKind kind = e_LData;
-  if (t.quoted) {
-    kind = e_LLiteral;
-  } else {
-    char c = t.text[0];
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') kind = e_LIdentifier;
-  }
+  const TA2LNodeKind kind = t.quoted ? e_LLiteral : StartsIdentifier(t.text[0]) ? e_LIdentifier : e_LData;
   return AddLeaf(kind, t.text, t.length) ? kContinue : Error("out of memory");
 }
 

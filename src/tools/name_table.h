@@ -13,6 +13,7 @@
 
 #include "io/alloc.h"
 #include "syntax/node.h"
+#include "syntax/text_hash.h"
 
 inline std::string_view NodeText(const ToA2LNodeBase* node) { return {node->Text(), node->TextLength()}; }
 
@@ -53,25 +54,7 @@ class ToNameTable {
   // The hash of a name, for Find, Insert and Prefetch (computed once for a
   // name that is looked up in several tables).
   static uint32_t Hash(std::string_view name) {
-    const char* p = name.data();
-    size_t n = name.size();
-    uint64_t h = Mix(n ^ 0x9E3779B97F4A7C15ull, 0xA0761D6478BD642Full);
-    while (n > 16) {
-      h = Mix(h ^ Load8(p), Load8(p + 8) ^ 0xE7037ED1A0B428DBull);
-      p += 16;
-      n -= 16;
-    }
-    uint64_t a = 0, b = 0;
-    if (n > 8) {
-      a = Load8(p);
-      b = Load8(p + n - 8);
-    } else if (n >= 4) {
-      a = Load4(p);
-      b = Load4(p + n - 4);
-    } else if (n > 0) {
-      a = (uint64_t(uint8_t(p[0])) << 16) | (uint64_t(uint8_t(p[n >> 1])) << 8) | uint8_t(p[n - 1]);
-    }
-    h = Mix(h ^ a, b ^ 0x8EBC6AF09C88C6E3ull);
+    const uint64_t h = HashText(name.data(), name.size(), 0);
     return static_cast<uint32_t>(h ^ (h >> 32));
   }
 
@@ -144,10 +127,6 @@ class ToNameTable {
   }
 
  private:
-  static uint64_t Mix(uint64_t a, uint64_t b) {
-    unsigned __int128 m = static_cast<unsigned __int128>(a) * b;
-    return static_cast<uint64_t>(m) ^ static_cast<uint64_t>(m >> 64);
-  }
   static uint64_t Load8(const char* p) {
     uint64_t v;
     std::memcpy(&v, p, 8);

@@ -13,7 +13,6 @@ void Walker::Poke(IfcA2L_Base* obj) { checks_->Poke(obj); }
 void Walker::AlsoTryInstances(std::vector<std::string> names) { checks_->AlsoTryInstances(std::move(names)); }
 const std::vector<std::string>& Walker::problems() const { return checks_->problems(); }
 std::vector<IfcA2L_Base*>& Walker::Kept() { return checks_->Kept(); }
-uint64_t Walker::ObjectCount() const { return checks_->ObjectCount(); }
 const std::vector<std::string>& Walker::KindsSeen() const { return checks_->KindsSeen(); }
 uint64_t Walker::Created(const std::string& interfaceName) const { return checks_->Created(interfaceName); }
 

@@ -55,7 +55,6 @@ class Walker {
   const std::vector<std::string>& problems() const;
   // Objects gathered in keep mode, in the order they were created.
   std::vector<IfcA2L_Base*>& Kept();
-  uint64_t ObjectCount() const;
   // Interface names of the objects created, each once.
   const std::vector<std::string>& KindsSeen() const;
   // How many objects of an interface were created.
