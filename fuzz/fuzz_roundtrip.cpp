@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "tests/unit/module_notes_check.h"
 #include "io/log_file.h"
 #include "syntax/reader.h"
 #include "syntax/root.h"
@@ -76,6 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Flatten(&first, &fast, true);
     Flatten(&slow, &tokens, true);
     if (fast != tokens) fuzz::Finding("the token path built another tree");
+    // What the builder noted on each module while reading it is what the
+    // finished tree says.
+    for (const ToA2LTTRoot* root : {&first, &slow}) {
+      const std::string notes = module_notes::Mismatch(*root);
+      if (!notes.empty()) fuzz::Finding("module notes differ: " + notes);
+    }
   }
 
   // The listings, into nowhere.

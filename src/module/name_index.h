@@ -7,9 +7,11 @@
 // (unsigned, a prefix first); a block without a usable name is left out, and of
 // several blocks sharing a name the first in file order is kept.
 //
-// Built once when the module is opened and never changed; the byte order of a
-// kind is computed when it is first asked for. Names and blocks point into the
-// tree, nothing is copied.
+// Built when the module is opened, the module kinds from the hashed names the
+// tree builder noted (syntax/module_directory.h), the transport layers from
+// XCPplus; never changed after. The byte order of a kind is computed
+// when it is first asked for. Names and blocks point into the tree, nothing is
+// copied.
 // (Lookups go through a hash table rather than a binary search of sorted
 // pairs; only the enumerators need the order, so only they pay for the sort.)
 #pragma once
@@ -18,7 +20,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "module/name_table.h"
+#include "syntax/module_directory.h"
+#include "syntax/name_table.h"
 
 class ToA2LNode;
 class ToA2LNodeBase;
@@ -40,9 +43,9 @@ class ToA2LNameIndex {
   // The indexed kinds, in the order in which the module builds them: the
   // first kModuleKinds are children of the MODULE block, the others (the
   // transport layers) children of its IF_DATA XCPplus block.
-  static constexpr size_t kKindCount = 15;
-  static constexpr size_t kModuleKinds = 11;
-  static const char* const kKinds[kKindCount];
+  static constexpr size_t kKindCount = ModuleDirectory::kKindCount;
+  static constexpr size_t kModuleKinds = ModuleDirectory::kModuleKinds;
+  static constexpr const char* const (&kKinds)[kKindCount] = ModuleDirectory::kKinds;
 
   ToA2LNameIndex() = default;
   ToA2LNameIndex(const ToA2LNameIndex&) = delete;
@@ -60,8 +63,9 @@ class ToA2LNameIndex {
   };
 
   // Indexes the blocks of module (may be null: the index stays empty) and
-  // fills blocks (may be null). On memory exhaustion the index is left empty
-  // and false is returned; blocks is filled all the same.
+  // fills blocks (may be null). A module without finished notes of the tree
+  // builder is read for them here. On memory exhaustion the index is left
+  // empty and false is returned; blocks is filled all the same.
   bool Build(ToA2LNode* module, ModuleBlocks* blocks = nullptr);
 
   // The entry of a kind, or null when the kind is not indexed or its base has
@@ -91,16 +95,19 @@ class ToA2LNameIndex {
  private:
   // The kinds of one table: [first, last) of entries_.
   struct Table {
-    ToA2LNameTable names;
+    const ToA2LNameTable* names;
     size_t first, last;
     std::atomic<ToA2LNodeBase**> gathered{nullptr};  // the names of its kinds, kind after kind
   };
   void Clear();
+  [[nodiscard]] bool IndexTransportLayers(ToA2LNode* xcpPlus);
   Table& TableOf(size_t kind);
   const Table& TableOf(size_t kind) const;
   ToA2LNodeBase** Gather(Table& table);
 
   Entry entries_[kKindCount];
-  Table module_{{}, 0, kModuleKinds};
-  Table transport_{{}, kModuleKinds, kKindCount};
+  Table module_{nullptr, 0, kModuleKinds};
+  Table transport_{nullptr, kModuleKinds, kKindCount};
+  ModuleDirectory* read_ = nullptr;  // notes taken here, when the tree builder's are missing
+  ToA2LNameTable moduleNames_, transportNames_;
 };

@@ -6,9 +6,12 @@
 #include <new>
 #include <vector>
 
+#include "io/alloc.h"
+
 ToA2LTTRoot::ToA2LTTRoot() : ToA2LNode(kNoParent, 0) {}
 
 void ToA2LTTRoot::Reset() {
+  ClearModuleDirectories();
   arena_.Clear();
   sharedTexts_.Clear();
   SetChildren(nullptr, 0);
@@ -26,19 +29,36 @@ bool ToA2LTTRoot::NumberBlock(ToA2LNode* block, uint32_t* number) {
     if (chunk == chunkCapacity_) {
       // The table of chunks doubles; the old one stays in the arena unused.
       uint32_t capacity = chunkCapacity_ ? chunkCapacity_ * 2 : 16;
-      auto* grown = static_cast<ToA2LNode***>(arena_.Allocate(sizeof(ToA2LNode**) * size_t(capacity)));
+      auto* grown = static_cast<uint32_t**>(arena_.Allocate(sizeof(uint32_t*) * size_t(capacity)));
       if (!grown) return false;
-      if (chunkCapacity_) std::memcpy(grown, blockChunks_, sizeof(ToA2LNode**) * size_t(chunkCapacity_));
+      if (chunkCapacity_) std::memcpy(grown, blockChunks_, sizeof(uint32_t*) * size_t(chunkCapacity_));
       blockChunks_ = grown;
       chunkCapacity_ = capacity;
     }
-    auto* fresh = static_cast<ToA2LNode**>(arena_.Allocate(sizeof(ToA2LNode*) << kChunkShift));
+    auto* fresh = static_cast<uint32_t*>(arena_.Allocate(sizeof(uint32_t) << kChunkShift));
     if (!fresh) return false;
     blockChunks_[chunk] = fresh;
   }
-  blockChunks_[chunk][index & kChunkMask] = block;
+  blockChunks_[chunk][index & kChunkMask] = Arena::RefOf(block);
   *number = ++blockCount_;
   return true;
+}
+
+ModuleDirectory* ToA2LTTRoot::NewModuleDirectory(const ToA2LNode* module) {
+  void* p = varnel_malloc(sizeof(ModuleDirectory));
+  if (!p) return nullptr;
+  auto* d = new (p) ModuleDirectory(module);
+  d->next = directories_;
+  directories_ = d;
+  return d;
+}
+
+void ToA2LTTRoot::ClearModuleDirectories() {
+  while (ModuleDirectory* d = directories_) {
+    directories_ = d->next;
+    d->~ModuleDirectory();
+    varnel_free(d);
+  }
 }
 
 ToA2LNode* ToA2LTTRoot::NewBlock(uint32_t parent, const char* name, uint32_t length, uint32_t* number) {

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "syntax/arena.h"
+#include "syntax/module_directory.h"
 #include "syntax/node.h"
 #include "syntax/shared_text_store.h"
 #include "syntax/text_format.h"
@@ -14,6 +15,7 @@
 class ToA2LTTRoot : public ToA2LNode {
  public:
   ToA2LTTRoot();
+  ~ToA2LTTRoot() { ClearModuleDirectories(); }
   ToA2LTTRoot(const ToA2LTTRoot&) = delete;
   ToA2LTTRoot& operator=(const ToA2LTTRoot&) = delete;
 
@@ -39,10 +41,21 @@ class ToA2LTTRoot : public ToA2LNode {
 
   // The block numbered n (0: the root; blocks from 1 in creation order).
   ToA2LNode* BlockAt(uint32_t n) const {
-    return n == 0 ? const_cast<ToA2LTTRoot*>(this) : blockChunks_[(n - 1) >> kChunkShift][(n - 1) & kChunkMask];
+    return n == 0 ? const_cast<ToA2LTTRoot*>(this)
+                  : static_cast<ToA2LNode*>(arena_.At(blockChunks_[(n - 1) >> kChunkShift][(n - 1) & kChunkMask]));
   }
   [[nodiscard]] uint32_t* NewChildArray(uint32_t count) {
     return static_cast<uint32_t*>(arena_.Allocate(sizeof(uint32_t) * size_t(count)));
+  }
+
+  // The notes the tree builder takes on a MODULE block of this tree as it is
+  // read; null when memory runs out.
+  [[nodiscard]] ModuleDirectory* NewModuleDirectory(const ToA2LNode* module);
+  // The finished notes on that block, or null.
+  const ModuleDirectory* ModuleDirectoryOf(const ToA2LNode* module) const {
+    for (const ModuleDirectory* d = directories_; d; d = d->next)
+      if (d->Module() == module) return d->Finished() ? d : nullptr;
+    return nullptr;
   }
 
   // Copies a text into the tree's storage; valid as long as the root.
@@ -74,13 +87,16 @@ class ToA2LTTRoot : public ToA2LNode {
   static constexpr uint32_t kChunkShift = 10;
   static constexpr uint32_t kChunkMask = (1u << kChunkShift) - 1;
   [[nodiscard]] bool NumberBlock(ToA2LNode* block, uint32_t* number);
+  void ClearModuleDirectories();
 
   Arena arena_{this};
-  // The block table: chunks of 2^kChunkShift block pointers, in the arena.
-  ToA2LNode*** blockChunks_ = nullptr;
+  // The block table: chunks of 2^kChunkShift blocks' arena references, in
+  // the arena.
+  uint32_t** blockChunks_ = nullptr;
   uint32_t chunkCapacity_ = 0;
   uint32_t blockCount_ = 0;
   TextFormat text_;
   void* owner_ = nullptr;
   SharedTextStore sharedTexts_;
+  ModuleDirectory* directories_ = nullptr;  // a list, the newest first
 };

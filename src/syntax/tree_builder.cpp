@@ -90,7 +90,7 @@ SourcePosition ToA2LParserTT::ErrorPosition() const {
 
 inline bool ToA2LParserTT::AddLeaf(TA2LNodeKind kind, const char* text, uint32_t length, size_t readable) {
   ToA2LNodeX* node = root_->NewLeaf(stack_.back().number, kind, text, length, readable);
-  if (!node) return false;
+  if (!node || (nameKind_ >= 0 && !NoteName(node, text, length))) return false;
   pending_.push_back(Arena::RefOf(node));
   MarkLastNode(node);
   return true;
@@ -99,15 +99,36 @@ inline bool ToA2LParserTT::AddLeaf(TA2LNodeKind kind, const char* text, uint32_t
 bool ToA2LParserTT::OpenBlock(const char* name, uint32_t length) {
   uint32_t number = 0;
   ToA2LNode* block = root_->NewBlock(stack_.back().number, name, length, &number);
-  if (!block) return false;
+  if (!block || (nameKind_ >= 0 && !NoteName(block, name, length)) || !NoteModuleChild(block, name, length))
+    return false;
   pending_.push_back(Arena::RefOf(block));
   MarkLastNode(block);
   stack_.push_back({block, number, pending_.size()});
   return true;
 }
 
+// A block opened at depth 2 named MODULE gets notes; a block opened in it is
+// noted in them.
+bool ToA2LParserTT::NoteModuleChild(ToA2LNode* block, const char* name, uint32_t length) {
+  if (module_ && stack_.size() == 3) return module_->NoteChild(block, name, length, &nameKind_);
+  if (stack_.size() == 2 && length == 6 && std::memcmp(name, "MODULE", 6) == 0) {
+    module_ = root_->NewModuleDirectory(block);
+    return module_ != nullptr;
+  }
+  return true;
+}
+
+// The MODULE closes (or the load ends inside it): its notes are complete.
+bool ToA2LParserTT::LeaveModule() {
+  ModuleDirectory* done = module_;
+  module_ = nullptr;
+  return done->Finish();
+}
+
 // Gives the innermost open block its children array and pops it.
 bool ToA2LParserTT::CloseBlock() {
+  nameKind_ = -1;
+  if (module_ && stack_.size() == 3 && !LeaveModule()) return false;
   OpenBlockEntry top = stack_.back();
   size_t n = pending_.size() - top.firstChild;
   uint32_t* children = nullptr;
@@ -125,7 +146,11 @@ bool ToA2LParserTT::CloseBlock() {
 void ToA2LParserTT::CloseAll() {
   while (stack_.size() > 1) {
     if (!CloseBlock()) {
-      // No memory for a children array: the block keeps no children.
+      // No memory for a children array: the block keeps no children. (Notes
+      // that could not be finished stay unfinished: opening the module reads
+      // its children instead.)
+      nameKind_ = -1;
+      module_ = nullptr;
       stack_.back().block->SetChildren(nullptr, 0);
       pending_.resize(stack_.back().firstChild);
       stack_.pop_back();

@@ -42,6 +42,14 @@ class ToA2LParserTT : public ToFileParser {
   [[nodiscard]] bool OpenBlock(const char* name, uint32_t length);
   [[nodiscard]] bool CloseBlock();
   void CloseAll();
+  // The open MODULE's notes on its children (syntax/module_directory.h).
+  [[nodiscard]] bool NoteModuleChild(ToA2LNode* block, const char* name, uint32_t length);
+  [[nodiscard]] bool NoteName(ToA2LNodeBase* node, const char* text, uint32_t length) {
+    const int kind = nameKind_;
+    nameKind_ = -1;
+    return module_->NoteName(static_cast<uint32_t>(kind), node, text, length);
+  }
+  [[nodiscard]] bool LeaveModule();
   void MarkLastNode(ToA2LNodeBase* node) {
     if (lastNode_ && lineFeedsSinceNode_ == 0) lastNode_->SetLineBreakAfter(false);
     lineFeedsSinceNode_ = 0;
@@ -75,6 +83,8 @@ class ToA2LParserTT : public ToFileParser {
   uint64_t a2mlDepth_ = 0;
   SourcePosition a2mlStart_;
   ToA2LNodeBase* lastNode_ = nullptr;
+  ModuleDirectory* module_ = nullptr;  // of the MODULE open at depth 2
+  int nameKind_ = -1;                  // >= 0: the next node is the name of a module child of this kind
   const char* errorReason_ = nullptr;
   bool stoppedAtEnd_ = false;
   bool fastPath_ = true;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../host/corpus_list.h"
+#include "module_notes_check.h"
 #include "syntax_helpers.h"
 
 namespace {
@@ -36,6 +37,7 @@ std::string Outcome(const A2LReadResult& r, const ToA2LTTRoot& root) {
   std::string s = std::to_string(r.status) + " " + r.message + " " + std::to_string(r.positionKnown) + " " +
                   r.fileName + ":" + std::to_string(r.line) + "\n";
   Dump(&root, &s);
+  EXPECT_EQ(module_notes::Mismatch(root), "");
   return s;
 }
 
@@ -59,7 +61,8 @@ const std::vector<std::string> kPieces = {
     "/begin A2ML", "/end A2ML", "A", "B", "MODULE", "A2ML", "_x", "x1", "12", "-3.5e2", "0x", "1F", "0x1F", "0X2",
     "\"s\"", "\"\"", "\"a\"\"b\"", "\"x\\n\"", "\"line\r\nbreak\"", "\"/end\"", "\"", "/*c*/", "/* a\n b */", "/*/",
     "//c\n", "//c\r\n", "/", "a/b", "a//c", "a/*c*/b", "/x", "\\", "\\t", "a\\\"b", " ", "  ", "\n", "\r\n", "\r",
-    "\t", "\v", std::string(1, '\0'), "\xEF\xBB\xBF", "/include", "\"inc.a2l\"", "inc.a2l", "\xC4\xD6", "x\"y\""};
+    "\t", "\v", std::string(1, '\0'), "\xEF\xBB\xBF", "/include", "\"inc.a2l\"", "inc.a2l", "\xC4\xD6", "x\"y\"",
+    "/begin MEASUREMENT", "/end MEASUREMENT", "/begin IF_DATA", "/end IF_DATA", "MOD_PAR"};
 
 // lonelyQuotes false: no lone quote, which would turn the rest into strings.
 std::string RandomText(std::mt19937* rng, size_t pieces, bool lonelyQuotes = true) {
@@ -115,6 +118,42 @@ TEST(ReadPaths, AgreeOnHandWrittenCases) {
     std::string slow;
     EXPECT_EQ(ReadBufferBothWays(c.text, &slow), slow);
   }
+}
+
+// Where a module's children are noted while the tree is built (and where a
+// hook could miss one), the notes equal those taken from the finished tree.
+TEST(ReadPaths, ModuleNotesMatchTheTree) {
+  const std::string head = "/begin PROJECT P \"\" /begin MODULE M \"\"\n";
+  const std::string tail = "/end MODULE /end PROJECT\n";
+  const Case cases[] = {
+      {"names", "/begin MEASUREMENT a \"\" /end MEASUREMENT /begin GROUP \"q\" \"\" /end GROUP"},
+      {"a block as name", "/begin MEASUREMENT /begin X y /end X /end MEASUREMENT"},
+      {"empty and missing names", "/begin UNIT \"\" /end UNIT /begin UNIT /end UNIT /begin FUNCTION"
+                                  " /end FUNCTION"},
+      {"duplicates", "/begin GROUP g /end GROUP /begin GROUP g /end GROUP /begin FUNCTION g /end FUNCTION"},
+      {"split hex name", "/begin AXIS_PTS 0x 1F /end AXIS_PTS /begin AXIS_PTS 0x \"q\" /end AXIS_PTS"},
+      {"escaped name", "/begin COMPU_TAB a\\tb /end COMPU_TAB"},
+      {"module blocks", "/begin IF_DATA XCP /end IF_DATA /begin MOD_PAR \"\" /end MOD_PAR /begin MOD_PAR"
+                        " \"\" /end MOD_PAR /begin VARIANT_CODING /end VARIANT_CODING /begin IF_DATA CCP"
+                        " /end IF_DATA"},
+      {"not module children", "/begin X /begin MEASUREMENT n /end MEASUREMENT /end X"
+                              " /begin MODULE N /begin MEASUREMENT n /end MEASUREMENT /end MODULE"},
+      {"a2ml", "/begin A2ML x /end A2ML /begin RECORD_LAYOUT r /end RECORD_LAYOUT"},
+      {"comments", "/begin MEASUREMENT /* c */ m // d\n /end MEASUREMENT"},
+      {"cut inside", "/begin CHARACTERISTIC c /begin IF_DATA x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string slow;
+    EXPECT_EQ(ReadBufferBothWays(head + c.text + "\n" + tail, &slow), slow);
+  }
+  // The name of a module child from an included file.
+  TempDir dir;
+  dir.Write("name.a2l", "included_name \"\"");
+  const std::string main =
+      dir.Write("main.a2l", head + "/begin MEASUREMENT /include \"name.a2l\" /end MEASUREMENT\n" + tail);
+  std::string slow;
+  EXPECT_EQ(ReadFileBothWays(main, &slow), slow);
 }
 
 TEST(ReadPaths, AgreeOnRandomTexts) {
