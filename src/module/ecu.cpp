@@ -101,9 +101,9 @@ IfcA2L_ObjectEnumerator2* ToA2LECU2::CreateEnumerator(const char* keyword) {
   if (const ToA2LNameIndex::Entry* e = nameIndex_.GetEntry(keyword)) {
     const ToA2LDatabase2* db = Database();
     bool arrays = db ? db->UseMeasurementArrays() : true;
-    ToA2LNodeBase* const* names = nameIndex_.SortedNames(*e);  // null without memory: an empty enumerator
-    if (arrays && std::strcmp(keyword, "MEASUREMENT") == 0) return NewObject<ToKEnum_MEAS>(e, names);
-    return NewObject<ToKEnum_MEAS_Base>(e, names);
+    if (arrays && std::strcmp(keyword, "MEASUREMENT") == 0) return NewObject<ToKEnum_MEAS>(&nameIndex_, e);
+    // null without memory: an empty enumerator
+    return NewObject<ToKEnum_MEAS_Base>(e, nameIndex_.SortedNames(*e));
   }
   if (std::strcmp(keyword, "DEFINED_PAGES") == 0) return NewObject<ToKEnum_DEFINED_PAGES>(Block());
   return NewObject<ToKEnum_Other>(Block(), keyword);

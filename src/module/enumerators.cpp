@@ -61,29 +61,30 @@ int32_t ToKEnum_MEAS_Base::Next(const char** name) {
   return text ? 1 : 0;
 }
 
-ToKEnum_MEAS::ToKEnum_MEAS(const ToA2LNameIndex::Entry* entry, ToA2LNodeBase* const* names)
-    : ToKEnum_MEAS_Base(entry, names) {
-  const uint32_t pairs = size_;
-  size_ = 0;
-  if (pairs == 0) return;
-  try {
-    elementCounts_.resize(pairs);
-  } catch (...) {
-    names_ = nullptr;  // no memory: empty
-    return;
-  }
+namespace {
+// The names a measurement stands for: its ARRAY_SIZE, or 1.
+uint32_t ElementCount(const ToA2LNodeBase* name) {
+  const ToA2LNodeBase* v = name->Parent()->KeywordItem("ARRAY_SIZE", 0, 1);
+  uint32_t arraySize = 0;
+  return v && v->ReadUInt(&arraySize) ? arraySize : 1;
+}
+}  // namespace
+
+ToKEnum_MEAS::ToKEnum_MEAS(ToA2LNameIndex* index, const ToA2LNameIndex::Entry* entry)
+    : ToKEnum_MEAS_Base(entry, nullptr), index_(index), entry_(entry) {
+  if (entry->Count() == 0) return;
   uint64_t total = 0;
   uint32_t largest = 0;
-  for (uint32_t i = 0; i < pairs; ++i) {
-    uint32_t k = 1;
-    const ToA2LNodeBase* v = names_[i]->Parent()->KeywordItem("ARRAY_SIZE", 0, 1);
-    uint32_t arraySize = 0;
-    if (v && v->ReadUInt(&arraySize)) k = arraySize;
-    elementCounts_[i] = k;
+  auto count = [&total, &largest](uint32_t k) {
     total += k;
     if (k > largest) largest = k;
+  };
+  if (!index->ForEachNameInFileOrder(*entry, [&count](const ToA2LNodeBase* name) { count(ElementCount(name)); })) {
+    if (!SortNames()) return;  // no memory: empty
+    for (uint32_t k : elementCounts_) count(k);
   }
   size_ = total > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(total);
+  maxNameLength_ = entry->longest + 1;
   if (largest > 1) {
     char suffix[16];
     int n = std::snprintf(suffix, sizeof suffix, "[%u]", largest - 1);
@@ -91,10 +92,25 @@ ToKEnum_MEAS::ToKEnum_MEAS(const ToA2LNameIndex::Entry* entry, ToA2LNodeBase* co
   }
 }
 
+bool ToKEnum_MEAS::SortNames() {
+  sorted_ = true;
+  ToA2LNodeBase* const* names = index_->SortedNames(*entry_);
+  if (!names) return false;
+  try {
+    elementCounts_.resize(entry_->Count());
+  } catch (...) {
+    return false;
+  }
+  for (uint32_t i = 0; i < entry_->Count(); ++i) elementCounts_[i] = ElementCount(names[i]);
+  names_ = names;
+  return true;
+}
+
 // A pair with ARRAY_SIZE 0 has no element: it is skipped and the names after
 // it follow.
 int32_t ToKEnum_MEAS::Next(const char** name) {
   if (name) *name = nullptr;
+  if (!sorted_ && !SortNames()) return 0;
   if (!names_) return 0;
   const uint32_t pairCount = static_cast<uint32_t>(elementCounts_.size());
   while (cursor_ < pairCount && elementCounts_[cursor_] == 0) ++cursor_;

@@ -75,14 +75,22 @@ class ToKEnum_MEAS_Base : public ToKEnum_Base {
   uint32_t maxNameLength_ = 1;
 };
 
+// The measurements with their array elements. The count is taken in file
+// order where the index has it (no sort, the blocks read in memory order);
+// the names are sorted when the first is asked for.
 class ToKEnum_MEAS final : public ToKEnum_MEAS_Base {
  public:
-  ToKEnum_MEAS(const ToA2LNameIndex::Entry* entry, ToA2LNodeBase* const* names);
+  ToKEnum_MEAS(ToA2LNameIndex* index, const ToA2LNameIndex::Entry* entry);
   int32_t Next(const char** name) override;
   void Reset() override;
 
  private:
-  std::vector<uint32_t> elementCounts_;  // one per pair: ARRAY_SIZE or 1
+  [[nodiscard]] bool SortNames();
+
+  ToA2LNameIndex* index_;
+  const ToA2LNameIndex::Entry* entry_;
+  bool sorted_ = false;
+  std::vector<uint32_t> elementCounts_;  // one per pair in byte order: ARRAY_SIZE or 1
   uint32_t produced_ = 0;                // names handed out since the reset
   uint32_t pairStart_ = 0;               // produced_ when the current pair began
 };

@@ -97,6 +97,7 @@ bool ToA2LNameIndex::Build(ToA2LNode* module, ModuleBlocks* blocks) {
     moduleNames_.SetSeed(notes->Seed());
     ok = moduleNames_.Fill(Arena::ArenaOf(module), notes->Names(), notes->NameCount(), added);
     module_.names = &moduleNames_;
+    notes_ = notes;
     for (size_t k = 0; k < kModuleKinds; ++k) {
       const ModuleDirectory::KindStats& s = notes->Stats(k);
       entries_[k].count = added[k];
@@ -149,6 +150,7 @@ void ToA2LNameIndex::Clear() {
   }
   moduleNames_.Clear();
   transportNames_.Clear();
+  notes_ = nullptr;
   if (read_) {
     read_->~ModuleDirectory();
     varnel_free(read_);

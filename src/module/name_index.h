@@ -88,6 +88,20 @@ class ToA2LNameIndex {
   // compare-and-swap (a thread that loses the race drops its copy).
   ToA2LNodeBase* const* SortedNames(const Entry& entry);
 
+  // Calls f(name node) for each of the entry's names in file order, when that
+  // order is at hand without reading the tree: a module kind of which no two
+  // blocks share a name. False otherwise (f is not called).
+  template <class F>
+  bool ForEachNameInFileOrder(const Entry& entry, F f) const {
+    const size_t kind = static_cast<size_t>(&entry - entries_);
+    if (kind >= kModuleKinds || !notes_ || notes_->Stats(kind).names != entry.count) return false;
+    const Arena* arena = Arena::ArenaOf(notes_->Module());
+    const ToA2LNameTable::Slot* names = notes_->Names();
+    for (uint32_t i = 0; i < notes_->NameCount(); ++i)
+      if (ToA2LNameTable::KindOfTag(names[i].tag) == kind) f(static_cast<ToA2LNodeBase*>(arena->At(names[i].ref)));
+    return true;
+  }
+
   // Bytes the index holds beyond the object itself (the gathered names
   // included).
   size_t Bytes() const;
@@ -108,6 +122,7 @@ class ToA2LNameIndex {
   Entry entries_[kKindCount];
   Table module_{nullptr, 0, kModuleKinds};
   Table transport_{nullptr, kModuleKinds, kKindCount};
-  ModuleDirectory* read_ = nullptr;  // notes taken here, when the tree builder's are missing
+  const ModuleDirectory* notes_ = nullptr;  // what the module kinds were indexed from
+  ModuleDirectory* read_ = nullptr;        // notes taken here, when the tree builder's are missing
   ToA2LNameTable moduleNames_, transportNames_;
 };

@@ -33,6 +33,7 @@ class ModuleDirectory {
   static int KindOf(const char* keyword, size_t length);
 
   struct KindStats {
+    uint32_t names = 0;    // usable names noted, duplicates included
     uint32_t longest = 0;  // length of the longest name
     bool present = false;
   };
@@ -54,6 +55,7 @@ class ModuleDirectory {
     if (pendingCount_ == pendingCapacity_ && !GrowPending(name)) return false;
     const uint64_t hash = HashText(text, length, seed_ + kind);
     pending_[pendingCount_++] = ToA2LNameTable::Slot{ToA2LNameTable::TagOf(hash, kind), Arena::RefOf(name)};
+    ++stats_[kind].names;
     if (length > stats_[kind].longest) stats_[kind].longest = static_cast<uint32_t>(length);
     return true;
   }

@@ -62,6 +62,23 @@ TEST(Enumerators, ArraySizeZeroIsSkipped) {
   EXPECT_EQ(names[14], "D[11]");
 }
 
+// Of two measurements with one name the first counts, with its ARRAY_SIZE;
+// without a duplicate the count is taken in file order, with one after a sort.
+TEST(Enumerators, ArraysOfDuplicateNames) {
+  const std::string unique = Measurement("B", "ARRAY_SIZE 3") + Measurement("A", "ARRAY_SIZE 2");
+  for (const std::string& body : {unique, unique + Measurement("B", "ARRAY_SIZE 7") + Measurement("A")}) {
+    SCOPED_TRACE(body);
+    LoadedDb db;
+    IfcA2L_ECU* ecu = db.Open(ModuleText(body));
+    ASSERT_NE(ecu, nullptr);
+    IfcA2L_ObjectEnumerator2* e = ecu->CreateEnumerator("MEASUREMENT");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->GetCount(), 5u);
+    EXPECT_EQ(e->GetMaxNameLength(), 5u);
+    EXPECT_EQ(Names(e), (Strings{"A[0]", "A[1]", "B[0]", "B[1]", "B[2]"}));
+  }
+}
+
 TEST(Enumerators, SortedByteOrderAndDuplicates) {
   const std::string body = "/begin GROUP speed \"\" /end GROUP\n/begin GROUP Speed \"\" /end GROUP\n"
                            "/begin GROUP _x \"\" /end GROUP\n/begin GROUP Speed2 \"\" /end GROUP\n"
