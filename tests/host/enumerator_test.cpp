@@ -20,6 +20,14 @@ std::string Measurement(const std::string& name, const std::string& extra = "") 
 const char kArraysOff[] =
     "/begin READERCFG /begin A2LPARSERCFG USE_MEASUREMENT_ARRAYS 0 /end A2LPARSERCFG /end READERCFG";
 
+// The enumerator of a kind of module M holding body; null (a failure noted)
+// when the module does not open.
+IfcA2L_ObjectEnumerator2* Enumerate(LoadedDb* db, const std::string& body, const char* kind) {
+  IfcA2L_ECU* ecu = db->Open(ModuleText(body));
+  if (!ecu) ADD_FAILURE() << "the module does not open";
+  return ecu ? ecu->CreateEnumerator(kind) : nullptr;
+}
+
 }  // namespace
 
 TEST(Enumerators, MeasurementArraysExpand) {
@@ -69,9 +77,7 @@ TEST(Enumerators, ArraysOfDuplicateNames) {
   for (const std::string& body : {unique, unique + Measurement("B", "ARRAY_SIZE 7") + Measurement("A")}) {
     SCOPED_TRACE(body);
     LoadedDb db;
-    IfcA2L_ECU* ecu = db.Open(ModuleText(body));
-    ASSERT_NE(ecu, nullptr);
-    IfcA2L_ObjectEnumerator2* e = ecu->CreateEnumerator("MEASUREMENT");
+    IfcA2L_ObjectEnumerator2* e = Enumerate(&db, body, "MEASUREMENT");
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->GetCount(), 5u);
     EXPECT_EQ(e->GetMaxNameLength(), 5u);
