@@ -346,8 +346,11 @@ int32_t ReduceFile(const char* inputPath, const char* outputPath, const char* me
     writer.Write(&root);
   }
   // A file that was not written completely (disk full, I/O error) is a file
-  // that was not created.
-  if (!out.Close() || out.WriteFailed() || !output.Commit()) return A2L_E_SOURCE;
+  // that was not created. The tree's memory goes back while the disk takes
+  // the last writes, before the sync waits for them.
+  if (!out.Close() || out.WriteFailed()) return A2L_E_SOURCE;
+  root.Reset();
+  if (!output.Commit()) return A2L_E_SOURCE;
   return result;
 }
 
