@@ -72,11 +72,6 @@ bool ModuleDirectory::NoteChild(ToA2LNode* child, const char* keyword, size_t le
   return true;
 }
 
-bool ModuleDirectory::Finish() {
-  finished_ = true;
-  return true;
-}
-
 bool ModuleDirectory::Replay() {
   for (ToA2LNodeBase* child : *module_) {
     if (!child->IsBlock()) continue;
@@ -85,7 +80,8 @@ bool ModuleDirectory::Replay() {
     ToA2LNodeBase* name = kind >= 0 ? child->AsBlock()->FirstItem() : nullptr;
     if (name && !NoteName(static_cast<uint32_t>(kind), name, name->Text(), name->TextLength())) return false;
   }
-  return Finish();
+  Finish();
+  return true;
 }
 
 ToA2LNode* ModuleDirectory::IfData(uint32_t i) const {

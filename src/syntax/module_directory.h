@@ -47,9 +47,8 @@ class ModuleDirectory {
   // A child block of the module, just opened, with its keyword. *nameKind is
   // the kind whose name the block's first item will be, or -1.
   [[nodiscard]] bool NoteChild(ToA2LNode* child, const char* keyword, size_t length, int* nameKind);
-  // The first item of the child just noted with that kind, and its text.
-  // (The texts are read where the builder found them: reading the node's
-  // copy right after it was written would wait for the stores.)
+  // The first item of the child just noted with that kind, and its text as
+  // the builder read it.
   [[nodiscard]] bool NoteName(uint32_t kind, ToA2LNodeBase* name, const char* text, size_t length) {
     if (length == 0) return true;
     if (pendingCount_ == pendingCapacity_ && !GrowPending(name)) return false;
@@ -60,7 +59,7 @@ class ModuleDirectory {
     return true;
   }
   // The module block was closed: every note is in.
-  [[nodiscard]] bool Finish();
+  void Finish() { finished_ = true; }
   // Takes every note from the children of a finished module block.
   [[nodiscard]] bool Replay();
 

@@ -118,17 +118,17 @@ bool ToA2LParserTT::NoteModuleChild(ToA2LNode* block, const char* name, uint32_t
   return true;
 }
 
-// The MODULE closes (or the load ends inside it): its notes are complete.
-bool ToA2LParserTT::LeaveModule() {
-  ModuleDirectory* done = module_;
+// The MODULE closed with its children (or the load ended inside it): its
+// notes are complete. (After a failed note the node it was about is not in the
+// tree either, so the notes describe the tree as it is.)
+void ToA2LParserTT::LeaveModule() {
+  module_->Finish();
   module_ = nullptr;
-  return done->Finish();
 }
 
 // Gives the innermost open block its children array and pops it.
 bool ToA2LParserTT::CloseBlock() {
   nameKind_ = -1;
-  if (module_ && stack_.size() == 3 && !LeaveModule()) return false;
   OpenBlockEntry top = stack_.back();
   size_t n = pending_.size() - top.firstChild;
   uint32_t* children = nullptr;
@@ -138,6 +138,7 @@ bool ToA2LParserTT::CloseBlock() {
     std::memcpy(children, pending_.data() + top.firstChild, n * sizeof(uint32_t));
   }
   top.block->SetChildren(children, static_cast<uint32_t>(n));
+  if (module_ && stack_.size() == 3) LeaveModule();
   pending_.resize(top.firstChild);
   stack_.pop_back();
   return true;
@@ -146,11 +147,10 @@ bool ToA2LParserTT::CloseBlock() {
 void ToA2LParserTT::CloseAll() {
   while (stack_.size() > 1) {
     if (!CloseBlock()) {
-      // No memory for a children array: the block keeps no children. (Notes
-      // that could not be finished stay unfinished: opening the module reads
-      // its children instead.)
+      // No memory for a children array: the block keeps no children (a
+      // MODULE's notes stay unfinished: it is read for them when opened).
       nameKind_ = -1;
-      module_ = nullptr;
+      if (module_ && stack_.size() == 3) module_ = nullptr;
       stack_.back().block->SetChildren(nullptr, 0);
       pending_.resize(stack_.back().firstChild);
       stack_.pop_back();

@@ -49,7 +49,7 @@ class ToA2LParserTT : public ToFileParser {
     nameKind_ = -1;
     return module_->NoteName(static_cast<uint32_t>(kind), node, text, length);
   }
-  [[nodiscard]] bool LeaveModule();
+  void LeaveModule();
   void MarkLastNode(ToA2LNodeBase* node) {
     if (lastNode_ && lineFeedsSinceNode_ == 0) lastNode_->SetLineBreakAfter(false);
     lineFeedsSinceNode_ = 0;
