@@ -1,9 +1,14 @@
-// varnel check FILE: loads the file and checks that every reference of its
-// modules resolves and that no name is defined twice. Each finding is one
-// line "file:line: message" (or "file: message" when the position is not
-// known); the exit status is 0 only when there is none.
+// varnel check FILE: loads the file and checks its modules: that every
+// reference resolves, that no name is defined twice, and the rules of
+// check_rules.h (structure, limits, hierarchy, memory). Each finding has a
+// category (check_categories.h) and its severity; the references to one
+// missing name are one finding with all their places. Written as lines
+// "file:line: severity: [category] message", as one JSON document, or as a
+// SARIF 2.1.0 log; the exit status is 1 when a finding at or above the
+// --fail-on severity remains after --ignore and --only.
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -16,6 +21,7 @@
 
 #include <hostkit/kinds.h>
 
+#include "check_categories.h"
 #include "commands.h"
 #include "locator.h"
 #include "name_map.h"
@@ -24,17 +30,32 @@ namespace varnel_cli {
 
 namespace {
 
+// A further place of a finding's cause: another object that refers to the
+// same missing name.
+struct Place {
+  std::string file;
+  uint64_t line = 0;
+  std::string object;  // "MEASUREMENT nMot"
+  std::string objectKind, objectName;
+};
+
 struct Finding {
   std::string file;
   uint64_t line = 0;
-  std::string kind;    // "parse", "load", "reference", "duplicate"
-  std::string object;  // "MEASUREMENT nMot", or ""
-  std::string message;
+  const CheckCategory* category = nullptr;  // null: the file could not be loaded
+  std::string object;                       // "MEASUREMENT nMot", or ""
+  std::string objectKind, objectName;       // its keyword and name apart
+  std::string cause;                        // the message without the object
+  std::string message;                      // "OBJECT: cause", as written
   // Positions are asked of the locator while checking and known after its
   // one pass: where the finding is, and an other place the message names.
   std::optional<SourceLocator::Request> at;
   std::optional<SourceLocator::Request> related;
   std::string relatedText;  // " (first at " before the related place and ")"
+  std::vector<Place> places;  // the further places of a grouped finding, in file order
+
+  Severity severity() const { return category ? category->severity : Severity::kError; }
+  const char* categoryId() const { return category ? category->id : "load"; }
 };
 
 std::vector<IfcA2LNode*> Items(IfcA2LNode* block) {
@@ -162,13 +183,21 @@ class ModuleChecker {
     return object;
   }
 
-  void Report(SourceLocator::Request at, const std::string& kind, const std::string& object,
-              const std::string& message, std::optional<SourceLocator::Request> related = {},
+  void Report(SourceLocator::Request at, const char* category, const Object& object, const std::string& message,
+              std::optional<SourceLocator::Request> related = {}, const char* relatedText = "") {
+    Report(at, category, object.Text(), std::string(object.keyword), std::string(object.name), message, related,
+           relatedText);
+  }
+  void Report(SourceLocator::Request at, const char* category, const std::string& object, const std::string& kind,
+              const std::string& name, const std::string& message, std::optional<SourceLocator::Request> related = {},
               const char* relatedText = "") {
     Finding finding;
     finding.file = file_;
-    finding.kind = kind;
+    finding.category = FindCheckCategory(category);
     finding.object = object;
+    finding.objectKind = kind;
+    finding.objectName = name;
+    finding.cause = message;
     finding.message = object.empty() ? message : object + ": " + message;
     finding.at = at;
     finding.related = related;
@@ -248,7 +277,7 @@ class ModuleChecker {
         break;
       }
     }
-    Report(Locate(current_, name), "reference", current_.Text(), message);
+    Report(Locate(current_, name), "reference", current_, message);
   }
   void ReferenceItem(IfcA2LNode* block, uint32_t index, const char* role, Test test, const char* none = nullptr) {
     IfcA2LNode* item = block ? block->GetItem(index) : nullptr;
@@ -374,10 +403,10 @@ class ModuleChecker {
           ++references_;
           auto it = values.find(criterion);
           if (it == values.end()) {
-            Report(Locate(current_, criterion), "reference", "VAR_FORBIDDEN_COMB",
+            Report(Locate(current_, criterion), "reference", "VAR_FORBIDDEN_COMB", "VAR_FORBIDDEN_COMB", "",
                    std::string("criterion ") + criterion + " does not exist");
           } else if (!it->second.count(value)) {
-            Report(Locate(current_, value), "reference", "VAR_FORBIDDEN_COMB",
+            Report(Locate(current_, value), "reference", "VAR_FORBIDDEN_COMB", "VAR_FORBIDDEN_COMB", "",
                    std::string("criterion ") + criterion + " has no value " + value);
           }
         }
@@ -390,7 +419,7 @@ class ModuleChecker {
       if (child->GetKind() != e_LBlock || std::strcmp(child->GetText(), "MEMORY_SEGMENT") != 0) continue;
       current_ = Current(child);
       if (current_.occurrence == 0) continue;
-      Report(Locate(current_), "duplicate", current_.Text(), "name defined more than once",
+      Report(Locate(current_), "duplicate", current_, "name defined more than once",
              Locate(Object{"MEMORY_SEGMENT", current_.name, 0}), " (first at ");
     }
   }
@@ -417,7 +446,7 @@ class ModuleChecker {
       const uint32_t bit = 1u << kind->bit;
       if (entry.kinds & bit) {
         object.occurrence = occurrence_[i] = ++duplicates_[{object.keyword, object.name}];
-        Report(Locate(object), "duplicate", object.Text(), "name defined more than once",
+        Report(Locate(object), "duplicate", object, "name defined more than once",
                Locate(Object{object.keyword, object.name, 0}), " (first at ");
         continue;
       }
@@ -430,7 +459,7 @@ class ModuleChecker {
         continue;
       }
       const std::string_view used = kNamed[first]->keyword;
-      Report(Locate(object), "duplicate", object.Text(),
+      Report(Locate(object), "duplicate", object,
              "name is also used by " + std::string(used) + " " + std::string(object.name),
              Locate(Object{used, object.name, 0}), " (at ");
     }
@@ -461,38 +490,152 @@ class ModuleChecker {
 
 std::string Plural(size_t n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
 
-int Output(const CommonOptions& options, const std::vector<Finding>& findings, const std::vector<std::string>& modules,
-           uint32_t objects, uint32_t references, int32_t loadResult, int exitCode) {
-  if (options.json) {
-    Json document = Json::object();
-    document["file"] = Utf8(options.file);
-    document["result"] = loadResult;
-    document["clean"] = findings.empty();
-    Json names = Json::array();
-    for (const auto& module : modules) names.push_back(Utf8(module));
-    document["modules"] = names;
-    document["objects_checked"] = objects;
-    document["references_checked"] = references;
-    Json list = Json::array();
-    for (const auto& f : findings)
-      list.push_back(Json{{"file", Utf8(f.file)},
-                          {"line", f.line ? Json(f.line) : Json()},
-                          {"kind", f.kind},
-                          {"object", f.object.empty() ? Json() : Json(Utf8(f.object))},
-                          {"message", Utf8(f.message)}});
-    document["findings"] = list;
-    Emit(document, true, std::cout);
-  } else {
-    for (const auto& f : findings) std::cout << Where(f.file, f.line) << ": " << f.message << '\n';
-    if (exitCode != kExitLoad) {
-      if (findings.empty())
-        std::cout << options.file << ": no findings (" << Plural(modules.size(), "module") << ", "
-                  << Plural(objects, "object") << ", " << Plural(references, "reference") << " checked)\n";
-      else
-        std::cout << options.file << ": " << Plural(findings.size(), "finding") << '\n';
+struct CheckOptions {
+  CommonOptions common;
+  std::vector<std::string> ignore, only;  // category identifiers
+  std::string failOn = "error";
+  std::string format = "text";  // text, json, sarif (--json: json)
+};
+
+Severity SeverityOf(const std::string& name) {
+  return name == "note" ? Severity::kNote : name == "warning" ? Severity::kWarning : Severity::kError;
+}
+
+// "1 error, 2 warnings", or "" for none.
+std::string Tally(const std::vector<Finding>& findings) {
+  size_t count[3] = {};
+  for (const Finding& f : findings) ++count[static_cast<int>(f.severity())];
+  std::string text;
+  const std::pair<Severity, const char*> words[] = {
+      {Severity::kError, "error"}, {Severity::kWarning, "warning"}, {Severity::kNote, "note"}};
+  for (const auto& [severity, word] : words) {
+    const size_t n = count[static_cast<int>(severity)];
+    if (n) text += (text.empty() ? "" : ", ") + Plural(n, word);
+  }
+  return text;
+}
+
+// The places text output shows of a grouped finding; JSON and SARIF list all.
+constexpr size_t kPlacesShown = 3;
+
+void WriteText(const CheckOptions& options, const std::vector<Finding>& findings, size_t hidden,
+               const std::vector<std::string>& modules, uint32_t objects, uint32_t references, int exitCode) {
+  for (const Finding& f : findings) {
+    std::cout << Where(f.file, f.line) << ": " << SeverityName(f.severity()) << ": [" << f.categoryId() << "] "
+              << f.message;
+    if (!f.places.empty()) std::cout << " (" << Plural(f.places.size() + 1, "place") << ")";
+    std::cout << '\n';
+    for (size_t i = 0; i < f.places.size() && i < kPlacesShown; ++i)
+      std::cout << Where(f.places[i].file, f.places[i].line) << ": note: also " << f.places[i].object << '\n';
+    if (f.places.size() > kPlacesShown)
+      std::cout << f.file << ": note: and " << Plural(f.places.size() - kPlacesShown, "more place")
+                << " (--json lists them all)\n";
+  }
+  if (exitCode == kExitLoad) return;
+  const std::string& file = options.common.file;
+  const std::string ignored = hidden ? ", " + std::to_string(hidden) + " left out by --ignore or --only" : "";
+  if (findings.empty())
+    std::cout << file << ": no findings (" << Plural(modules.size(), "module") << ", " << Plural(objects, "object")
+              << ", " << Plural(references, "reference") << " checked" << ignored << ")\n";
+  else
+    std::cout << file << ": " << Plural(findings.size(), "finding") << " (" << Tally(findings) << ignored << ")\n";
+}
+
+Json PlaceJson(const std::string& file, uint64_t line, const std::string& kind, const std::string& name) {
+  return Json{{"file", Utf8(file)},
+              {"line", line ? Json(line) : Json()},
+              {"object_kind", kind.empty() ? Json() : Json(kind)},
+              {"object_name", name.empty() ? Json() : Json(Utf8(name))}};
+}
+
+void WriteJson(const CheckOptions& options, const std::vector<Finding>& findings, size_t hidden,
+               const std::vector<std::string>& modules, uint32_t objects, uint32_t references, int32_t loadResult,
+               int exitCode) {
+  Json document = Json::object();
+  document["file"] = Utf8(options.common.file);
+  document["result"] = loadResult;
+  document["clean"] = findings.empty();
+  document["failed"] = exitCode != kExitOk;
+  document["fail_on"] = options.failOn;
+  document["left_out"] = hidden;
+  Json names = Json::array();
+  for (const auto& module : modules) names.push_back(Utf8(module));
+  document["modules"] = names;
+  document["objects_checked"] = objects;
+  document["references_checked"] = references;
+  Json list = Json::array();
+  for (const Finding& f : findings) {
+    Json finding = PlaceJson(f.file, f.line, f.objectKind, f.objectName);
+    finding["kind"] = f.categoryId();  // the category, under the name of earlier versions
+    finding["category"] = f.categoryId();
+    finding["severity"] = SeverityName(f.severity());
+    finding["object"] = f.object.empty() ? Json() : Json(Utf8(f.object));
+    finding["message"] = Utf8(f.message);
+    Json places = Json::array();
+    places.push_back(PlaceJson(f.file, f.line, f.objectKind, f.objectName));
+    for (const Place& p : f.places) places.push_back(PlaceJson(p.file, p.line, p.objectKind, p.objectName));
+    finding["places"] = places;
+    list.push_back(finding);
+  }
+  document["findings"] = list;
+  Emit(document, true, std::cout);
+}
+
+// A file name as a URI reference: bytes other than unreserved ones and '/'
+// percent-encoded.
+std::string UriOf(const std::string& file) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string uri;
+  for (unsigned char c : Utf8(file)) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
     }
   }
-  return exitCode;
+  return uri;
+}
+
+// A SARIF 2.1.0 log with one run: every category is a rule, every finding a
+// result at its first place, with the further places as related locations.
+Json SarifLocation(const std::string& file, uint64_t line, const std::string& message, int id = -1) {
+  Json physical = Json{{"artifactLocation", Json{{"uri", UriOf(file)}}}};
+  if (line) physical["region"] = Json{{"startLine", line}};
+  Json location = Json{{"physicalLocation", physical}};
+  if (id >= 0) location["id"] = id;
+  if (!message.empty()) location["message"] = Json{{"text", Utf8(message)}};
+  return location;
+}
+
+void WriteSarif(const std::vector<Finding>& findings) {
+  Json rules = Json::array();
+  for (const CheckCategory& c : kCheckCategories)
+    rules.push_back(Json{{"id", c.id},
+                         {"shortDescription", Json{{"text", c.about}}},
+                         {"defaultConfiguration", Json{{"level", SeverityName(c.severity)}}}});
+  Json results = Json::array();
+  for (const Finding& f : findings) {
+    Json result = Json{{"ruleId", f.categoryId()},
+                       {"level", SeverityName(f.severity())},
+                       {"message", Json{{"text", Utf8(f.message)}}},
+                       {"locations", Json::array({SarifLocation(f.file, f.line, "")})}};
+    if (f.category) result["ruleIndex"] = static_cast<int>(f.category - kCheckCategories);
+    if (!f.places.empty()) {
+      Json related = Json::array();
+      for (size_t i = 0; i < f.places.size(); ++i)
+        related.push_back(SarifLocation(f.places[i].file, f.places[i].line, "also " + f.places[i].object,
+                                        static_cast<int>(i + 1)));
+      result["relatedLocations"] = related;
+    }
+    results.push_back(result);
+  }
+  Json driver = Json{{"name", "varnel"}, {"version", VARNEL_VERSION}, {"rules", rules}};
+  Json log = Json{{"$schema", "https://json.schemastore.org/sarif-2.1.0.json"},
+                  {"version", "2.1.0"},
+                  {"runs", Json::array({Json{{"tool", Json{{"driver", driver}}}, {"results", results}}})}};
+  Emit(log, true, std::cout);
 }
 
 // The positions the findings asked for, from one pass over the text.
@@ -510,21 +653,63 @@ void Locate(SourceLocator& locator, const Input& input, std::vector<Finding>& fi
   }
 }
 
-int RunCheck(CommonOptions& options) {
+// The references to one missing name, in file order, become one finding at
+// the first of them with the others as its further places.
+void GroupByCause(std::vector<Finding>& findings) {
+  std::unordered_map<std::string_view, size_t> first;  // cause of a reference finding -> its index
+  std::vector<Finding> grouped;
+  grouped.reserve(findings.size());
+  std::vector<size_t> slot(findings.size());
+  for (size_t i = 0; i < findings.size(); ++i) {
+    Finding& f = findings[i];
+    if (!f.category || std::strcmp(f.category->id, "reference") != 0) {
+      slot[i] = SIZE_MAX;
+      continue;
+    }
+    auto [it, fresh] = first.emplace(f.cause, i);
+    slot[i] = fresh ? SIZE_MAX : it->second;
+  }
+  std::vector<size_t> at(findings.size(), SIZE_MAX);  // index of a first finding in grouped
+  for (size_t i = 0; i < findings.size(); ++i) {
+    if (slot[i] == SIZE_MAX) {
+      at[i] = grouped.size();
+      grouped.push_back(std::move(findings[i]));
+      continue;
+    }
+    Finding& head = grouped[at[slot[i]]];
+    const Finding& f = findings[i];
+    head.places.push_back(Place{f.file, f.line, f.object, f.objectKind, f.objectName});
+  }
+  findings = std::move(grouped);
+}
+
+int RunCheck(CheckOptions& check) {
+  CommonOptions& options = check.common;
+  if (options.json) check.format = "json";
   std::vector<Finding> findings;
   Session session;
+  auto emit = [&](const std::vector<Finding>& shown, size_t hidden, const std::vector<std::string>& modules,
+                  uint32_t objects, uint32_t references, int exitCode) {
+    if (check.format == "json")
+      WriteJson(check, shown, hidden, modules, objects, references, session.loadResult, exitCode);
+    else if (check.format == "sarif")
+      WriteSarif(shown);
+    else
+      WriteText(check, shown, hidden, modules, objects, references, exitCode);
+    return exitCode;
+  };
   if (!session.Load(options)) {
     const int32_t result = session.loadResult;
     Finding finding;
     finding.file = session.error.file;
     finding.line = session.error.line;
-    finding.kind = result == A2L_E_PARSE ? "parse" : "load";
-    finding.message = session.error.message;
+    finding.category = result == A2L_E_PARSE ? FindCheckCategory("parse") : nullptr;
+    finding.message = finding.cause = session.error.message;
     // A parse error is the finding of the check; a file that cannot be read
     // or holds no module is an error of the command.
     if (result != A2L_E_PARSE) std::cerr << "varnel: " << session.error.Text() << '\n';
-    if (result == A2L_E_PARSE || options.json) findings.push_back(finding);
-    return Output(options, findings, {}, 0, 0, result, kExitLoad);
+    if (result == A2L_E_PARSE || check.format != "text") findings.push_back(finding);
+    return emit(findings, 0, {}, 0, 0, kExitLoad);
   }
 
   std::vector<std::string> modules = session.ModuleNames();
@@ -546,30 +731,64 @@ int RunCheck(CommonOptions& options) {
     objects += checker.objects();
     references += checker.references();
   }
+  // What --ignore and --only leave out is not looked for in the text.
+  const auto wanted = [&](const Finding& f) {
+    const std::string id = f.categoryId();
+    if (std::find(check.ignore.begin(), check.ignore.end(), id) != check.ignore.end()) return false;
+    return check.only.empty() || std::find(check.only.begin(), check.only.end(), id) != check.only.end();
+  };
+  const size_t all = findings.size();
+  findings.erase(std::remove_if(findings.begin(), findings.end(), [&](const Finding& f) { return !wanted(f); }),
+                 findings.end());
   Locate(locator, session.input, findings);
   // In file order: the named file first, then included files, each by line.
   std::stable_sort(findings.begin(), findings.end(), [&](const Finding& a, const Finding& b) {
     const auto key = [&](const Finding& f) { return std::make_tuple(f.file != options.file, f.file, f.line); };
     return key(a) < key(b);
   });
-  return Output(options, findings, modules, objects, references, session.loadResult,
-                findings.empty() ? kExitOk : kExitFindings);
+  GroupByCause(findings);
+  const Severity failOn = SeverityOf(check.failOn);
+  const bool failed = std::any_of(findings.begin(), findings.end(),
+                                  [&](const Finding& f) { return f.severity() >= failOn; });
+  return emit(findings, all - findings.size() - [&] {
+    size_t places = 0;
+    for (const Finding& f : findings) places += f.places.size();
+    return places;
+  }(), modules, objects, references, failed ? kExitFindings : kExitOk);
 }
 
 }  // namespace
 
 void AddCheckCommand(CLI::App& app, Runner& run) {
-  auto options = std::make_shared<CommonOptions>();
-  CLI::App* command = app.add_subcommand("check", "Check references and names: file:line: message");
-  command->add_option("FILE", options->file, "A2L file")->required()->type_name("");
-  AddCommonOptions(*command, *options,
-                   "Loads FILE; a syntax error is reported at its file and line (exit status 3).\n"
-                   "Then checks in every module that the conversion methods, record layouts, input\n"
-                   "quantities, AXIS_PTS_REF, CURVE_AXIS_REF, COMPU_TAB_REF, units, group and\n"
-                   "function members and variant-coding criteria named exist, and that no name is\n"
-                   "defined twice (measurements, characteristics, axis points, blobs and instances\n"
-                   "share one name space, as do the conversion tables). One line per finding;\n"
-                   "exit status 0 only when there is none.");
+  auto options = std::make_shared<CheckOptions>();
+  CLI::App* command = app.add_subcommand("check", "Check references, names, structure, limits and hierarchy");
+  command->add_option("FILE", options->common.file, "A2L file")->required()->type_name("");
+  std::string ids;
+  for (const CheckCategory& c : kCheckCategories) ids += (ids.empty() ? "" : ", ") + std::string(c.id);
+  auto category = [](const std::string& id) {
+    return FindCheckCategory(id) ? std::string() : "unknown category " + id + " (see varnel check --help)";
+  };
+  command->add_option("--ignore", options->ignore, "Leave out a category (repeatable)")
+      ->check(category)
+      ->type_name("CATEGORY");
+  command->add_option("--only", options->only, "Report only these categories (repeatable)")
+      ->check(category)
+      ->type_name("CATEGORY");
+  command->add_option("--fail-on", options->failOn, "Exit 1 when a finding of this severity or above remains")
+      ->check(CLI::IsMember({"error", "warning", "note"}))
+      ->type_name("SEVERITY");
+  command->add_option("--format", options->format, "text (default), json (as --json) or sarif (SARIF 2.1.0)")
+      ->check(CLI::IsMember({"text", "json", "sarif"}))
+      ->type_name("FORMAT");
+  static const std::string details =
+      "Loads FILE; a syntax error is reported at its file and line (exit status 3).\n"
+      "Then checks every module. Each finding has a category and a severity (error,\n"
+      "warning, note), and is written \"file:line: severity: [category] message\", in\n"
+      "file order; the references to one missing name are one finding with all its\n"
+      "places. Categories: " + ids + ".\n"
+      "Exit status 1 when a finding at or above --fail-on (default error) remains\n"
+      "after --ignore and --only, else 0.";
+  AddCommonOptions(*command, options->common, details.c_str());
   command->callback([options, &run] { run = [options] { return RunCheck(*options); }; });
 }
 

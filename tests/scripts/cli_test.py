@@ -35,6 +35,11 @@ def run(*args, cwd=None):
     return result.returncode, result.stdout, result.stderr.decode("utf-8", "replace")
 
 
+def without_severity(text):
+    """check's lines without the "severity: [category] " after the place."""
+    return re.sub(r"(?m)^([^\n]*?:) (error|warning|note): \[[a-z-]+\] ", r"\1 ", text)
+
+
 def run_json(*args):
     code, out, err = run(*args, "--json")
     return code, json.loads(out), err
@@ -538,6 +543,78 @@ class Check(unittest.TestCase):
                 self.assertIn(f"{path}:{number}:", err)
 
 
+class CheckGate(unittest.TestCase):
+    """check's categories, severities, grouping, control and SARIF."""
+    SCHEMA = os.path.join(DATA, "sarif-2.1.0-results.schema.json")
+
+    def write(self, tmp, body):
+        path = os.path.join(tmp, "gate.a2l")
+        with open(path, "w") as f:
+            f.write(module_text(body))
+        return path
+
+    def test_one_missing_name_is_one_finding_with_its_places(self):
+        body = "".join(f'    /begin MEASUREMENT m{i} "" UBYTE CM_Gone 1 0 0 255 /end MEASUREMENT\n' for i in range(5))
+        with tempfile.TemporaryDirectory() as tmp:
+            path = self.write(tmp, body)
+            code, out, err = run("check", path)
+            self.assertEqual(code, 1, err)
+            self.assertEqual(out.decode().splitlines(), [
+                f"{path}:4: error: [reference] MEASUREMENT m0: conversion method CM_Gone does not exist (5 places)",
+                f"{path}:5: note: also MEASUREMENT m1",
+                f"{path}:6: note: also MEASUREMENT m2",
+                f"{path}:7: note: also MEASUREMENT m3",
+                f"{path}: note: and 1 more place (--json lists them all)",
+                f"{path}: 1 finding (1 error)"])
+            code, doc, err = run_json("check", path)
+            [finding] = doc["findings"]
+            self.assertEqual((finding["category"], finding["severity"], finding["object_kind"], finding["object_name"]),
+                             ("reference", "error", "MEASUREMENT", "m0"))
+            self.assertEqual([(p["line"], p["object_name"]) for p in finding["places"]],
+                             [(4 + i, f"m{i}") for i in range(5)])
+
+    def test_ignore_only_and_fail_on(self):
+        faults = os.path.join(DATA, "check_faults.a2l")
+        cases = [  # arguments, exit status, categories left
+            ([], 1, {"reference", "duplicate"}),
+            (["--ignore", "reference"], 1, {"duplicate"}),
+            (["--only", "duplicate"], 1, {"duplicate"}),
+            (["--only", "reference", "--only", "duplicate"], 1, {"reference", "duplicate"}),
+            (["--ignore", "reference", "--ignore", "duplicate"], 0, set()),
+            (["--only", "memory-overlap"], 0, set()),
+        ]
+        for args, status, left in cases:
+            with self.subTest(args=args):
+                code, doc, err = run_json("check", faults, *args)
+                self.assertEqual(code, status, err)
+                self.assertEqual({f["category"] for f in doc["findings"]}, left)
+                self.assertEqual(doc["failed"], status == 1)
+        code, out, err = run("check", faults, "--ignore", "reference", "--ignore", "duplicate")
+        self.assertIn("no findings", out.decode())
+        self.assertIn("12 left out by --ignore or --only", out.decode())
+        for bad in (["--ignore", "references"], ["--only", "Reference"], ["--fail-on", "fatal"], ["--format", "xml"]):
+            with self.subTest(bad=bad):
+                self.assertEqual(run("check", faults, *bad)[0], 2)
+
+    def test_sarif_is_valid_and_says_what_json_says(self):
+        import jsonschema
+        with open(self.SCHEMA) as f:
+            schema = json.load(f)
+        for path in (os.path.join(DATA, "check_faults.a2l"), os.path.join(DATA, "check_parse.a2l"), SAMPLE):
+            with self.subTest(path=path):
+                code, out, err = run("check", path, "--format", "sarif")
+                log = json.loads(out)
+                jsonschema.validate(log, schema)
+                [run_] = log["runs"]
+                code_json, doc, err = run_json("check", path)
+                self.assertEqual(code, code_json)
+                self.assertEqual([(r["ruleId"], r["level"], r["message"]["text"]) for r in run_["results"]],
+                                 [(f["category"], f["severity"], f["message"]) for f in doc["findings"]])
+                rules = [rule["id"] for rule in run_["tool"]["driver"]["rules"]]
+                for r in run_["results"]:
+                    self.assertEqual(rules[r["ruleIndex"]], r["ruleId"])
+
+
 class Modules(unittest.TestCase):
     TWO = os.path.join(DATA, "two_modules.a2l")
 
@@ -548,7 +625,7 @@ class Modules(unittest.TestCase):
         code, out, err = run("check", self.TWO)
         self.assertEqual(code, 1)
         self.assertEqual(out.decode().splitlines()[0],
-                         f"{self.TWO}:11: MEASUREMENT m: conversion method CM does not exist")
+                         f"{self.TWO}:11: error: [reference] MEASUREMENT m: conversion method CM does not exist")
         self.assertEqual(run("check", self.TWO, "--module", "First")[0], 0)
         code, doc, err = run_json("show", self.TWO, "--module", "Second", "measurement", "m")
         self.assertEqual((code, doc["module"], doc["conversion"]), (0, "Second", "CM (not found)"))
@@ -739,7 +816,8 @@ class Inputs(unittest.TestCase):
         with open(os.path.join(DATA, "check_parse.a2l"), "rb") as f:
             code, out, err = self.feed(["check", "-"], f.read())
         self.assertEqual(code, 3)
-        self.assertTrue(out.decode().startswith("-:6: /end CHARACTERISTIC does not close /begin MEASUREMENT"), out)
+        self.assertTrue(out.decode().startswith("-:6: error: [parse] /end CHARACTERISTIC does not close /begin MEASUREMENT"),
+                        out)
         self.assertIn("-: the input is empty", self.feed(["info", "-"], b"")[2])
 
     def test_errors_give_the_reason_and_the_line(self):
@@ -770,7 +848,7 @@ class Inputs(unittest.TestCase):
                     with self.subTest(args=args):
                         code, out, err = run(*args)
                         self.assertEqual(code, 3)
-                        self.assertIn(text, err + out.decode())
+                        self.assertIn(text, err + without_severity(out.decode()))
             if os.geteuid() != 0:  # root reads every file
                 locked = os.path.join(tmp, "locked.a2l")
                 with open(locked, "w") as f:
@@ -820,7 +898,7 @@ class Inputs(unittest.TestCase):
                         self.skipTest("the library still loads a truncated file")
                     code, out, err = run("check", path)
                     self.assertEqual(code, 3)
-                    self.assertIn(path + message, out.decode())
+                    self.assertIn(path + message, without_severity(out.decode()))
 
 
 if __name__ == "__main__":
