@@ -144,11 +144,14 @@ class ModuleChecker {
 
   void Run() {
     CollectNames();
+    CollectEvents();
     for (uint32_t i = 0; i < children_.size(); ++i) {
       IfcA2LNode* child = children_[i];
       if (child->GetKind() != e_LBlock) continue;
       current_ = Object{child->GetText(), NameOf(child), occurrence_[i]};
       const std::string_view keyword = current_.keyword;
+      if (keyword == "MEASUREMENT" || keyword == "CHARACTERISTIC" || keyword == "AXIS_PTS") EventReferences(child);
+      if (keyword == "IF_DATA") DaqListEvents(child);
       if (keyword == "MEASUREMENT") Measurement(child);
       else if (keyword == "CHARACTERISTIC") Characteristic(child);
       else if (keyword == "AXIS_PTS") AxisPts(child);
@@ -424,6 +427,78 @@ class ModuleChecker {
     }
   }
 
+  // --- XCP event channels -------------------------------------------------
+
+  static bool IsXcp(IfcA2LNode* ifData) {
+    const char* kind = Text(ifData->GetItem(0));
+    return kind && (std::strcmp(kind, "XCP") == 0 || std::strcmp(kind, "XCPplus") == 0);
+  }
+  static std::optional<uint64_t> Number(IfcA2LNode* item) {
+    if (!item || item->GetKind() == e_LBlock) return std::nullopt;
+    const char* text = item->GetText();
+    char* end = nullptr;
+    const uint64_t value = std::strtoull(text, &end, 0);
+    return end != text && *end == 0 ? std::optional<uint64_t>(value) : std::nullopt;
+  }
+  // Calls f for every block of that keyword at any depth below block.
+  template <class F>
+  static void ForEachBlock(IfcA2LNode* block, const char* keyword, F&& f, int depth = 0) {
+    if (depth > 8) return;  // IF_DATA of real files is shallow
+    for (IfcA2LNode* child : Items(block)) {
+      if (child->GetKind() != e_LBlock) continue;
+      if (std::strcmp(child->GetText(), keyword) == 0)
+        f(child);
+      else
+        ForEachBlock(child, keyword, f, depth + 1);
+    }
+  }
+  // The channel numbers of the EVENT blocks of the module's IF_DATA XCP and
+  // XCPplus (name, short name, channel number, ...).
+  void CollectEvents() {
+    for (IfcA2LNode* child : children_) {
+      if (child->GetKind() != e_LBlock || std::strcmp(child->GetText(), "IF_DATA") != 0 || !IsXcp(child)) continue;
+      ForEachBlock(child, "EVENT", [this](IfcA2LNode* event) {
+        if (std::optional<uint64_t> channel = Number(event->GetItem(2))) events_.insert(*channel);
+      });
+    }
+  }
+  void EventReference(IfcA2LNode* number) {
+    std::optional<uint64_t> channel = Number(number);
+    if (!channel) return;
+    ++references_;
+    if (events_.count(*channel)) return;
+    Report(Locate(current_, number->GetText()), "reference", current_,
+           std::string("XCP event ") + number->GetText() + " does not exist");
+  }
+  // The events an object's IF_DATA XCP lists for its measurement (DAQ_EVENT:
+  // FIXED_EVENT_LIST, AVAILABLE_EVENT_LIST, DEFAULT_EVENT_LIST: EVENT n ...).
+  void EventReferences(IfcA2LNode* block) {
+    if (events_.empty()) return;  // the module declares no event: nothing to refer to
+    const uint32_t count = block->CountBlocks("IF_DATA");
+    for (uint32_t b = 0; b < count; ++b) {
+      IfcA2LNode* ifData = block->FindBlock("IF_DATA", b);
+      if (!IsXcp(ifData)) continue;
+      ForEachBlock(ifData, "DAQ_EVENT", [this](IfcA2LNode* daqEvent) {
+        const auto list = [this](IfcA2LNode* owner) {
+          std::vector<IfcA2LNode*> items = Items(owner);
+          for (size_t i = 0; i + 1 < items.size(); ++i)
+            if (items[i]->GetKind() == e_LIdentifier && std::strcmp(items[i]->GetText(), "EVENT") == 0)
+              EventReference(items[i + 1]);
+        };
+        list(daqEvent);  // FIXED_EVENT_LIST EVENT n ... written inline
+        for (IfcA2LNode* child : Items(daqEvent))
+          if (child->GetKind() == e_LBlock) list(child);
+      });
+    }
+  }
+  // DAQ_LIST blocks of the module's IF_DATA XCP: EVENT_FIXED n.
+  void DaqListEvents(IfcA2LNode* ifData) {
+    if (events_.empty() || !IsXcp(ifData)) return;
+    ForEachBlock(ifData, "DAQ_LIST", [this](IfcA2LNode* daqList) {
+      if (IfcA2LNode* fixed = daqList->GetKeywordItem("EVENT_FIXED", 0, 1)) EventReference(fixed);
+    });
+  }
+
   // Names of every kind, and the duplicates among them, in one pass.
   void CollectNames() {
     children_ = Items(module_);
@@ -483,6 +558,7 @@ class ModuleChecker {
   TextPairs<uint32_t> duplicates_;     // blocks of a kind and name after the first
   TextPairs<uint32_t> innerOccurrences_;
   std::set<std::string> criteria_;
+  std::set<uint64_t> events_;  // XCP event channel numbers of the module
   Object current_;
   uint32_t objects_ = 0;
   uint32_t references_ = 0;

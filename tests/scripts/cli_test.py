@@ -573,6 +573,29 @@ class CheckGate(unittest.TestCase):
             self.assertEqual([(p["line"], p["object_name"]) for p in finding["places"]],
                              [(4 + i, f"m{i}") for i in range(5)])
 
+    def test_xcp_event_references(self):
+        events = ('    /begin IF_DATA XCP /begin DAQ STATIC 1 2 0 OPTIMISATION_TYPE_DEFAULT ADDRESS_EXTENSION_FREE\n'
+                  '      IDENTIFICATION_FIELD_TYPE_ABSOLUTE GRANULARITY_ODT_ENTRY_SIZE_DAQ_BYTE 8 NO_OVERLOAD_INDICATION\n'
+                  '      /begin DAQ_LIST 0 DAQ_LIST_TYPE DAQ MAX_ODT 1 MAX_ODT_ENTRIES 1 FIRST_PID 0 EVENT_FIXED 9\n'
+                  '      /end DAQ_LIST\n'
+                  '      /begin EVENT "1 ms" "1ms" 0 DAQ 1 1 6 0 /end EVENT\n'
+                  '      /begin EVENT "10 ms" "10ms" 0x1 DAQ 1 10 6 0 /end EVENT\n'
+                  '    /end DAQ /end IF_DATA\n')
+        measurement = ('    /begin MEASUREMENT m "" UBYTE NO_COMPU_METHOD 1 0 0 255\n'
+                       '      /begin IF_DATA XCP /begin DAQ_EVENT VARIABLE /begin DEFAULT_EVENT_LIST\n'
+                       '        EVENT 1 EVENT 7 /end DEFAULT_EVENT_LIST /end DAQ_EVENT /end IF_DATA\n'
+                       '    /end MEASUREMENT\n'
+                       '    /begin MEASUREMENT f "" UBYTE NO_COMPU_METHOD 1 0 0 255\n'
+                       '      /begin IF_DATA XCP /begin DAQ_EVENT FIXED_EVENT_LIST EVENT 0 /end DAQ_EVENT /end IF_DATA\n'
+                       '    /end MEASUREMENT\n')
+        with tempfile.TemporaryDirectory() as tmp:
+            code, doc, err = run_json("check", self.write(tmp, events + measurement))
+            self.assertEqual([(f["line"], f["message"]) for f in doc["findings"]],
+                             [(6, "IF_DATA XCP: XCP event 9 does not exist"),
+                              (13, "MEASUREMENT m: XCP event 7 does not exist")])
+            # Without events in the module, an object's event list refers to nothing to check.
+            self.assertEqual(run("check", self.write(tmp, measurement))[0], 0)
+
     def test_ignore_only_and_fail_on(self):
         faults = os.path.join(DATA, "check_faults.a2l")
         cases = [  # arguments, exit status, categories left
