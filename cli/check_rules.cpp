@@ -1,8 +1,8 @@
 // The rules of check_rules.h. Every block is read once, in Check: what a rule
 // can decide from the block alone is reported there; what needs other blocks
-// (conversion methods, record layouts) is kept in small records of views into
-// the library's tree and decided in Finish, since an A2L file may define its
-// objects in any order.
+// (conversion methods, record layouts, the whole group and function
+// hierarchy) is kept in small records of views into the library's tree and
+// decided in Finish, since an A2L file may define its objects in any order.
 #include "check_rules.h"
 
 #include <algorithm>
@@ -204,6 +204,25 @@ struct LayoutNeeds {
   bool axisPts;        // an AXIS_PTS object
 };
 
+// GROUP and SUB_GROUP, or FUNCTION and SUB_FUNCTION: members in file order,
+// each with the names of its subs as a run of subNames.
+struct Hierarchy {
+  Hierarchy(const char* what, const char* subKeyword) : what(what), subKeyword(subKeyword) {}
+  struct Member {
+    CheckedObject object;
+    bool root;
+    uint32_t firstSub, subCount;
+  };
+  const char* what;        // "group"
+  const char* subKeyword;  // "SUB_GROUP"
+  std::vector<Member> members;
+  std::vector<std::string_view> subNames;
+  NameMap<uint32_t> index;  // name to member + 1
+  bool anyRoot = false;
+};
+
+constexpr uint32_t kUnset = static_cast<uint32_t>(-1);
+
 }  // namespace
 
 struct ModuleRules::State {
@@ -219,6 +238,8 @@ struct ModuleRules::State {
   // object; most files define those first, and then nothing waits.
   std::vector<TypedLimits> typedLimits;
   std::vector<LayoutNeeds> layoutNeeds;
+  Hierarchy groups{"group", "SUB_GROUP"};
+  Hierarchy functions{"function", "SUB_FUNCTION"};
 
   void Report(const char* category, const CheckedObject& object, const char* token, const std::string& message) {
     sink->Report(category, object, token, message);
@@ -442,6 +463,32 @@ struct ModuleRules::State {
     }
   }
 
+  void Group(const CheckedObject& object) { Member(groups, object); }
+  void Function(const CheckedObject& object) { Member(functions, object); }
+
+  // GROUP name "long identifier" [ROOT] ... SUB_GROUP; FUNCTION name "long
+  // identifier" ... SUB_FUNCTION.
+  void Member(Hierarchy& hierarchy, const CheckedObject& object) {
+    if (object.occurrence != 0) return;
+    uint32_t& index = hierarchy.index[object.name];
+    if (index != 0) return;
+    Hierarchy::Member member{object, false, static_cast<uint32_t>(hierarchy.subNames.size()), 0};
+    for (size_t i = 2; i < items.size(); ++i) {
+      if (items.IsBlock(i)) {
+        if (items.View(i) != hierarchy.subKeyword) continue;
+        inner.Read(items.Node(i));
+        for (size_t k = 0; k < inner.size(); ++k)
+          if (inner.IsValue(k)) hierarchy.subNames.push_back(inner.View(k));
+      } else if (items.View(i) == "ROOT" && items.IsValue(i)) {
+        member.root = true;
+      }
+    }
+    member.subCount = static_cast<uint32_t>(hierarchy.subNames.size()) - member.firstSub;
+    hierarchy.anyRoot |= member.root;
+    hierarchy.members.push_back(member);
+    index = static_cast<uint32_t>(hierarchy.members.size());
+  }
+
   // --- the rules over the module ------------------------------------------------
 
   // The record layout of that name, once it has been defined.
@@ -514,6 +561,124 @@ struct ModuleRules::State {
                " holds after the conversion (" + Decimal(lowest) + " to " + Decimal(highest) + ")");
     return true;
   }
+
+  // Cycles through the subs, once per strongly connected set, at its first
+  // member in file order with the shortest way round from it; then the groups
+  // no root reaches.
+  void Hierarchies() {
+    const std::vector<uint32_t> groupEdges = Edges(groups);
+    Cycles(groups, groupEdges);
+    Orphans(groups, groupEdges);
+    Cycles(functions, Edges(functions));
+  }
+
+  // Per member, its subs as member indexes (kUnset for a name that is no
+  // member), in the runs of subNames.
+  static std::vector<uint32_t> Edges(const Hierarchy& hierarchy) {
+    std::vector<uint32_t> edges(hierarchy.subNames.size(), kUnset);
+    for (size_t i = 0; i < edges.size(); ++i)
+      if (const uint32_t* member = hierarchy.index.find(hierarchy.subNames[i])) edges[i] = *member - 1;
+    return edges;
+  }
+
+  void Cycles(const Hierarchy& hierarchy, const std::vector<uint32_t>& edges) {
+    const std::vector<Hierarchy::Member>& members = hierarchy.members;
+    const uint32_t n = static_cast<uint32_t>(members.size());
+    // Tarjan's strongly connected components, without recursion: hierarchies
+    // can be deep.
+    std::vector<uint32_t> order(n, kUnset), low(n, 0), component(n, kUnset), stack;
+    std::vector<std::pair<uint32_t, uint32_t>> calls;  // member, next sub
+    uint32_t counter = 0, components = 0;
+    for (uint32_t start = 0; start < n; ++start) {
+      if (order[start] != kUnset) continue;
+      order[start] = low[start] = counter++;
+      stack.push_back(start);
+      calls.push_back({start, 0});
+      while (!calls.empty()) {
+        auto& [v, next] = calls.back();
+        if (next < members[v].subCount) {
+          const uint32_t w = edges[members[v].firstSub + next++];
+          if (w == kUnset) continue;
+          if (order[w] == kUnset) {
+            order[w] = low[w] = counter++;
+            stack.push_back(w);
+            calls.push_back({w, 0});
+          } else if (component[w] == kUnset) {
+            low[v] = std::min(low[v], order[w]);
+          }
+          continue;
+        }
+        const uint32_t done = v;
+        calls.pop_back();
+        if (!calls.empty()) low[calls.back().first] = std::min(low[calls.back().first], low[done]);
+        if (low[done] != order[done]) continue;
+        for (uint32_t w = kUnset; w != done;) {
+          w = stack.back();
+          stack.pop_back();
+          component[w] = components;
+        }
+        ++components;
+      }
+    }
+    // A component is a cycle when its first member finds a way back to itself:
+    // it has two members, or one that is its own sub.
+    std::vector<uint32_t> first(components, kUnset);
+    for (uint32_t v = 0; v < n; ++v)
+      if (first[component[v]] == kUnset) first[component[v]] = v;
+    std::vector<uint32_t> parent(n, kUnset), queue;
+    for (uint32_t v = 0; v < n; ++v) {
+      if (first[component[v]] != v) continue;
+      // The shortest way from v back to itself inside its component.
+      queue.assign(1, v);
+      uint32_t last = kUnset;
+      for (size_t head = 0; head < queue.size() && last == kUnset; ++head) {
+        const uint32_t u = queue[head];
+        for (uint32_t k = 0; k < members[u].subCount; ++k) {
+          const uint32_t w = edges[members[u].firstSub + k];
+          if (w == kUnset || component[w] != component[v]) continue;
+          if (w == v) {
+            last = u;
+            break;
+          }
+          if (parent[w] != kUnset) continue;
+          parent[w] = u;
+          queue.push_back(w);
+        }
+      }
+      if (last == kUnset) continue;  // a lone member that is not its own sub
+      std::vector<uint32_t> path;
+      for (uint32_t u = last; u != v; u = parent[u]) path.push_back(u);
+      std::string message = std::string(hierarchy.what) + " cycle: " + std::string(members[v].object.name);
+      for (auto it = path.rbegin(); it != path.rend(); ++it) message += " > " + std::string(members[*it].object.name);
+      message += " > " + std::string(members[v].object.name);
+      Report("hierarchy-cycle", members[v].object, hierarchy.subKeyword, message);
+    }
+  }
+
+  void Orphans(const Hierarchy& hierarchy, const std::vector<uint32_t>& edges) {
+    if (!hierarchy.anyRoot) return;
+    const std::vector<Hierarchy::Member>& members = hierarchy.members;
+    std::vector<bool> reached(members.size(), false);
+    std::vector<uint32_t> queue;
+    for (uint32_t v = 0; v < members.size(); ++v)
+      if (members[v].root) {
+        reached[v] = true;
+        queue.push_back(v);
+      }
+    for (size_t head = 0; head < queue.size(); ++head) {
+      const Hierarchy::Member& member = members[queue[head]];
+      for (uint32_t k = 0; k < member.subCount; ++k) {
+        const uint32_t w = edges[member.firstSub + k];
+        if (w == kUnset || reached[w]) continue;
+        reached[w] = true;
+        queue.push_back(w);
+      }
+    }
+    for (uint32_t v = 0; v < members.size(); ++v)
+      if (!reached[v])
+        Report("hierarchy-orphan", members[v].object, nullptr,
+               std::string("not reached from any ROOT ") + hierarchy.what + " through " + hierarchy.subKeyword);
+  }
 };
 
 // Every block a rule reads comes through Check, so neither the module object
@@ -530,7 +695,8 @@ void ModuleRules::Check(IfcA2LNode* block, const CheckedObject& object) {
   using Rule = void (State::*)(const CheckedObject&);
   static constexpr std::pair<std::string_view, Rule> kRules[] = {
       {"MEASUREMENT", &State::Measurement},  {"CHARACTERISTIC", &State::Characteristic}, {"AXIS_PTS", &State::AxisPts},
-      {"COMPU_METHOD", &State::CompuMethod}, {"RECORD_LAYOUT", &State::RecordLayout},
+      {"COMPU_METHOD", &State::CompuMethod}, {"RECORD_LAYOUT", &State::RecordLayout},    {"GROUP", &State::Group},
+      {"FUNCTION", &State::Function},
   };
   if (!block || block->GetKind() != e_LBlock) return;
   for (const auto& [keyword, rule] : kRules) {
@@ -545,6 +711,7 @@ void ModuleRules::Finish() {
   State& s = *state_;
   for (const LayoutNeeds& needs : s.layoutNeeds) s.LayoutHas(needs, true);
   for (const TypedLimits& limits : s.typedLimits) s.LimitsAgainstType(limits, true);
+  s.Hierarchies();
 }
 
 }  // namespace varnel_cli

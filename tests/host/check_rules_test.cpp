@@ -116,6 +116,15 @@ std::string Method(const std::string& name, const std::string& type, const std::
   return "/begin COMPU_METHOD " + name + " \"\" " + type + " \"%6.2\" \"\" " + extra + " /end COMPU_METHOD\n";
 }
 
+std::string Group(const std::string& name, const std::string& subs, bool root = false) {
+  return "/begin GROUP " + name + " \"\"" + (root ? " ROOT" : "") +
+         (subs.empty() ? "" : " /begin SUB_GROUP " + subs + " /end SUB_GROUP") + " /end GROUP\n";
+}
+
+std::string Function(const std::string& name, const std::string& subs) {
+  return "/begin FUNCTION " + name + " \"\" /begin SUB_FUNCTION " + subs + " /end SUB_FUNCTION /end FUNCTION\n";
+}
+
 TEST(CheckRules, AxesAgainstTheCharacteristicType) {
   const std::string std = Axis("STD_AXIS"), fix = Axis("FIX_AXIS", "FIX_AXIS_PAR 0 1 8");
   const std::vector<Case> cases = {
@@ -344,8 +353,60 @@ TEST(CheckRules, ExtendedLimitsEncloseTheLimits) {
   RunCases("extended-limits", cases);
 }
 
+TEST(CheckRules, CyclesInTheHierarchy) {
+  const std::vector<Case> cases = {
+      {"GROUP cycle A <-> B",
+       Group("A", "B") + Group("B", "A"),
+       {"hierarchy-cycle|GROUP A|SUB_GROUP|group cycle: A > B > A"}},
+      {"a group its own sub", Group("S", "S"), {"hierarchy-cycle|GROUP S|SUB_GROUP|group cycle: S > S"}},
+      {"at the first group of the cycle in file order, by the shortest way",
+       Group("C", "A") + Group("R", "A", true) + Group("A", "B C") + Group("B", "C"),
+       {"hierarchy-cycle|GROUP C|SUB_GROUP|group cycle: C > A > C"}},
+      {"two cycles apart",
+       Group("A", "B") + Group("B", "A") + Group("X", "Y") + Group("Y", "X"),
+       {"hierarchy-cycle|GROUP A|SUB_GROUP|group cycle: A > B > A",
+        "hierarchy-cycle|GROUP X|SUB_GROUP|group cycle: X > Y > X"}},
+      {"FUNCTION cycle",
+       Function("F", "G") + Function("G", "F"),
+       {"hierarchy-cycle|FUNCTION F|SUB_FUNCTION|function cycle: F > G > F"}},
+      {"clean: a diamond, unknown subs, groups and functions apart",
+       Group("R", "A B Ghost", true) + Group("A", "C") + Group("B", "C") + Group("C", "") + Function("A", "B") +
+           Function("B", "") + Group("F", "G") + Function("G", "F"),
+       {}},
+  };
+  RunCases("hierarchy-cycle", cases);
+}
+
+TEST(CheckRules, GroupsThatNoRootReaches) {
+  const std::vector<Case> cases = {
+      {"a group under no root",
+       Group("R", "A", true) + Group("A", "") + Group("B", ""),
+       {"hierarchy-orphan|GROUP B|-|not reached from any ROOT group through SUB_GROUP"}},
+      {"a cycle under no root",
+       Group("R", "", true) + Group("X", "Y") + Group("Y", "X"),
+       {"hierarchy-orphan|GROUP X|-|not reached from any ROOT group through SUB_GROUP",
+        "hierarchy-orphan|GROUP Y|-|not reached from any ROOT group through SUB_GROUP"}},
+      {"clean: reached deep down, and several roots",
+       Group("R1", "A", true) + Group("A", "B") + Group("B", "") + Group("R2", "", true),
+       {}},
+      {"clean: a module without root groups", Group("A", "") + Group("B", ""), {}},
+  };
+  RunCases("hierarchy-orphan", cases);
+}
+
 // The hand-made cases together with clean counterparts of every rule: only
 // the faults are found, each once.
 // Hierarchies are walked without recursion: a cycle through many groups is
 // found once, whatever its length.
+TEST(CheckRules, ALongCycle) {
+  constexpr int kGroups = 50000;
+  std::string body;
+  for (int i = 0; i < kGroups; ++i)
+    body += Group("G" + std::to_string(i), "G" + std::to_string((i + 1) % kGroups), i == 0);
+  const std::vector<std::string> findings = Findings(body);
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(findings[0].rfind("hierarchy-cycle|GROUP G0|SUB_GROUP|group cycle: G0 > G1 > G2 > ", 0), 0u);
+  EXPECT_TRUE(findings[0].ends_with(" > G49999 > G0"));
+}
+
 }  // namespace
