@@ -1,8 +1,9 @@
 // The rules of check_rules.h. Every block is read once, in Check: what a rule
 // can decide from the block alone is reported there; what needs other blocks
-// (conversion methods, record layouts, the whole group and function
-// hierarchy) is kept in small records of views into the library's tree and
-// decided in Finish, since an A2L file may define its objects in any order.
+// (conversion methods, record layouts, memory segments, the whole group and
+// function hierarchy, the addresses of all objects) is kept in small records
+// of views into the library's tree and decided in Finish, since an A2L file
+// may define its objects in any order.
 #include "check_rules.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -52,6 +54,14 @@ bool IsHex(std::string_view s) { return s.size() > 2 && s[0] == '0' && (s[1] == 
   const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
   if (error != std::errc() || end != s.data() + s.size() || s.empty() || !std::isfinite(value)) return {};
   return value;
+}
+
+[[nodiscard]] std::optional<uint64_t> Address(const char* text) { return text ? Unsigned(text) : std::nullopt; }
+
+std::string Hex(uint64_t value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
+  return text;
 }
 
 std::string Decimal(double value) {
@@ -204,6 +214,26 @@ struct LayoutNeeds {
   bool axisPts;        // an AXIS_PTS object
 };
 
+// An object at an address: its bytes when known (size 0: unknown), a VALUE
+// characteristic's from its record layout.
+struct Placed {
+  CheckedObject object;
+  const char* token;
+  uint64_t address;
+  uint64_t size;
+  std::string_view valueLayout;
+  bool calibration;  // a characteristic or axis points, not a measurement
+};
+
+struct Range {
+  uint64_t begin, end;
+};
+
+// The end of size bytes from begin, at most the end of the address space.
+[[nodiscard]] uint64_t End(uint64_t begin, uint64_t size) {
+  return size > UINT64_MAX - begin ? UINT64_MAX : begin + size;
+}
+
 // GROUP and SUB_GROUP, or FUNCTION and SUB_FUNCTION: members in file order,
 // each with the names of its subs as a run of subNames.
 struct Hierarchy {
@@ -238,6 +268,8 @@ struct ModuleRules::State {
   // object; most files define those first, and then nothing waits.
   std::vector<TypedLimits> typedLimits;
   std::vector<LayoutNeeds> layoutNeeds;
+  std::vector<Placed> placed;
+  std::vector<Range> segments;
   Hierarchy groups{"group", "SUB_GROUP"};
   Hierarchy functions{"function", "SUB_FUNCTION"};
 
@@ -292,14 +324,72 @@ struct ModuleRules::State {
     if (!LimitsAgainstType(limits, false)) typedLimits.push_back(limits);
   }
 
+  // --- memory --------------------------------------------------------------------
+
+  // An object of the block in items whose optional part starts at optional,
+  // for the memory rules. They leave out address 0, which generators write
+  // before the linker has placed an object (such objects would all overlap),
+  // and addresses with an extension: those lie in an address space of their
+  // own (a memory type, or in some XCP drivers an event's stack frame) that
+  // neither the segments nor the other objects share.
+  void Place(const CheckedObject& object, const char* token, const std::optional<uint64_t>& address, uint64_t size,
+             std::string_view valueLayout, bool calibration, size_t optional) {
+    if (!address || *address == 0) return;
+    if (const char* extension = items.After("ECU_ADDRESS_EXTENSION", optional)) {
+      const std::optional<double> value = Number(extension);
+      if (!value || *value != 0) return;
+    }
+    placed.push_back({object, token, *address, size, valueLayout, calibration});
+  }
+
   // --- the blocks ----------------------------------------------------------------
 
   // MEASUREMENT name "long identifier" datatype conversion resolution accuracy
   // lower upper, then the optional keywords.
   void Measurement(const CheckedObject& object) {
+    constexpr size_t kOptional = 8;
     const char* dataType = items.Text(2);
     const uint8_t type = DataTypeOf(dataType);
     TypeLimits(object, items, 6, dataType, items.View(3), {}, TypedLimits::From::kObject, type);
+
+    const size_t addressAt = items.Keyword("ECU_ADDRESS", kOptional);
+    const std::optional<uint64_t> address =
+        addressAt == Items::kNone ? std::nullopt : Address(items.Text(addressAt + 1));
+    if (!address || items.HasBlock("VIRTUAL", kOptional)) return;
+    // Bit fields share their bytes, and an object reached through a pointer
+    // lies elsewhere: their sizes stay unknown.
+    uint64_t size = 0;
+    const char* addressType = items.After("ADDRESS_TYPE", kOptional);
+    if (type != kNoType && !items.HasKeyword("BIT_MASK", kOptional) &&
+        (!addressType || std::string_view(addressType) == "DIRECT")) {
+      const std::optional<uint64_t> count = Elements(kOptional);
+      if (count) size = *count * kDataTypes[type].bytes;
+    }
+    Place(object, "ECU_ADDRESS", address, size, {}, false, kOptional);
+  }
+
+  // The number of elements of MATRIX_DIM (a 0 counts as 1, as older files
+  // write unused dimensions), else of ARRAY_SIZE, else 1; none for a count
+  // no memory holds.
+  [[nodiscard]] std::optional<uint64_t> Elements(size_t from) const {
+    constexpr uint64_t kMost = uint64_t(1) << 32;
+    const size_t matrix = items.Keyword("MATRIX_DIM", from);
+    if (matrix != Items::kNone) {
+      uint64_t count = 1;
+      size_t i = matrix + 1;
+      for (; i < items.size() && i <= matrix + 3 && items.IsValue(i); ++i) {
+        const std::optional<uint64_t> dimension = Unsigned(items.View(i));
+        if (!dimension || *dimension > kMost) return {};
+        count *= std::max<uint64_t>(*dimension, 1);
+        if (count > kMost) return {};
+      }
+      return i == matrix + 1 ? std::nullopt : std::optional<uint64_t>(count);
+    }
+    if (const char* arraySize = items.After("ARRAY_SIZE", from)) {
+      const std::optional<uint64_t> count = Unsigned(arraySize);
+      return count && *count <= kMost ? count : std::nullopt;
+    }
+    return 1;
   }
 
   struct CharacteristicType {
@@ -330,6 +420,11 @@ struct ModuleRules::State {
     }
     Axes(object, type, axes, kOptional);
     if (layout && items.IsValue(4)) NeedLayout({object, layout, stdAxes, false});
+
+    const std::optional<uint64_t> address = Address(items.Text(3));
+    if (items.HasBlock("VIRTUAL_CHARACTERISTIC", kOptional)) return;
+    const bool sized = type && std::string_view(type) == "VALUE" && !items.HasKeyword("BIT_MASK", kOptional);
+    Place(object, items.Text(3), address, 0, sized ? items.View(4) : std::string_view(), true, kOptional);
   }
 
   void Axes(const CheckedObject& object, const char* type, uint32_t axes, size_t optional) {
@@ -381,9 +476,12 @@ struct ModuleRules::State {
   // AXIS_PTS name "long identifier" address input-quantity record-layout
   // max-diff conversion max-axis-points lower upper, then the optional keywords.
   void AxisPts(const CheckedObject& object) {
+    constexpr size_t kOptional = 10;
     const char* layout = items.Text(4);
     TypeLimits(object, items, 8, layout, items.View(6), items.View(4), TypedLimits::From::kAxisPtsX, kNoType);
     if (layout && items.IsValue(4)) NeedLayout({object, layout, 0, true});
+    const std::optional<uint64_t> address = Address(items.Text(2));
+    Place(object, items.Text(2), address, 0, {}, true, kOptional);
   }
 
   // COMPU_METHOD name "long identifier" conversion-type format unit, then the
@@ -489,6 +587,17 @@ struct ModuleRules::State {
     index = static_cast<uint32_t>(hierarchy.members.size());
   }
 
+  // MOD_PAR: MEMORY_SEGMENT name "long identifier" prg-type memory-type
+  // attribute address size offset×5.
+  void ModPar(const CheckedObject&) {
+    for (size_t i = 1; i < items.size(); ++i) {
+      if (!items.IsBlock(i) || items.View(i) != "MEMORY_SEGMENT") continue;
+      inner.Read(items.Node(i));
+      const std::optional<uint64_t> address = Address(inner.Text(5)), size = Address(inner.Text(6));
+      if (address && size) segments.push_back({*address, End(*address, *size)});
+    }
+  }
+
   // --- the rules over the module ------------------------------------------------
 
   // The record layout of that name, once it has been defined.
@@ -560,6 +669,64 @@ struct ModuleRules::State {
            std::string("limits ") + limits.lowerText + " to " + limits.upperText + " outside what " + what +
                " holds after the conversion (" + Decimal(lowest) + " to " + Decimal(highest) + ")");
     return true;
+  }
+
+  // Every calibration object in a memory segment, when the module declares
+  // any: the segments merged and sorted, an address found by binary search.
+  // Files describe in MEMORY_SEGMENTs the memory that is calibrated and
+  // flashed, seldom the RAM that measurements live in.
+  void MemorySegments() {
+    if (segments.empty()) return;
+    std::sort(segments.begin(), segments.end(), [](const Range& a, const Range& b) { return a.begin < b.begin; });
+    std::vector<Range> merged;
+    for (const Range& segment : segments) {
+      if (!merged.empty() && segment.begin <= merged.back().end)
+        merged.back().end = std::max(merged.back().end, segment.end);
+      else
+        merged.push_back(segment);
+    }
+    for (const Placed& object : placed) {
+      if (!object.calibration) continue;
+      auto after = std::upper_bound(merged.begin(), merged.end(), object.address,
+                                    [](uint64_t address, const Range& r) { return address < r.begin; });
+      if (after != merged.begin() && object.address < std::prev(after)->end) continue;
+      Report("memory-segment", object.object, object.token,
+             "address " + Hex(object.address) + " outside every MEMORY_SEGMENT");
+    }
+  }
+
+  // Overlapping byte ranges, sorted by address: each range is compared with
+  // the one that reaches furthest among those before it, so every object is
+  // reported at most once beside the one it overlaps.
+  void Overlaps() {
+    struct Span {
+      uint64_t begin, end;
+      uint32_t object;  // in placed, which is file order
+    };
+    std::vector<Span> spans;
+    spans.reserve(placed.size());
+    for (uint32_t i = 0; i < placed.size(); ++i) {
+      Placed& object = placed[i];
+      if (!object.valueLayout.empty()) {
+        const Layout* layout = FindLayout(object.valueLayout);
+        if (layout && layout->fncType != kNoType) object.size = kDataTypes[layout->fncType].bytes;
+      }
+      if (object.size != 0) spans.push_back({object.address, End(object.address, object.size), i});
+    }
+    std::sort(spans.begin(), spans.end(),
+              [](const Span& a, const Span& b) { return std::tie(a.begin, a.object) < std::tie(b.begin, b.object); });
+    for (size_t i = 1, reach = 0; i < spans.size(); ++i) {
+      const Span& span = spans[i];
+      const Span& furthest = spans[reach];
+      if (span.begin < furthest.end) {
+        const Placed& later = placed[std::max(span.object, furthest.object)];
+        const Placed& earlier = placed[std::min(span.object, furthest.object)];
+        Report("memory-overlap", later.object, later.token,
+               "bytes " + Hex(span.begin) + " to " + Hex(std::min(span.end, furthest.end) - 1) + " overlap " +
+                   std::string(earlier.object.keyword) + " " + std::string(earlier.object.name));
+      }
+      if (span.end > furthest.end) reach = i;
+    }
   }
 
   // Cycles through the subs, once per strongly connected set, at its first
@@ -694,9 +861,10 @@ void ModuleRules::Check(IfcA2LNode* block, const CheckedObject& object) {
   // The blocks the rules read, each read once; the others are not touched.
   using Rule = void (State::*)(const CheckedObject&);
   static constexpr std::pair<std::string_view, Rule> kRules[] = {
-      {"MEASUREMENT", &State::Measurement},  {"CHARACTERISTIC", &State::Characteristic}, {"AXIS_PTS", &State::AxisPts},
-      {"COMPU_METHOD", &State::CompuMethod}, {"RECORD_LAYOUT", &State::RecordLayout},    {"GROUP", &State::Group},
-      {"FUNCTION", &State::Function},
+      {"MEASUREMENT", &State::Measurement},    {"CHARACTERISTIC", &State::Characteristic},
+      {"AXIS_PTS", &State::AxisPts},           {"COMPU_METHOD", &State::CompuMethod},
+      {"RECORD_LAYOUT", &State::RecordLayout}, {"GROUP", &State::Group},
+      {"FUNCTION", &State::Function},          {"MOD_PAR", &State::ModPar},
   };
   if (!block || block->GetKind() != e_LBlock) return;
   for (const auto& [keyword, rule] : kRules) {
@@ -711,6 +879,8 @@ void ModuleRules::Finish() {
   State& s = *state_;
   for (const LayoutNeeds& needs : s.layoutNeeds) s.LayoutHas(needs, true);
   for (const TypedLimits& limits : s.typedLimits) s.LimitsAgainstType(limits, true);
+  s.MemorySegments();
+  s.Overlaps();
   s.Hierarchies();
 }
 

@@ -394,8 +394,101 @@ TEST(CheckRules, GroupsThatNoRootReaches) {
   RunCases("hierarchy-orphan", cases);
 }
 
+// MOD_PAR with one memory segment of 0x100 bytes at 0x1000.
+const std::string kSegment =
+    "/begin MOD_PAR \"\" /begin MEMORY_SEGMENT Cal \"\" DATA FLASH INTERN 0x1000 0x100 -1 -1 -1 -1 -1 "
+    "/end MEMORY_SEGMENT /end MOD_PAR\n";
+
+TEST(CheckRules, CalibrationObjectsInsideTheMemorySegments) {
+  const std::vector<Case> cases = {
+      {"characteristic after the end",
+       kSegment + kLayouts + Characteristic("C", "VALUE", "", "RL_UB", "0 1", "0x9000"),
+       {"memory-segment|CHARACTERISTIC C|0x9000|address 0x9000 outside every MEMORY_SEGMENT"}},
+      {"one past the last byte, MOD_PAR after the object",
+       kLayouts + Characteristic("C", "VALUE", "", "RL_UB", "0 1", "0x1100") + kSegment,
+       {"memory-segment|CHARACTERISTIC C|0x1100|address 0x1100 outside every MEMORY_SEGMENT"}},
+      {"axis points before the start",
+       kSegment + kLayouts + AxisPts("A", "RL_AX", "0 10", "0xFFF"),
+       {"memory-segment|AXIS_PTS A|0xFFF|address 0xFFF outside every MEMORY_SEGMENT"}},
+      {"clean: inside, and what the rule leaves out",
+       kSegment + kLayouts + Characteristic("C1", "VALUE", "", "RL_UB", "0 1", "0x1000") +
+           Characteristic("C2", "VALUE", "", "RL_UB", "0 1", "4351") + AxisPts("A", "RL_AX", "0 10", "0x10FF") +
+           Characteristic("Unplaced", "VALUE", "", "RL_UB", "0 1", "0") +
+           Characteristic("Elsewhere", "VALUE", "ECU_ADDRESS_EXTENSION 2", "RL_UB", "0 1", "0x9000") +
+           Measurement("InRam", "UBYTE", "0 1", "ECU_ADDRESS 0x9000"),
+       {}},
+      {"clean: inside the outer of nested segments",
+       "/begin MOD_PAR \"\" /begin MEMORY_SEGMENT Outer \"\" DATA FLASH INTERN 0x1000 0x1000 -1 -1 -1 -1 -1 "
+       "/end MEMORY_SEGMENT /begin MEMORY_SEGMENT Inner \"\" DATA RAM INTERN 0x1100 0x100 -1 -1 -1 -1 -1 "
+       "/end MEMORY_SEGMENT /end MOD_PAR\n" +
+           kLayouts + Characteristic("C", "VALUE", "", "RL_UB", "0 1", "0x1500"),
+       {}},
+      {"clean: a module without segments", kLayouts + Characteristic("C", "VALUE", "", "RL_UB", "0 1", "0x9000"), {}},
+  };
+  RunCases("memory-segment", cases);
+}
+
+TEST(CheckRules, ObjectsWhoseBytesOverlap) {
+  const std::vector<Case> cases = {
+      {"on the later object in file order, at a lower address",
+       Measurement("x", "ULONG", "0 1", "ECU_ADDRESS 0x1000") +
+           Measurement("y", "ULONG", "0 1", "ECU_ADDRESS 0x0FFC ARRAY_SIZE 2"),
+       {"memory-overlap|MEASUREMENT y|ECU_ADDRESS|bytes 0x1000 to 0x1003 overlap MEASUREMENT x"}},
+      {"inside a matrix, above an object apart",
+       Measurement("low", "UBYTE", "0 1", "ECU_ADDRESS 0x1F00") +
+           Measurement("m", "UBYTE", "0 1", "ECU_ADDRESS 0x2000 MATRIX_DIM 2 3") +
+           Measurement("in", "UBYTE", "0 1", "ECU_ADDRESS 0x2005") +
+           Measurement("after", "UBYTE", "0 1", "ECU_ADDRESS 0x2006"),
+       {"memory-overlap|MEASUREMENT in|ECU_ADDRESS|bytes 0x2005 to 0x2005 overlap MEASUREMENT m"}},
+      {"a VALUE characteristic by its record layout",
+       kLayouts + Characteristic("c", "VALUE", "", "RL_UW", "0 1", "0x3000") +
+           Measurement("m", "UBYTE", "0 1", "ECU_ADDRESS 0x3001"),
+       {"memory-overlap|MEASUREMENT m|ECU_ADDRESS|bytes 0x3001 to 0x3001 overlap CHARACTERISTIC c"}},
+      {"each object beside the one reaching furthest",
+       Measurement("big", "UBYTE", "0 1", "ECU_ADDRESS 0x4000 ARRAY_SIZE 16") +
+           Measurement("a", "UBYTE", "0 1", "ECU_ADDRESS 0x4001") +
+           Measurement("b", "UWORD", "0 1", "ECU_ADDRESS 0x400F"),
+       {"memory-overlap|MEASUREMENT a|ECU_ADDRESS|bytes 0x4001 to 0x4001 overlap MEASUREMENT big",
+        "memory-overlap|MEASUREMENT b|ECU_ADDRESS|bytes 0x400F to 0x400F overlap MEASUREMENT big"}},
+      {"clean: side by side, bit fields, unknown sizes, extensions and address 0",
+       kLayouts + Measurement("w1", "UWORD", "0 1", "ECU_ADDRESS 0x1000") +
+           Measurement("w2", "UWORD", "0 1", "ECU_ADDRESS 0x1002") +
+           Measurement("bit0", "UBYTE", "0 1", "ECU_ADDRESS 0x1004 BIT_MASK 0x01") +
+           Measurement("bit1", "UBYTE", "0 1", "ECU_ADDRESS 0x1004 BIT_MASK 0x02") +
+           Characteristic("curve", "CURVE", Axis("STD_AXIS"), "RL_CURVE", "0 1", "0x1005") +
+           Measurement("after", "UBYTE", "0 1", "ECU_ADDRESS 0x1006") +
+           Measurement("other", "UBYTE", "0 1", "ECU_ADDRESS 0x1006 ECU_ADDRESS_EXTENSION 1") +
+           Measurement("ptr", "ULONG", "0 1", "ECU_ADDRESS 0x1006 ADDRESS_TYPE PLONG") +
+           Measurement("u1", "UBYTE", "0 1", "ECU_ADDRESS 0") + Measurement("u2", "UBYTE", "0 1", "ECU_ADDRESS 0x0") +
+           Measurement("virtual", "UBYTE", "0 1", "ECU_ADDRESS 0x1006 /begin VIRTUAL after /end VIRTUAL"),
+       {}},
+  };
+  RunCases("memory-overlap", cases);
+}
+
 // The hand-made cases together with clean counterparts of every rule: only
 // the faults are found, each once.
+TEST(CheckRules, AModuleFindsOnlyItsFaults) {
+  const std::string body =
+      kSegment + kLayouts + Method("Verb", "TAB_VERB") + Method("Lin", "LINEAR", "COEFFS_LINEAR 1 0") +
+      AxisPts("Ax", "RL_AX", "0 10", "0x1010") + Measurement("Bad", "UBYTE", "-1000 99999", "ECU_ADDRESS 0x9000") +
+      Measurement("Good", "UBYTE", "0 255", "ECU_ADDRESS 0x9001", "Lin") +
+      Characteristic("Inverted", "VALUE", "", "RL_UB", "10 5", "0x1000") +
+      Characteristic("Map1", "MAP", Axis("STD_AXIS"), "RL_CURVE", "0 100", "0x1001") +
+      Characteristic("Com", "CURVE", Axis("COM_AXIS"), "RL_UB", "0 100", "0x1020") +
+      Characteristic("Curve", "CURVE", Axis("COM_AXIS", "AXIS_PTS_REF Ax"), "RL_UB", "0 100", "0x1030") +
+      Group("Root", "A", true) + Group("A", "B") + Group("B", "A");
+  EXPECT_EQ(Findings(body), (std::vector<std::string>{
+                                "axes|CHARACTERISTIC Map1|MAP|MAP needs 2 axis descriptions, has 1",
+                                "axis-reference|CHARACTERISTIC Com|COM_AXIS|COM_AXIS without AXIS_PTS_REF",
+                                "conversion|COMPU_METHOD Verb|TAB_VERB|TAB_VERB conversion without COMPU_TAB_REF",
+                                "hierarchy-cycle|GROUP A|SUB_GROUP|group cycle: A > B > A",
+                                "limits-order|CHARACTERISTIC Inverted|10|lower limit 10 above upper limit 5",
+                                "limits-type|MEASUREMENT Bad|UBYTE|limits -1000 to 99999 outside what UBYTE holds "
+                                "after the conversion (0 to 255)",
+                            }));
+}
+
 // Hierarchies are walked without recursion: a cycle through many groups is
 // found once, whatever its length.
 TEST(CheckRules, ALongCycle) {
