@@ -16,7 +16,8 @@
 namespace varnel_cli {
 
 // A block of the module: keyword, name (item 0) and how many blocks of that
-// keyword and name came before it in the module.
+// keyword and name came before it in the module. The rules keep the views
+// until Finish: texts of the library's tree (or literals) live long enough.
 struct CheckedObject {
   std::string_view keyword;
   std::string_view name;
