@@ -410,15 +410,16 @@ struct ModuleRules::State {
     TypeLimits(object, items, 7, layout, items.View(6), items.View(4), TypedLimits::From::kFncValues, kNoType);
 
     // The axis descriptions: their own rules, and what they need of the layout.
-    uint32_t axes = 0;
+    uint32_t axes = 0, fixed = 0;
     uint8_t stdAxes = 0;
     for (size_t i = kOptional; i < items.size(); ++i) {
       if (!items.IsBlock(i) || items.View(i) != "AXIS_DESCR") continue;
       inner.Read(items.Node(i));
+      if (inner.View(0) == "FIX_AXIS") ++fixed;
       if (AxisDescr(object, axes) && axes < kMaxAxes) stdAxes |= 1u << axes;
       ++axes;
     }
-    Axes(object, type, axes, kOptional);
+    Axes(object, type, axes, fixed, kOptional);
     if (layout && items.IsValue(4)) NeedLayout({object, layout, stdAxes, false});
 
     const std::optional<uint64_t> address = Address(items.Text(3));
@@ -427,7 +428,9 @@ struct ModuleRules::State {
     Place(object, items.Text(3), address, 0, sized ? items.View(4) : std::string_view(), true, kOptional);
   }
 
-  void Axes(const CheckedObject& object, const char* type, uint32_t axes, size_t optional) {
+  // fixed: how many of the axes are FIX_AXIS, with which some files name the
+  // dimensions of a VAL_BLK; those are accepted there.
+  void Axes(const CheckedObject& object, const char* type, uint32_t axes, uint32_t fixed, size_t optional) {
     const CharacteristicType* known = nullptr;
     for (const CharacteristicType& t : kCharacteristicTypes)
       if (type && t.name == type) known = &t;
@@ -440,7 +443,7 @@ struct ModuleRules::State {
              std::string(type) + (known->axes == 0 ? " takes no axis description" : " needs " + plural(known->axes)) +
                  ", has " + std::to_string(axes));
     } else if (known->axes < 0) {
-      if (axes != 0)
+      if (axes != fixed)
         Report("axes", object, type, std::string(type) + " takes no axis description, has " + std::to_string(axes));
       if (!items.HasKeyword("MATRIX_DIM", optional) && !items.HasKeyword("NUMBER", optional))
         Report("axes", object, type, std::string(type) + " without MATRIX_DIM or NUMBER");

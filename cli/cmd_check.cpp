@@ -22,6 +22,7 @@
 #include <hostkit/kinds.h>
 
 #include "check_categories.h"
+#include "check_rules.h"
 #include "commands.h"
 #include "locator.h"
 #include "name_map.h"
@@ -136,7 +137,7 @@ struct TextPairHash {
 template <class T>
 using TextPairs = std::unordered_map<TextPair, T, TextPairHash>;
 
-class ModuleChecker {
+class ModuleChecker final : public RuleSink {
  public:
   ModuleChecker(IfcA2L_ECU* ecu, IfcA2LNode* module, const std::string& moduleName, const std::string& file,
                 SourceLocator* locator, std::vector<Finding>& findings)
@@ -145,10 +146,12 @@ class ModuleChecker {
   void Run() {
     CollectNames();
     CollectEvents();
+    ModuleRules rules(ecu_, module_, this);
     for (uint32_t i = 0; i < children_.size(); ++i) {
       IfcA2LNode* child = children_[i];
       if (child->GetKind() != e_LBlock) continue;
       current_ = Object{child->GetText(), NameOf(child), occurrence_[i]};
+      rules.Check(child, CheckedObject{current_.keyword, current_.name, current_.occurrence});
       const std::string_view keyword = current_.keyword;
       if (keyword == "MEASUREMENT" || keyword == "CHARACTERISTIC" || keyword == "AXIS_PTS") EventReferences(child);
       if (keyword == "IF_DATA") DaqListEvents(child);
@@ -162,6 +165,14 @@ class ModuleChecker {
       else if (keyword == "VARIANT_CODING") VariantCoding(child);
       else if (keyword == "MOD_PAR") ModPar(child);
     }
+    rules.Finish();
+  }
+
+  // A finding of the rules of check_rules.h.
+  void Report(const char* category, const CheckedObject& object, const char* token,
+              const std::string& message) override {
+    const Object at{object.keyword, object.name, object.occurrence};
+    Add(Locate(at, token), category, at, message);
   }
 
   uint32_t objects() const { return objects_; }
@@ -186,14 +197,14 @@ class ModuleChecker {
     return object;
   }
 
-  void Report(SourceLocator::Request at, const char* category, const Object& object, const std::string& message,
-              std::optional<SourceLocator::Request> related = {}, const char* relatedText = "") {
-    Report(at, category, object.Text(), std::string(object.keyword), std::string(object.name), message, related,
+  void Add(SourceLocator::Request at, const char* category, const Object& object, const std::string& message,
+           std::optional<SourceLocator::Request> related = {}, const char* relatedText = "") {
+    Add(at, category, object.Text(), std::string(object.keyword), std::string(object.name), message, related,
            relatedText);
   }
-  void Report(SourceLocator::Request at, const char* category, const std::string& object, const std::string& kind,
-              const std::string& name, const std::string& message, std::optional<SourceLocator::Request> related = {},
-              const char* relatedText = "") {
+  void Add(SourceLocator::Request at, const char* category, const std::string& object, const std::string& kind,
+           const std::string& name, const std::string& message, std::optional<SourceLocator::Request> related = {},
+           const char* relatedText = "") {
     Finding finding;
     finding.file = file_;
     finding.category = FindCheckCategory(category);
@@ -280,7 +291,7 @@ class ModuleChecker {
         break;
       }
     }
-    Report(Locate(current_, name), "reference", current_, message);
+    Add(Locate(current_, name), "reference", current_, message);
   }
   void ReferenceItem(IfcA2LNode* block, uint32_t index, const char* role, Test test, const char* none = nullptr) {
     IfcA2LNode* item = block ? block->GetItem(index) : nullptr;
@@ -406,10 +417,10 @@ class ModuleChecker {
           ++references_;
           auto it = values.find(criterion);
           if (it == values.end()) {
-            Report(Locate(current_, criterion), "reference", "VAR_FORBIDDEN_COMB", "VAR_FORBIDDEN_COMB", "",
+            Add(Locate(current_, criterion), "reference", "VAR_FORBIDDEN_COMB", "VAR_FORBIDDEN_COMB", "",
                    std::string("criterion ") + criterion + " does not exist");
           } else if (!it->second.count(value)) {
-            Report(Locate(current_, value), "reference", "VAR_FORBIDDEN_COMB", "VAR_FORBIDDEN_COMB", "",
+            Add(Locate(current_, value), "reference", "VAR_FORBIDDEN_COMB", "VAR_FORBIDDEN_COMB", "",
                    std::string("criterion ") + criterion + " has no value " + value);
           }
         }
@@ -422,7 +433,7 @@ class ModuleChecker {
       if (child->GetKind() != e_LBlock || std::strcmp(child->GetText(), "MEMORY_SEGMENT") != 0) continue;
       current_ = Current(child);
       if (current_.occurrence == 0) continue;
-      Report(Locate(current_), "duplicate", current_, "name defined more than once",
+      Add(Locate(current_), "duplicate", current_, "name defined more than once",
              Locate(Object{"MEMORY_SEGMENT", current_.name, 0}), " (first at ");
     }
   }
@@ -467,7 +478,7 @@ class ModuleChecker {
     if (!channel) return;
     ++references_;
     if (events_.count(*channel)) return;
-    Report(Locate(current_, number->GetText()), "reference", current_,
+    Add(Locate(current_, number->GetText()), "reference", current_,
            std::string("XCP event ") + number->GetText() + " does not exist");
   }
   // The events an object's IF_DATA XCP lists for its measurement (DAQ_EVENT:
@@ -521,7 +532,7 @@ class ModuleChecker {
       const uint32_t bit = 1u << kind->bit;
       if (entry.kinds & bit) {
         object.occurrence = occurrence_[i] = ++duplicates_[{object.keyword, object.name}];
-        Report(Locate(object), "duplicate", object, "name defined more than once",
+        Add(Locate(object), "duplicate", object, "name defined more than once",
                Locate(Object{object.keyword, object.name, 0}), " (first at ");
         continue;
       }
@@ -534,7 +545,7 @@ class ModuleChecker {
         continue;
       }
       const std::string_view used = kNamed[first]->keyword;
-      Report(Locate(object), "duplicate", object,
+      Add(Locate(object), "duplicate", object,
              "name is also used by " + std::string(used) + " " + std::string(object.name),
              Locate(Object{used, object.name, 0}), " (at ");
     }

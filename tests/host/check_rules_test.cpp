@@ -157,7 +157,8 @@ TEST(CheckRules, AxesAgainstTheCharacteristicType) {
        kLayouts + Characteristic("V", "VALUE") + Characteristic("C", "CURVE", std, "RL_CURVE") +
            Characteristic("M", "MAP", fix + fix) + Characteristic("C5", "CUBE_5", fix + fix + fix + fix + fix) +
            Characteristic("B1", "VAL_BLK", "NUMBER 4") + Characteristic("B2", "VAL_BLK", "MATRIX_DIM 2 3") +
-           Characteristic("T", "ASCII", "NUMBER 8"),
+           Characteristic("T", "ASCII", "NUMBER 8") +
+           Characteristic("B3", "VAL_BLK", "MATRIX_DIM 4 2 " + fix + fix),  // FIX_AXIS naming its dimensions
        {}},
       {"an unknown type is left to others", kLayouts + Characteristic("U", "SOMETHING", std), {}},
   };

@@ -596,6 +596,22 @@ class CheckGate(unittest.TestCase):
             # Without events in the module, an object's event list refers to nothing to check.
             self.assertEqual(run("check", self.write(tmp, measurement))[0], 0)
 
+    def test_the_rules_find_the_hand_made_faults(self):
+        path = os.path.join(DATA, "check_rules.a2l")
+        code, out, err = run("check", path)
+        self.assertEqual(code, 1, err)
+        found = [line.split(" ", 3)[:3] for line in out.decode().splitlines()[:-1]]
+        self.assertEqual(found, [
+            [f"{path}:4:", "warning:", "[limits-type]"], [f"{path}:5:", "error:", "[limits-order]"],
+            [f"{path}:6:", "error:", "[axes]"], [f"{path}:7:", "error:", "[axis-reference]"],
+            [f"{path}:9:", "error:", "[conversion]"], [f"{path}:11:", "error:", "[hierarchy-cycle]"]])
+        errors = ["--ignore", "limits-order", "--ignore", "axes", "--ignore", "axis-reference",
+                  "--ignore", "conversion", "--ignore", "hierarchy-cycle"]
+        self.assertEqual(run("check", path, *errors)[0], 0)  # a warning is no failure by default
+        self.assertEqual(run("check", path, *errors, "--fail-on", "warning")[0], 1)
+        self.assertEqual(run("check", path, *errors, "--fail-on", "note")[0], 1)
+        self.assertEqual(run("check", path, "--only", "limits-type", "--fail-on", "error")[0], 0)
+
     def test_ignore_only_and_fail_on(self):
         faults = os.path.join(DATA, "check_faults.a2l")
         cases = [  # arguments, exit status, categories left
