@@ -1,11 +1,13 @@
 // A map from names (views into texts that outlive it) to a small value, with
 // open addressing: one slot array, the name's hash and its first bytes kept
-// in the slot, so that a lookup usually touches one cache line instead of
-// walking allocated nodes and the tree's texts.
+// in the slot, so that a lookup usually touches one slot instead of walking
+// allocated nodes and the tree's texts. Slots are 40 bytes for a value of 8
+// (the first 16 bytes of the name inline), filled to seven tenths at most.
 #ifndef VARNEL_CLI_NAME_MAP_H
 #define VARNEL_CLI_NAME_MAP_H
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string_view>
@@ -18,52 +20,58 @@ class NameMap {
  public:
   void reserve(size_t n) {
     size_t want = 16;
-    while (want < n * 2) want *= 2;
+    while (want * kMaxLoad < n * kLoadScale) want *= 2;
     if (want > slots_.size()) Rehash(want);
   }
 
   // The value of name, or null.
   const V* find(std::string_view name) const {
     if (slots_.empty()) return nullptr;
-    const size_t hash = Hash(name), mask = slots_.size() - 1;
+    const uint32_t hash = Hash(name);
+    const size_t mask = slots_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
       const Slot& s = slots_[i];
-      if (!s.used) return nullptr;
+      if (!s.data) return nullptr;
       if (s.hash == hash && s.Is(name)) return &s.value;
     }
   }
 
   // The value of name, inserted as V{} when it is new.
   V& operator[](std::string_view name) {
-    if ((size_ + 1) * 2 > slots_.size()) Rehash(slots_.empty() ? 16 : slots_.size() * 2);
+    if ((size_ + 1) * kLoadScale > slots_.size() * kMaxLoad) Rehash(slots_.empty() ? 16 : slots_.size() * 2);
     return Place(name, Hash(name))->value;
   }
 
  private:
-  static constexpr size_t kInline = 24;
-  struct alignas(64) Slot {
-    std::string_view name;
-    size_t hash = 0;
-    bool used = false;
+  // A lookup reads the name's text only past the bytes held in the slot.
+  static constexpr size_t kMaxLoad = 7, kLoadScale = 10;
+  static constexpr size_t kInline = 16;
+  struct Slot {
+    const char* data = nullptr;  // null: free (a name's view points into a text, never null)
+    uint32_t size = 0;
+    uint32_t hash = 0;
     V value{};
     char head[kInline];  // the name's first bytes
     bool Is(std::string_view other) const {
-      if (other.size() != name.size()) return false;
+      if (other.size() != size) return false;
       const size_t n = other.size() < kInline ? other.size() : kInline;
       return (n == 0 || std::memcmp(head, other.data(), n) == 0) &&
-             (n == other.size() || std::memcmp(name.data() + n, other.data() + n, other.size() - n) == 0);
+             (n == other.size() || std::memcmp(data + n, other.data() + n, other.size() - n) == 0);
     }
   };
-  static size_t Hash(std::string_view name) { return std::hash<std::string_view>()(name); }
+  static uint32_t Hash(std::string_view name) {
+    const size_t h = std::hash<std::string_view>()(name);
+    return static_cast<uint32_t>(h ^ (h >> 32));
+  }
 
-  Slot* Place(std::string_view name, size_t hash) {
+  Slot* Place(std::string_view name, uint32_t hash) {
     const size_t mask = slots_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
       Slot& s = slots_[i];
-      if (!s.used) {
-        s.name = name;
+      if (!s.data) {
+        s.data = name.data() ? name.data() : "";
+        s.size = static_cast<uint32_t>(name.size());
         s.hash = hash;
-        s.used = true;
         if (!name.empty()) std::memcpy(s.head, name.data(), name.size() < kInline ? name.size() : kInline);
         ++size_;
         return &s;
@@ -77,7 +85,7 @@ class NameMap {
     old.swap(slots_);
     size_ = 0;
     for (const Slot& s : old)
-      if (s.used) Place(s.name, s.hash)->value = s.value;
+      if (s.data) Place(std::string_view(s.data, s.size), s.hash)->value = s.value;
   }
 
   std::vector<Slot> slots_;
