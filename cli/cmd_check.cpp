@@ -446,10 +446,15 @@ class ModuleChecker final : public RuleSink {
   }
   static std::optional<uint64_t> Number(IfcA2LNode* item) {
     if (!item || item->GetKind() == e_LBlock) return std::nullopt;
+    // Decimal, or hex after 0x (A2L has no octal: "010" is ten).
     const char* text = item->GetText();
+    const bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const char* digits = hex ? text + 2 : text;
+    const unsigned char first = static_cast<unsigned char>(*digits);
+    if (!(hex ? std::isxdigit(first) : std::isdigit(first))) return std::nullopt;
     char* end = nullptr;
-    const uint64_t value = std::strtoull(text, &end, 0);
-    return end != text && *end == 0 ? std::optional<uint64_t>(value) : std::nullopt;
+    const uint64_t value = std::strtoull(digits, &end, hex ? 16 : 10);
+    return *end == 0 ? std::optional<uint64_t>(value) : std::nullopt;
   }
   // Calls f for every block of that keyword at any depth below block.
   template <class F>
