@@ -855,8 +855,21 @@ void AddCheckCommand(CLI::App& app, Runner& run) {
   auto options = std::make_shared<CheckOptions>();
   CLI::App* command = app.add_subcommand("check", "Check references, names, structure, limits and hierarchy");
   command->add_option("FILE", options->common.file, "A2L file")->required()->type_name("");
+  // The identifiers, wrapped as the help text around them.
   std::string ids;
-  for (const CheckCategory& c : kCheckCategories) ids += (ids.empty() ? "" : ", ") + std::string(c.id);
+  size_t column = std::strlen("places. Categories: ");
+  for (const CheckCategory& c : kCheckCategories) {
+    const std::string next = std::string(c.id) + (&c + 1 == std::end(kCheckCategories) ? "." : ",");
+    if (column + 1 + next.size() > 80) {
+      ids += "\n";
+      column = 0;
+    } else if (!ids.empty()) {
+      ids += " ";
+      ++column;
+    }
+    ids += next;
+    column += next.size();
+  }
   auto category = [](const std::string& id) {
     return FindCheckCategory(id) ? std::string() : "unknown category " + id + " (see varnel check --help)";
   };
@@ -877,7 +890,7 @@ void AddCheckCommand(CLI::App& app, Runner& run) {
       "Then checks every module. Each finding has a category and a severity (error,\n"
       "warning, note), and is written \"file:line: severity: [category] message\", in\n"
       "file order; the references to one missing name are one finding with all its\n"
-      "places. Categories: " + ids + ".\n"
+      "places. Categories: " + ids + "\n"
       "Exit status 1 when a finding at or above --fail-on (default error) remains\n"
       "after --ignore and --only, else 0.";
   AddCommonOptions(*command, options->common, details.c_str());
