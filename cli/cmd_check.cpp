@@ -21,6 +21,7 @@
 
 #include <hostkit/kinds.h>
 
+#include "a2l_numbers.h"
 #include "check_categories.h"
 #include "check_rules.h"
 #include "commands.h"
@@ -446,15 +447,7 @@ class ModuleChecker final : public RuleSink {
   }
   static std::optional<uint64_t> Number(IfcA2LNode* item) {
     if (!item || item->GetKind() == e_LBlock) return std::nullopt;
-    // Decimal, or hex after 0x (A2L has no octal: "010" is ten).
-    const char* text = item->GetText();
-    const bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    const char* digits = hex ? text + 2 : text;
-    const unsigned char first = static_cast<unsigned char>(*digits);
-    if (!(hex ? std::isxdigit(first) : std::isdigit(first))) return std::nullopt;
-    char* end = nullptr;
-    const uint64_t value = std::strtoull(digits, &end, hex ? 16 : 10);
-    return *end == 0 ? std::optional<uint64_t>(value) : std::nullopt;
+    return Unsigned(item->GetText());
   }
   // Calls f for every block of that keyword at any depth below block.
   template <class F>
@@ -748,29 +741,19 @@ void Locate(SourceLocator& locator, const Input& input, std::vector<Finding>& fi
 // The references to one missing name, in file order, become one finding at
 // the first of them with the others as its further places.
 void GroupByCause(std::vector<Finding>& findings) {
-  std::unordered_map<std::string_view, size_t> first;  // cause of a reference finding -> its index
   std::vector<Finding> grouped;
-  grouped.reserve(findings.size());
-  std::vector<size_t> slot(findings.size());
-  for (size_t i = 0; i < findings.size(); ++i) {
-    Finding& f = findings[i];
-    if (!f.category || std::strcmp(f.category->id, "reference") != 0) {
-      slot[i] = SIZE_MAX;
-      continue;
+  grouped.reserve(findings.size());  // never reallocated: the keys below view its causes
+  std::unordered_map<std::string_view, size_t> first;  // cause of a reference finding -> its place in grouped
+  for (Finding& f : findings) {
+    const bool reference = f.category && std::strcmp(f.category->id, "reference") == 0;
+    if (reference) {
+      if (auto it = first.find(f.cause); it != first.end()) {
+        grouped[it->second].places.push_back(Place{f.file, f.line, f.object, f.objectKind, f.objectName});
+        continue;
+      }
     }
-    auto [it, fresh] = first.emplace(f.cause, i);
-    slot[i] = fresh ? SIZE_MAX : it->second;
-  }
-  std::vector<size_t> at(findings.size(), SIZE_MAX);  // index of a first finding in grouped
-  for (size_t i = 0; i < findings.size(); ++i) {
-    if (slot[i] == SIZE_MAX) {
-      at[i] = grouped.size();
-      grouped.push_back(std::move(findings[i]));
-      continue;
-    }
-    Finding& head = grouped[at[slot[i]]];
-    const Finding& f = findings[i];
-    head.places.push_back(Place{f.file, f.line, f.object, f.objectKind, f.objectName});
+    grouped.push_back(std::move(f));
+    if (reference) first.emplace(grouped.back().cause, grouped.size() - 1);
   }
   findings = std::move(grouped);
 }
@@ -832,6 +815,7 @@ int RunCheck(CheckOptions& check) {
   const size_t all = findings.size();
   findings.erase(std::remove_if(findings.begin(), findings.end(), [&](const Finding& f) { return !wanted(f); }),
                  findings.end());
+  const size_t hidden = all - findings.size();
   Locate(locator, session.input, findings);
   // In file order: the named file first, then included files, each by line.
   std::stable_sort(findings.begin(), findings.end(), [&](const Finding& a, const Finding& b) {
@@ -842,11 +826,7 @@ int RunCheck(CheckOptions& check) {
   const Severity failOn = SeverityOf(check.failOn);
   const bool failed = std::any_of(findings.begin(), findings.end(),
                                   [&](const Finding& f) { return f.severity() >= failOn; });
-  return emit(findings, all - findings.size() - [&] {
-    size_t places = 0;
-    for (const Finding& f : findings) places += f.places.size();
-    return places;
-  }(), modules, objects, references, failed ? kExitFindings : kExitOk);
+  return emit(findings, hidden, modules, objects, references, failed ? kExitFindings : kExitOk);
 }
 
 }  // namespace

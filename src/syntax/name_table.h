@@ -74,7 +74,6 @@ class ToA2LNameTable {
     for (uint32_t i = 0; i < capacity_; ++i)
       if (slots_[i].tag != 0) f(KindOfTag(slots_[i].tag), NodeOf(slots_[i].ref));
   }
-  uint32_t Size() const { return size_; }
   // Bytes the table holds.
   size_t Bytes() const { return size_t(capacity_) * sizeof(Slot); }
 
