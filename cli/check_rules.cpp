@@ -1,9 +1,12 @@
-// The rules of check_rules.h. Every block is read once, in Check: what a rule
-// can decide from the block alone is reported there; what needs other blocks
-// (conversion methods, record layouts, memory segments, the whole group and
-// function hierarchy, the addresses of all objects) is kept in small records
+// The rules of check_rules.h. What other blocks read of conversion methods
+// and record layouts is taken first (RuleDefinitions); then every block is
+// read in Check: what a rule can decide from the block alone is reported
+// there, and so is what needs a conversion method or record layout defined
+// before it; what needs later blocks, memory segments, the whole group and
+// function hierarchy or the addresses of all objects is kept in small records
 // of views into the library's tree and decided in Finish, since an A2L file
-// may define its objects in any order.
+// may define its objects in any order. A finding is thus reported where one
+// pass in file order would report it, however the blocks are shared out.
 #include "check_rules.h"
 
 #include <algorithm>
@@ -147,10 +150,11 @@ class Items {
 struct Conversion {
   bool linear = false;
   double scale = 1, offset = 0;
+  uint32_t at = 0;  // the place of its block among the module's
 };
 
 struct Layout {
-  bool defined = false;
+  uint32_t at = 0;  // the place of its block among the module's
   bool fncValues = false;
   uint8_t fncType = kNoType;
   uint8_t axisPtsXType = kNoType;
@@ -216,23 +220,136 @@ struct Hierarchy {
   const char* subKeyword;  // "SUB_GROUP"
   std::vector<Member> members;
   std::vector<std::string_view> subNames;
-  NameMap<uint32_t> index;  // name to member + 1
   bool anyRoot = false;
+
+  // The members of a later run, after these.
+  void Append(const Hierarchy& later) {
+    const uint32_t shift = static_cast<uint32_t>(subNames.size());
+    for (Member member : later.members) {
+      member.firstSub += shift;
+      members.push_back(member);
+    }
+    subNames.insert(subNames.end(), later.subNames.begin(), later.subNames.end());
+    anyRoot |= later.anyRoot;
+  }
 };
 
 constexpr uint32_t kUnset = static_cast<uint32_t>(-1);
 
+// The conversion of a method of that type as scale and offset, when it is
+// that simple: IDENTICAL, LINEAR, and RAT_FUNC of degree 1, whose COEFFS
+// a b c d e f map the physical x to the raw (a x² + b x + c) / (d x² + e x + f).
+[[nodiscard]] std::optional<Conversion> Linear(const Items& items, std::string_view kind, size_t optional) {
+  if (kind == "IDENTICAL") return Conversion{true, 1, 0};
+  if (kind == "LINEAR") {
+    const size_t at = items.Keyword("COEFFS_LINEAR", optional);
+    if (at == Items::kNone) return {};
+    const std::optional<double> a = Number(items.Text(at + 1)), b = Number(items.Text(at + 2));
+    if (!a || !b || *a == 0) return {};
+    return Conversion{true, *a, *b};
+  }
+  if (kind == "RAT_FUNC") {
+    const size_t at = items.Keyword("COEFFS", optional);
+    if (at == Items::kNone) return {};
+    double c[6];
+    for (size_t i = 0; i < 6; ++i) {
+      const std::optional<double> value = Number(items.Text(at + 1 + i));
+      if (!value) return {};
+      c[i] = *value;
+    }
+    // raw = (b x + c) / f, so x = (f raw - c) / b.
+    if (c[0] != 0 || c[3] != 0 || c[4] != 0 || c[1] == 0 || c[5] == 0) return {};
+    return Conversion{true, c[5] / c[1], -c[2] / c[1]};
+  }
+  return {};
+}
+
+// What the rules need of a record layout: the keywords of its items.
+Layout LayoutOf(const Items& items) {
+  Layout layout;
+  for (size_t i = 1; i < items.size(); ++i) {
+    if (!items.IsValue(i)) continue;
+    const std::string_view keyword = items.View(i);
+    int axis = -1;
+    if (keyword == "FNC_VALUES") {
+      layout.fncValues = true;
+      layout.fncType = DataTypeOf(items.Text(i + 2));
+    } else if ((axis = AxisOf(keyword, "AXIS_PTS_")) >= 0) {
+      layout.axisPts |= 1u << axis;
+      if (axis == 0) layout.axisPtsXType = DataTypeOf(items.Text(i + 2));
+    } else if ((axis = AxisOf(keyword, "FIX_NO_AXIS_PTS_")) >= 0) {
+      layout.fixNoAxisPts |= 1u << axis;
+    } else if ((axis = AxisOf(keyword, "AXIS_RESCALE_")) >= 0) {
+      layout.axisRescale |= 1u << axis;
+    }
+  }
+  return layout;
+}
+
+// COMPU_METHOD name "long identifier" conversion-type format unit, then the
+// optional keywords and blocks.
+constexpr size_t kCompuMethodOptional = 5;
+
 }  // namespace
 
+struct RuleDefinitions::Data {
+  // The first COMPU_METHOD and RECORD_LAYOUT of each name in the shard of its
+  // name. (A conversion by its place in a vector: the map's slots stay one
+  // cache line.)
+  struct Shard {
+    Items items;                        // of the shard's thread
+    NameMap<uint32_t> conversionIndex;  // place + 1
+    std::vector<Conversion> conversions;
+    NameMap<Layout> layouts;
+  };
+  std::vector<Shard> shards;
+
+  [[nodiscard]] const Conversion* FindConversion(std::string_view name) const {
+    const uint32_t hash = NameMap<uint32_t>::Hash(name);
+    const Shard& shard = shards[ShardOf(hash, static_cast<uint32_t>(shards.size()))];
+    const uint32_t* index = shard.conversionIndex.find(name, hash);
+    return index ? &shard.conversions[*index - 1] : nullptr;
+  }
+  [[nodiscard]] const Layout* FindLayout(std::string_view name) const {
+    const uint32_t hash = NameMap<Layout>::Hash(name);
+    return shards[ShardOf(hash, static_cast<uint32_t>(shards.size()))].layouts.find(name, hash);
+  }
+};
+
+RuleDefinitions::RuleDefinitions(uint32_t shards) : data_(std::make_unique<Data>()) {
+  data_->shards.resize(std::max<uint32_t>(shards, 1));
+}
+
+RuleDefinitions::~RuleDefinitions() = default;
+
+void RuleDefinitions::Define(IfcA2LNode* block, const CheckedObject& object, uint32_t hash) {
+  if (object.occurrence != 0 || !block) return;
+  const bool conversion = object.keyword == "COMPU_METHOD";
+  if (!conversion && object.keyword != "RECORD_LAYOUT") return;
+  Data::Shard& shard = data_->shards[ShardOf(hash, static_cast<uint32_t>(data_->shards.size()))];
+  shard.items.Read(block);
+  if (conversion) {
+    uint32_t& index = shard.conversionIndex.get(object.name, hash);
+    if (index != 0) return;
+    const char* type = shard.items.Text(2);
+    Conversion found = type ? Linear(shard.items, type, kCompuMethodOptional).value_or(Conversion{}) : Conversion{};
+    found.at = object.index;
+    shard.conversions.push_back(found);
+    index = static_cast<uint32_t>(shard.conversions.size());
+  } else {
+    Layout layout = LayoutOf(shard.items);
+    layout.at = object.index;
+    shard.layouts.get(object.name, hash) = layout;
+  }
+}
+
 struct ModuleRules::State {
+  State(const RuleDefinitions::Data& definitions, RuleSink* sink) : definitions(definitions), sink(sink) {}
+
+  const RuleDefinitions::Data& definitions;
   RuleSink* sink;
   Items items, inner;
 
-  // The first COMPU_METHOD and RECORD_LAYOUT of each name. (A conversion by
-  // its place in a vector: the map's slots stay one cache line.)
-  NameMap<uint32_t> conversionIndex;  // place + 1
-  std::vector<Conversion> conversions;
-  NameMap<Layout> layouts;
   // What waits for a conversion method or a record layout defined after the
   // object; most files define those first, and then nothing waits.
   std::vector<TypedLimits> typedLimits;
@@ -241,6 +358,14 @@ struct ModuleRules::State {
   std::vector<Range> segments;
   Hierarchy groups{"group", "SUB_GROUP"};
   Hierarchy functions{"function", "SUB_FUNCTION"};
+  // The runs appended to this one, in file order (moved, not copied).
+  std::vector<std::unique_ptr<State>> later;
+
+  template <class F>
+  void ForEachRun(F&& f) {
+    f(*this);
+    for (auto& run : later) f(*run);
+  }
 
   void Report(const char* category, const CheckedObject& object, const char* token, const std::string& message) {
     sink->Report(category, object, token, message);
@@ -456,10 +581,8 @@ struct ModuleRules::State {
     Place(object, items.Text(2), address, 0, {}, true, kOptional);
   }
 
-  // COMPU_METHOD name "long identifier" conversion-type format unit, then the
-  // optional keywords and blocks.
   void CompuMethod(const CheckedObject& object) {
-    constexpr size_t kOptional = 5;
+    constexpr size_t kOptional = kCompuMethodOptional;
     const char* type = items.Text(2);
     if (!type) return;
     const std::string_view kind(type);
@@ -474,63 +597,6 @@ struct ModuleRules::State {
     else if (kind == "FORM" && !items.HasBlock("FORMULA", kOptional))
       missing = "FORMULA";
     if (missing) Report("conversion", object, type, std::string(type) + " conversion without " + missing);
-
-    if (object.occurrence != 0) return;
-    uint32_t& index = conversionIndex[object.name];
-    if (index != 0) return;
-    conversions.push_back(Linear(kind, kOptional).value_or(Conversion{}));
-    index = static_cast<uint32_t>(conversions.size());
-  }
-
-  // The conversion of a method of that type as scale and offset, when it is
-  // that simple: IDENTICAL, LINEAR, and RAT_FUNC of degree 1, whose COEFFS
-  // a b c d e f map the physical x to the raw (a x² + b x + c) / (d x² + e x + f).
-  [[nodiscard]] std::optional<Conversion> Linear(std::string_view kind, size_t optional) const {
-    if (kind == "IDENTICAL") return Conversion{true, 1, 0};
-    if (kind == "LINEAR") {
-      const size_t at = items.Keyword("COEFFS_LINEAR", optional);
-      if (at == Items::kNone) return {};
-      const std::optional<double> a = Number(items.Text(at + 1)), b = Number(items.Text(at + 2));
-      if (!a || !b || *a == 0) return {};
-      return Conversion{true, *a, *b};
-    }
-    if (kind == "RAT_FUNC") {
-      const size_t at = items.Keyword("COEFFS", optional);
-      if (at == Items::kNone) return {};
-      double c[6];
-      for (size_t i = 0; i < 6; ++i) {
-        const std::optional<double> value = Number(items.Text(at + 1 + i));
-        if (!value) return {};
-        c[i] = *value;
-      }
-      // raw = (b x + c) / f, so x = (f raw - c) / b.
-      if (c[0] != 0 || c[3] != 0 || c[4] != 0 || c[1] == 0 || c[5] == 0) return {};
-      return Conversion{true, c[5] / c[1], -c[2] / c[1]};
-    }
-    return {};
-  }
-
-  void RecordLayout(const CheckedObject& object) {
-    if (object.occurrence != 0) return;
-    Layout& layout = layouts[object.name];
-    if (layout.defined) return;
-    layout.defined = true;
-    for (size_t i = 1; i < items.size(); ++i) {
-      if (!items.IsValue(i)) continue;
-      const std::string_view keyword = items.View(i);
-      int axis = -1;
-      if (keyword == "FNC_VALUES") {
-        layout.fncValues = true;
-        layout.fncType = DataTypeOf(items.Text(i + 2));
-      } else if ((axis = AxisOf(keyword, "AXIS_PTS_")) >= 0) {
-        layout.axisPts |= 1u << axis;
-        if (axis == 0) layout.axisPtsXType = DataTypeOf(items.Text(i + 2));
-      } else if ((axis = AxisOf(keyword, "FIX_NO_AXIS_PTS_")) >= 0) {
-        layout.fixNoAxisPts |= 1u << axis;
-      } else if ((axis = AxisOf(keyword, "AXIS_RESCALE_")) >= 0) {
-        layout.axisRescale |= 1u << axis;
-      }
-    }
   }
 
   void Group(const CheckedObject& object) { Member(groups, object); }
@@ -540,8 +606,6 @@ struct ModuleRules::State {
   // identifier" ... SUB_FUNCTION.
   void Member(Hierarchy& hierarchy, const CheckedObject& object) {
     if (object.occurrence != 0) return;
-    uint32_t& index = hierarchy.index[object.name];
-    if (index != 0) return;
     Hierarchy::Member member{object, false, static_cast<uint32_t>(hierarchy.subNames.size()), 0};
     for (size_t i = 2; i < items.size(); ++i) {
       if (items.IsBlock(i)) {
@@ -556,7 +620,6 @@ struct ModuleRules::State {
     member.subCount = static_cast<uint32_t>(hierarchy.subNames.size()) - member.firstSub;
     hierarchy.anyRoot |= member.root;
     hierarchy.members.push_back(member);
-    index = static_cast<uint32_t>(hierarchy.members.size());
   }
 
   // MOD_PAR: MEMORY_SEGMENT name "long identifier" prg-type memory-type
@@ -572,10 +635,11 @@ struct ModuleRules::State {
 
   // --- the rules over the module ------------------------------------------------
 
-  // The record layout of that name, once it has been defined.
-  [[nodiscard]] const Layout* FindLayout(std::string_view name) const {
-    const Layout* layout = layouts.find(name);
-    return layout && layout->defined ? layout : nullptr;
+  // The record layout of that name; before the object at that place only,
+  // unless final.
+  [[nodiscard]] const Layout* FindLayout(std::string_view name) const { return definitions.FindLayout(name); }
+  [[nodiscard]] static bool Before(const Layout* layout, const CheckedObject& object, bool final) {
+    return layout && (final || layout->at < object.index);
   }
 
   void NeedLayout(const LayoutNeeds& needs) {
@@ -586,7 +650,7 @@ struct ModuleRules::State {
   // not known yet, and final is false: the object waits for Finish.
   bool LayoutHas(const LayoutNeeds& needs, bool final) {
     const Layout* layout = FindLayout(needs.layout);
-    if (!layout) return final;  // a reference finding in the end
+    if (!Before(layout, needs.object, final)) return final;  // a reference finding in the end
     const std::string_view name(needs.layout);
     if (needs.axisPts) {
       // Axis points of a RES_AXIS are rescale pairs instead.
@@ -615,15 +679,15 @@ struct ModuleRules::State {
     uint8_t type = limits.type;
     if (limits.from != TypedLimits::From::kObject) {
       const Layout* layout = FindLayout(limits.layout);
-      if (!layout) return final;
+      if (!Before(layout, limits.object, final)) return final;
       type = limits.from == TypedLimits::From::kFncValues ? layout->fncType : layout->axisPtsXType;
     }
     if (type == kNoType || kDataTypes[type].floating) return true;
     Conversion conversion{true, 1, 0};
     if (limits.conversion != "NO_COMPU_METHOD") {
-      const uint32_t* index = conversionIndex.find(limits.conversion);
-      if (!index) return final;  // a reference finding in the end
-      conversion = conversions[*index - 1];
+      const Conversion* found = definitions.FindConversion(limits.conversion);
+      if (!found || (!final && found->at >= limits.object.index)) return final;  // a reference finding in the end
+      conversion = *found;
       if (!conversion.linear) return true;  // not simple enough
     }
     const DataType& dataType = kDataTypes[type];
@@ -647,7 +711,7 @@ struct ModuleRules::State {
   // any: the segments merged and sorted, an address found by binary search.
   // Files describe in MEMORY_SEGMENTs the memory that is calibrated and
   // flashed, seldom the RAM that measurements live in.
-  void MemorySegments() {
+  void MemorySegments(const std::vector<const Placed*>& placed) {
     if (segments.empty()) return;
     std::sort(segments.begin(), segments.end(), [](const Range& a, const Range& b) { return a.begin < b.begin; });
     std::vector<Range> merged;
@@ -657,20 +721,20 @@ struct ModuleRules::State {
       else
         merged.push_back(segment);
     }
-    for (const Placed& object : placed) {
-      if (!object.calibration) continue;
-      auto after = std::upper_bound(merged.begin(), merged.end(), object.address,
+    for (const Placed* object : placed) {
+      if (!object->calibration) continue;
+      auto after = std::upper_bound(merged.begin(), merged.end(), object->address,
                                     [](uint64_t address, const Range& r) { return address < r.begin; });
-      if (after != merged.begin() && object.address < std::prev(after)->end) continue;
-      Report("memory-segment", object.object, object.token,
-             "address " + Hex(object.address) + " outside every MEMORY_SEGMENT");
+      if (after != merged.begin() && object->address < std::prev(after)->end) continue;
+      Report("memory-segment", object->object, object->token,
+             "address " + Hex(object->address) + " outside every MEMORY_SEGMENT");
     }
   }
 
   // Overlapping byte ranges, sorted by address: each range is compared with
   // the one that reaches furthest among those before it, so every object is
   // reported at most once beside the one it overlaps.
-  void Overlaps() {
+  void Overlaps(const std::vector<const Placed*>& placed) {
     struct Span {
       uint64_t begin, end;
       uint32_t object;  // in placed, which is file order
@@ -678,12 +742,13 @@ struct ModuleRules::State {
     std::vector<Span> spans;
     spans.reserve(placed.size());
     for (uint32_t i = 0; i < placed.size(); ++i) {
-      Placed& object = placed[i];
+      const Placed& object = *placed[i];
+      uint64_t size = object.size;
       if (!object.valueLayout.empty()) {
         const Layout* layout = FindLayout(object.valueLayout);
-        if (layout && layout->fncType != kNoType) object.size = kDataTypes[layout->fncType].bytes;
+        if (layout && layout->fncType != kNoType) size = kDataTypes[layout->fncType].bytes;
       }
-      if (object.size != 0) spans.push_back({object.address, End(object.address, object.size), i});
+      if (size != 0) spans.push_back({object.address, End(object.address, size), i});
     }
     std::sort(spans.begin(), spans.end(),
               [](const Span& a, const Span& b) { return std::tie(a.begin, a.object) < std::tie(b.begin, b.object); });
@@ -691,8 +756,8 @@ struct ModuleRules::State {
       const Span& span = spans[i];
       const Span& furthest = spans[reach];
       if (span.begin < furthest.end) {
-        const Placed& later = placed[std::max(span.object, furthest.object)];
-        const Placed& earlier = placed[std::min(span.object, furthest.object)];
+        const Placed& later = *placed[std::max(span.object, furthest.object)];
+        const Placed& earlier = *placed[std::min(span.object, furthest.object)];
         Report("memory-overlap", later.object, later.token,
                "bytes " + Hex(span.begin) + " to " + Hex(std::min(span.end, furthest.end) - 1) + " overlap " +
                    std::string(earlier.object.keyword) + " " + std::string(earlier.object.name));
@@ -714,9 +779,15 @@ struct ModuleRules::State {
   // Per member, its subs as member indexes (kUnset for a name that is no
   // member), in the runs of subNames.
   static std::vector<uint32_t> Edges(const Hierarchy& hierarchy) {
+    NameMap<uint32_t> index;  // name to member + 1
+    index.reserve(hierarchy.members.size());
+    for (uint32_t i = 0; i < hierarchy.members.size(); ++i) {
+      uint32_t& member = index[hierarchy.members[i].object.name];
+      if (member == 0) member = i + 1;
+    }
     std::vector<uint32_t> edges(hierarchy.subNames.size(), kUnset);
     for (size_t i = 0; i < edges.size(); ++i)
-      if (const uint32_t* member = hierarchy.index.find(hierarchy.subNames[i])) edges[i] = *member - 1;
+      if (const uint32_t* member = index.find(hierarchy.subNames[i])) edges[i] = *member - 1;
     return edges;
   }
 
@@ -820,23 +891,20 @@ struct ModuleRules::State {
   }
 };
 
-// Every block a rule reads comes through Check, so neither the module object
-// nor its node is asked for anything.
-ModuleRules::ModuleRules(IfcA2L_ECU* /*ecu*/, IfcA2LNode* /*module*/, RuleSink* sink)
-    : state_(std::make_unique<State>()) {
-  state_->sink = sink;
-}
+ModuleRules::ModuleRules(const RuleDefinitions& definitions, RuleSink* sink)
+    : state_(std::make_unique<State>(*definitions.data_, sink)) {}
 
 ModuleRules::~ModuleRules() = default;
 
 void ModuleRules::Check(IfcA2LNode* block, const CheckedObject& object) {
   // The blocks the rules read, each read once; the others are not touched.
+  // (Record layouts are read when defined.)
   using Rule = void (State::*)(const CheckedObject&);
   static constexpr std::pair<std::string_view, Rule> kRules[] = {
-      {"MEASUREMENT", &State::Measurement},    {"CHARACTERISTIC", &State::Characteristic},
-      {"AXIS_PTS", &State::AxisPts},           {"COMPU_METHOD", &State::CompuMethod},
-      {"RECORD_LAYOUT", &State::RecordLayout}, {"GROUP", &State::Group},
-      {"FUNCTION", &State::Function},          {"MOD_PAR", &State::ModPar},
+      {"MEASUREMENT", &State::Measurement}, {"CHARACTERISTIC", &State::Characteristic},
+      {"AXIS_PTS", &State::AxisPts},        {"COMPU_METHOD", &State::CompuMethod},
+      {"GROUP", &State::Group},             {"FUNCTION", &State::Function},
+      {"MOD_PAR", &State::ModPar},
   };
   if (!block || block->GetKind() != e_LBlock) return;
   for (const auto& [keyword, rule] : kRules) {
@@ -847,12 +915,34 @@ void ModuleRules::Check(IfcA2LNode* block, const CheckedObject& object) {
   }
 }
 
+void ModuleRules::Append(ModuleRules&& later) {
+  State& to = *state_;
+  for (auto& run : later.state_->later) to.later.push_back(std::move(run));
+  later.state_->later.clear();
+  to.later.push_back(std::move(later.state_));
+}
+
 void ModuleRules::Finish() {
   State& s = *state_;
-  for (const LayoutNeeds& needs : s.layoutNeeds) s.LayoutHas(needs, true);
-  for (const TypedLimits& limits : s.typedLimits) s.LimitsAgainstType(limits, true);
-  s.MemorySegments();
-  s.Overlaps();
+  s.ForEachRun([&](State& run) {
+    for (const LayoutNeeds& needs : run.layoutNeeds) s.LayoutHas(needs, true);
+  });
+  s.ForEachRun([&](State& run) {
+    for (const TypedLimits& limits : run.typedLimits) s.LimitsAgainstType(limits, true);
+  });
+  // The runs' objects and hierarchies, in file order.
+  std::vector<const Placed*> placed;
+  s.ForEachRun([&](State& run) {
+    for (const Placed& object : run.placed) placed.push_back(&object);
+  });
+  s.ForEachRun([&](State& run) {
+    if (&run == &s) return;
+    s.segments.insert(s.segments.end(), run.segments.begin(), run.segments.end());
+    s.groups.Append(run.groups);
+    s.functions.Append(run.functions);
+  });
+  s.MemorySegments(placed);
+  s.Overlaps(placed);
   s.Hierarchies();
 }
 

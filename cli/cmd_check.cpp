@@ -27,6 +27,7 @@
 #include "commands.h"
 #include "locator.h"
 #include "name_map.h"
+#include "parallel.h"
 
 namespace varnel_cli {
 
@@ -41,6 +42,19 @@ struct Place {
   std::string objectKind, objectName;
 };
 
+// A block of a module, or a token in it, whose place a finding asks for.
+// The texts are the library tree's (or literals).
+struct Wanted {
+  std::string_view module, keyword, name;
+  uint32_t occurrence = 0;
+  const char* token = nullptr;  // null: the block's name
+
+  SourceLocator::Request AskOf(SourceLocator& locator) const {
+    return token ? locator.WantToken(module, keyword, name, occurrence, token)
+                 : locator.WantBlock(module, keyword, name, occurrence);
+  }
+};
+
 struct Finding {
   std::string file;
   uint64_t line = 0;
@@ -49,12 +63,14 @@ struct Finding {
   std::string objectKind, objectName;       // its keyword and name apart
   std::string cause;                        // the message without the object
   std::string message;                      // "OBJECT: cause", as written
-  // Positions are asked of the locator while checking and known after its
-  // one pass: where the finding is, and an other place the message names.
-  std::optional<SourceLocator::Request> at;
-  std::optional<SourceLocator::Request> related;
+  // Positions are asked of the locator when every module is checked, and
+  // known after its one pass: where the finding is, and an other place the
+  // message names.
+  std::optional<Wanted> at;
+  std::optional<Wanted> related;
   std::string relatedText;  // " (first at " before the related place and ")"
   std::vector<Place> places;  // the further places of a grouped finding, in file order
+  uint32_t order = 0;  // the place of its module item, which keeps file order across threads
 
   Severity severity() const { return category ? category->severity : Severity::kError; }
   const char* categoryId() const { return category ? category->id : "load"; }
@@ -138,74 +154,32 @@ struct TextPairHash {
 template <class T>
 using TextPairs = std::unordered_map<TextPair, T, TextPairHash>;
 
-class ModuleChecker final : public RuleSink {
+// The object being checked: keyword, name and occurrence of its block, and
+// the place of the module's item it is in.
+struct Object {
+  std::string_view keyword;
+  std::string_view name;
+  uint32_t occurrence = 0;
+  uint32_t index = 0;
+  std::string Text() const { return std::string(keyword) + " " + std::string(name); }
+};
+
+std::string_view NameOf(IfcA2LNode* block) {
+  const char* name = Text(block->GetItem(0));
+  return name ? name : "";
+}
+
+// Findings of one module, as a module's checkers make them.
+class FindingMaker {
  public:
-  ModuleChecker(IfcA2L_ECU* ecu, IfcA2LNode* module, const std::string& moduleName, const std::string& file,
-                SourceLocator* locator, std::vector<Finding>& findings)
-      : ecu_(ecu), module_(module), moduleName_(moduleName), file_(file), locator_(locator), findings_(findings) {}
+  FindingMaker(const std::string& module, const std::string& file) : module_(module), file_(file) {}
 
-  void Run() {
-    CollectNames();
-    CollectEvents();
-    ModuleRules rules(ecu_, module_, this);
-    for (uint32_t i = 0; i < children_.size(); ++i) {
-      IfcA2LNode* child = children_[i];
-      if (child->GetKind() != e_LBlock) continue;
-      current_ = Object{child->GetText(), NameOf(child), occurrence_[i]};
-      rules.Check(child, CheckedObject{current_.keyword, current_.name, current_.occurrence});
-      const std::string_view keyword = current_.keyword;
-      if (keyword == "MEASUREMENT" || keyword == "CHARACTERISTIC" || keyword == "AXIS_PTS") EventReferences(child);
-      if (keyword == "IF_DATA") DaqListEvents(child);
-      if (keyword == "MEASUREMENT") Measurement(child);
-      else if (keyword == "CHARACTERISTIC") Characteristic(child);
-      else if (keyword == "AXIS_PTS") AxisPts(child);
-      else if (keyword == "COMPU_METHOD") CompuMethod(child);
-      else if (keyword == "UNIT") Optional(child, "REF_UNIT", "unit", &ModuleChecker::IsUnit);
-      else if (keyword == "GROUP") Group(child);
-      else if (keyword == "FUNCTION") Function(child);
-      else if (keyword == "VARIANT_CODING") VariantCoding(child);
-      else if (keyword == "MOD_PAR") ModPar(child);
-    }
-    rules.Finish();
+  Wanted Locate(const Object& object, const char* token = nullptr) const {
+    return Wanted{module_, object.keyword, object.name, object.occurrence, token};
   }
-
-  // A finding of the rules of check_rules.h.
-  void Report(const char* category, const CheckedObject& object, const char* token,
-              const std::string& message) override {
-    const Object at{object.keyword, object.name, object.occurrence};
-    Add(Locate(at, token), category, at, message);
-  }
-
-  uint32_t objects() const { return objects_; }
-  uint32_t references() const { return references_; }
-
- private:
-  // The object being checked: keyword, name and occurrence of its block.
-  struct Object {
-    std::string_view keyword;
-    std::string_view name;
-    uint32_t occurrence = 0;
-    std::string Text() const { return std::string(keyword) + " " + std::string(name); }
-  };
-  static std::string_view NameOf(IfcA2LNode* block) {
-    const char* name = Text(block->GetItem(0));
-    return name ? name : "";
-  }
-  // An object inside a block of the module (VARIANT_CODING, MOD_PAR).
-  Object Current(IfcA2LNode* block) {
-    Object object{block->GetText(), NameOf(block), 0};
-    object.occurrence = innerOccurrences_[{object.keyword, object.name}]++;
-    return object;
-  }
-
-  void Add(SourceLocator::Request at, const char* category, const Object& object, const std::string& message,
-           std::optional<SourceLocator::Request> related = {}, const char* relatedText = "") {
-    Add(at, category, object.Text(), std::string(object.keyword), std::string(object.name), message, related,
-           relatedText);
-  }
-  void Add(SourceLocator::Request at, const char* category, const std::string& object, const std::string& kind,
-           const std::string& name, const std::string& message, std::optional<SourceLocator::Request> related = {},
-           const char* relatedText = "") {
+  Finding Make(const Wanted& at, const char* category, const std::string& object, const std::string& kind,
+               const std::string& name, const std::string& message, uint32_t order,
+               std::optional<Wanted> related = {}, const char* relatedText = "") const {
     Finding finding;
     finding.file = file_;
     finding.category = FindCheckCategory(category);
@@ -217,13 +191,294 @@ class ModuleChecker final : public RuleSink {
     finding.at = at;
     finding.related = related;
     finding.relatedText = relatedText;
-    findings_.push_back(std::move(finding));
+    finding.order = order;
+    return finding;
+  }
+  Finding Make(const Wanted& at, const char* category, const Object& object, const std::string& message,
+               std::optional<Wanted> related = {}, const char* relatedText = "") const {
+    return Make(at, category, object.Text(), std::string(object.keyword), std::string(object.name), message,
+                object.index, related, relatedText);
   }
 
-  SourceLocator::Request Locate(const Object& object, const char* token = nullptr) const {
-    return token ? locator_->WantToken(moduleName_, object.keyword, object.name, object.occurrence, token)
-                 : locator_->WantBlock(moduleName_, object.keyword, object.name, object.occurrence);
+ private:
+  const std::string& module_;
+  const std::string& file_;
+};
+
+// The module's items and what every check reads of them: the names of every
+// kind (with the duplicates among them), each block's occurrence, the
+// definitions the rules read, and the XCP event channels. Built by several
+// threads (the names in shards by their hash, each shard by one thread, so
+// that what comes first of a name is decided in file order whatever the
+// number of threads), then read by any number.
+class ModuleIndex {
+ public:
+  static constexpr uint8_t kNotNamed = 0xFE;  // a block of a kind without names
+  static constexpr uint8_t kNoName = 0xFF;    // not a block, or one without a name
+  struct Block {
+    IfcA2LNode* node = nullptr;
+    std::string_view keyword, name;
+    uint32_t hash = 0;
+    uint8_t kind = kNoName;  // the kind's bit in kNamed, or one of the above
+  };
+
+  ModuleIndex(IfcA2LNode* module, const FindingMaker& maker, uint32_t jobs)
+      : maker_(maker), shards_(jobs), definitions_(jobs) {
+    const uint32_t count = ItemCount(module);
+    blocks_.resize(count);
+    occurrence_.assign(count, 0);
+    const uint32_t runs = RunsOf(count, jobs);
+    RunShared(runs, jobs, [&](uint32_t run) {
+      Read(module, count * uint64_t(run) / runs, count * uint64_t(run + 1) / runs);
+    });
+    RunShared(jobs, jobs, [&](uint32_t shard) { Collect(shard); });
+    CollectEvents();
   }
+
+  // The number of items of a block, found with a few lookups.
+  static uint32_t ItemCount(IfcA2LNode* block) {
+    uint32_t present = 0, absent = 1;  // GetItem(present - 1) is there, GetItem(absent - 1) is not
+    while (block->GetItem(absent - 1)) {
+      present = absent;
+      if (absent > UINT32_MAX / 2) return present;
+      absent *= 2;
+    }
+    while (absent - present > 1) {
+      const uint32_t middle = present + (absent - present) / 2;
+      (block->GetItem(middle - 1) ? present : absent) = middle;
+    }
+    return present;
+  }
+
+  // Runs of items to share out among threads: several per thread, so that
+  // one run of slow objects does not keep the others waiting.
+  static uint32_t RunsOf(uint32_t items, uint32_t jobs) { return jobs == 1 ? 1 : std::min(items, jobs * 8); }
+
+  const std::vector<Block>& blocks() const { return blocks_; }
+  uint32_t occurrence(uint32_t index) const { return occurrence_[index]; }
+  const RuleDefinitions& definitions() const { return definitions_; }
+  bool HasEvent(uint64_t channel) const { return events_.count(channel) != 0; }
+  bool AnyEvent() const { return !events_.empty(); }
+
+  bool Has(uint32_t kind, std::string_view name) const {
+    const uint32_t hash = NameMap<NameKinds>::Hash(name);
+    const NameKinds* entry = ShardFor(hash).names.find(name, hash);
+    return entry && (entry->kinds >> kind & 1) != 0;
+  }
+
+  // How many blocks of that keyword and name inside the module's blocks came
+  // before this one, the module's own blocks of kinds without names counted
+  // too. Once the index is built, from one thread.
+  uint32_t NextOccurrence(std::string_view keyword, std::string_view name) {
+    return ShardFor(NameMap<NameKinds>::Hash(name)).occurrences[{keyword, name}]++;
+  }
+
+  // The findings of duplicate names, in file order.
+  std::vector<Finding> TakeFindings() {
+    std::vector<Finding> findings;
+    for (Shard& shard : shards_)
+      for (Finding& f : shard.findings) findings.push_back(std::move(f));
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.order < b.order; });
+    return findings;
+  }
+
+ private:
+  static constexpr uint8_t kNone = 0xFF;
+  struct NameKinds {
+    uint32_t kinds = 0;  // one bit per NamedKind::bit
+    // Per kind of shared names (hostkit::Names): the kind that used the name first.
+    uint8_t first[4] = {kNone, kNone, kNone, kNone};
+  };
+  struct Shard {
+    NameMap<NameKinds> names;
+    TextPairs<uint32_t> duplicates;   // blocks of a kind and name after the first
+    TextPairs<uint32_t> occurrences;  // of the blocks of kinds without names
+    std::vector<Finding> findings;
+  };
+  Shard& ShardFor(uint32_t hash) { return shards_[ShardOf(hash, static_cast<uint32_t>(shards_.size()))]; }
+  const Shard& ShardFor(uint32_t hash) const {
+    return shards_[ShardOf(hash, static_cast<uint32_t>(shards_.size()))];
+  }
+  bool InShard(uint32_t hash, uint32_t shard) const {
+    return ShardOf(hash, static_cast<uint32_t>(shards_.size())) == shard;
+  }
+
+  void Read(IfcA2LNode* module, uint32_t begin, uint32_t end) {
+    for (uint32_t i = begin; i < end; ++i) {
+      Block& block = blocks_[i];
+      block.node = module->GetItem(i);
+      if (block.node->GetKind() != e_LBlock || !Text(block.node->GetItem(0))) continue;
+      block.keyword = block.node->GetText();
+      block.name = NameOf(block.node);
+      block.hash = NameMap<NameKinds>::Hash(block.name);
+      const NamedKind* kind = KindOf(block.keyword);
+      block.kind = kind ? static_cast<uint8_t>(kind->bit) : kNotNamed;
+    }
+  }
+
+  // Names of every kind in the shard, and the duplicates among them, in one
+  // pass in file order.
+  void Collect(uint32_t shardIndex) {
+    Shard& shard = shards_[shardIndex];
+    shard.names.reserve(blocks_.size() / shards_.size() + 16);
+    for (uint32_t i = 0; i < blocks_.size(); ++i) {
+      const Block& block = blocks_[i];
+      if (block.kind == kNoName) continue;
+      if (block.kind == kNotNamed) {
+        if (InShard(block.hash, shardIndex)) occurrence_[i] = shard.occurrences[{block.keyword, block.name}]++;
+        if (block.keyword == "MOD_PAR") MemorySegmentNames(block.node, shardIndex);
+        continue;
+      }
+      if (!InShard(block.hash, shardIndex)) continue;
+      Object object{block.keyword, block.name, 0, i};
+      NameKinds& entry = shard.names.get(block.name, block.hash);
+      const uint32_t bit = 1u << block.kind;
+      if (entry.kinds & bit) {
+        object.occurrence = occurrence_[i] = ++shard.duplicates[{object.keyword, object.name}];
+        shard.findings.push_back(maker_.Make(maker_.Locate(object), "duplicate", object, "name defined more than once",
+                                             maker_.Locate(Object{object.keyword, object.name, 0}), " (first at "));
+        continue;
+      }
+      entry.kinds |= bit;
+      definitions_.Define(block.node, CheckedObject{object.keyword, object.name, 0, i}, block.hash);
+      const hostkit::Names names = kNamed[block.kind]->names;
+      if (names == hostkit::Names::kOwn) continue;
+      // The kind of the shared names that used the name first, when another.
+      uint8_t& first = entry.first[static_cast<size_t>(names)];
+      if (first == kNone) {
+        first = block.kind;
+        continue;
+      }
+      const std::string_view used = kNamed[first]->keyword;
+      shard.findings.push_back(maker_.Make(maker_.Locate(object), "duplicate", object,
+                                           "name is also used by " + std::string(used) + " " + std::string(object.name),
+                                           maker_.Locate(Object{used, object.name, 0}), " (at "));
+    }
+  }
+
+  void MemorySegmentNames(IfcA2LNode* modPar, uint32_t shardIndex) {
+    for (IfcA2LNode* sub : Items(modPar)) {
+      if (sub->GetKind() != e_LBlock || std::strcmp(sub->GetText(), "MEMORY_SEGMENT") != 0 || !Text(sub->GetItem(0)))
+        continue;
+      const std::string_view name = NameOf(sub);
+      const uint32_t hash = NameMap<NameKinds>::Hash(name);
+      if (InShard(hash, shardIndex)) shards_[shardIndex].names.get(name, hash).kinds |= 1u << kMemorySegment;
+    }
+  }
+
+  // The channel numbers of the EVENT blocks of the module's IF_DATA XCP and
+  // XCPplus (name, short name, channel number, ...).
+  void CollectEvents() {
+    for (const Block& block : blocks_) {
+      if (block.kind != kNotNamed || block.keyword != "IF_DATA" || !IsXcp(block.node)) continue;
+      ForEachBlock(block.node, "EVENT", [this](IfcA2LNode* event) {
+        if (std::optional<uint64_t> channel = Number(event->GetItem(2))) events_.insert(*channel);
+      });
+    }
+  }
+
+ public:
+  static bool IsXcp(IfcA2LNode* ifData) {
+    const char* kind = Text(ifData->GetItem(0));
+    return kind && (std::strcmp(kind, "XCP") == 0 || std::strcmp(kind, "XCPplus") == 0);
+  }
+  static std::optional<uint64_t> Number(IfcA2LNode* item) {
+    if (!item || item->GetKind() == e_LBlock) return std::nullopt;
+    return Unsigned(item->GetText());
+  }
+  // Calls f for every block of that keyword at any depth below block.
+  template <class F>
+  static void ForEachBlock(IfcA2LNode* block, const char* keyword, F&& f, int depth = 0) {
+    if (depth > 8) return;  // IF_DATA of real files is shallow
+    for (IfcA2LNode* child : Items(block)) {
+      if (child->GetKind() != e_LBlock) continue;
+      if (std::strcmp(child->GetText(), keyword) == 0)
+        f(child);
+      else
+        ForEachBlock(child, keyword, f, depth + 1);
+    }
+  }
+ private:
+  const FindingMaker& maker_;
+  std::vector<Block> blocks_;
+  std::vector<uint32_t> occurrence_;  // per item: blocks of its kind and name before it
+  std::vector<Shard> shards_;
+  RuleDefinitions definitions_;
+  std::set<uint64_t> events_;  // XCP event channel numbers of the module
+};
+
+// The references of a run of the module's blocks, and check_rules.h's rules
+// over them; one thread's share. The blocks within MOD_PAR and VARIANT_CODING
+// count their occurrences across the module, so those two are checked after
+// the runs, by one thread (Deferred).
+class ObjectChecker final : public RuleSink {
+ public:
+  ObjectChecker(ModuleIndex& index, IfcA2L_ECU* ecu, const FindingMaker& maker)
+      : index_(index), ecu_(ecu), maker_(maker), rules_(index.definitions(), this) {}
+
+  void Run(uint32_t begin, uint32_t end) {
+    const std::vector<ModuleIndex::Block>& blocks = index_.blocks();
+    for (uint32_t i = begin; i < end; ++i) {
+      const ModuleIndex::Block& block = blocks[i];
+      IfcA2LNode* child = block.node;
+      if (child->GetKind() != e_LBlock) continue;
+      current_ = block.kind == ModuleIndex::kNoName ? Object{child->GetText(), NameOf(child), 0, i}
+                                                    : Object{block.keyword, block.name, index_.occurrence(i), i};
+      rules_.Check(child, CheckedObject{current_.keyword, current_.name, current_.occurrence, i});
+      const std::string_view keyword = current_.keyword;
+      if (keyword == "MEASUREMENT" || keyword == "CHARACTERISTIC" || keyword == "AXIS_PTS") EventReferences(child);
+      if (keyword == "IF_DATA") DaqListEvents(child);
+      if (keyword == "MEASUREMENT") Measurement(child);
+      else if (keyword == "CHARACTERISTIC") Characteristic(child);
+      else if (keyword == "AXIS_PTS") AxisPts(child);
+      else if (keyword == "COMPU_METHOD") CompuMethod(child);
+      else if (keyword == "UNIT") Optional(child, "REF_UNIT", "unit", &ObjectChecker::IsUnit);
+      else if (keyword == "GROUP") Group(child);
+      else if (keyword == "FUNCTION") Function(child);
+      else if (keyword == "VARIANT_CODING" || keyword == "MOD_PAR") deferred_.push_back(i);
+    }
+  }
+
+  // The MOD_PAR and VARIANT_CODING blocks the runs passed over, in file order.
+  void Deferred(const std::vector<uint32_t>& indexes) {
+    for (uint32_t i : indexes) {
+      IfcA2LNode* child = index_.blocks()[i].node;
+      order_ = i;
+      if (std::strcmp(child->GetText(), "VARIANT_CODING") == 0) VariantCoding(child);
+      else ModPar(child);
+    }
+  }
+
+  // A finding of the rules of check_rules.h.
+  void Report(const char* category, const CheckedObject& object, const char* token,
+              const std::string& message) override {
+    const Object at{object.keyword, object.name, object.occurrence, object.index};
+    findings_.push_back(maker_.Make(maker_.Locate(at, token), category, at, message));
+  }
+
+  ModuleRules& rules() { return rules_; }
+  std::vector<Finding>& findings() { return findings_; }
+  const std::vector<uint32_t>& deferred() const { return deferred_; }
+  uint32_t objects() const { return objects_; }
+  uint32_t references() const { return references_; }
+
+ private:
+  // An object inside a block of the module (VARIANT_CODING, MOD_PAR).
+  Object Current(IfcA2LNode* block) {
+    Object object{block->GetText(), NameOf(block), 0, order_};
+    object.occurrence = index_.NextOccurrence(object.keyword, object.name);
+    return object;
+  }
+  void Add(const Wanted& at, const char* category, const Object& object, const std::string& message,
+           std::optional<Wanted> related = {}, const char* relatedText = "") {
+    findings_.push_back(maker_.Make(at, category, object, message, related, relatedText));
+  }
+  void Add(const Wanted& at, const char* category, const std::string& object, const std::string& kind,
+           const std::string& name, const std::string& message) {
+    findings_.push_back(maker_.Make(at, category, object, kind, name, message, order_));
+  }
+  Wanted Locate(const Object& object, const char* token = nullptr) const { return maker_.Locate(object, token); }
 
   // --- existence of referenced objects -----------------------------------
 
@@ -234,16 +489,13 @@ class ModuleChecker final : public RuleSink {
   }
   // "Inst.member" or "Inst[2].member": the base name before the first '.'
   // or '[' names an instance (or an object of the kind itself).
-  bool Component(const std::string& name, bool (ModuleChecker::*base)(const std::string&)) {
+  bool Component(const std::string& name, bool (ObjectChecker::*base)(const std::string&)) {
     const size_t cut = name.find_first_of(".[");
     if (cut == std::string::npos || cut == 0) return false;
     const std::string head = name.substr(0, cut);
     return Has(kInstance, head) || (this->*base)(head);
   }
-  bool Has(uint32_t kind, std::string_view name) const {
-    const NameKinds* entry = names_.find(name);
-    return entry && (entry->kinds >> kind & 1) != 0;
-  }
+  bool Has(uint32_t kind, std::string_view name) const { return index_.Has(kind, name); }
   // A block of the module of that kind and name is what the module finds
   // first; only other names are asked of it.
   template <class T>
@@ -251,7 +503,7 @@ class ModuleChecker final : public RuleSink {
     return Has(kind, name) || Exists((ecu_->*get)(name.c_str()));
   }
   bool IsMeasurement(const std::string& name) {
-    return IsMeasurementBase(name) || Has(kInstance, name) || Component(name, &ModuleChecker::IsMeasurementBase);
+    return IsMeasurementBase(name) || Has(kInstance, name) || Component(name, &ObjectChecker::IsMeasurementBase);
   }
   bool IsMeasurementBase(const std::string& name) { return Found(kMeasurement, name, &IfcA2L_ECU::GetMeasurement); }
   bool IsCharacteristic(const std::string& name) {
@@ -259,7 +511,7 @@ class ModuleChecker final : public RuleSink {
   }
   bool IsCalibrationObject(const std::string& name) {
     return IsCharacteristicOrAxis(name) || Has(kInstance, name) || Has(kBlob, name) ||
-           Component(name, &ModuleChecker::IsCharacteristicOrAxis);
+           Component(name, &ObjectChecker::IsCharacteristicOrAxis);
   }
   bool IsCharacteristicOrAxis(const std::string& name) { return IsCharacteristic(name) || IsAxisPts(name); }
   bool IsAxisPts(const std::string& name) { return Found(kAxisPts, name, &IfcA2L_ECU::GetAxisPts); }
@@ -277,7 +529,7 @@ class ModuleChecker final : public RuleSink {
            Found(kCompuVtabRange, name, &IfcA2L_ECU::GetCompuVtabRange);
   }
 
-  using Test = bool (ModuleChecker::*)(const std::string&);
+  using Test = bool (ObjectChecker::*)(const std::string&);
 
   // One reference: the name as written must resolve.
   void Reference(const char* name, const char* role, Test test) {
@@ -320,64 +572,64 @@ class ModuleChecker final : public RuleSink {
 
   void Measurement(IfcA2LNode* block) {
     ++objects_;
-    ReferenceItem(block, 3, "conversion method", &ModuleChecker::IsCompuMethod, "NO_COMPU_METHOD");
-    Members(block, "VIRTUAL", "measurement", &ModuleChecker::IsMeasurement);
-    Members(block, "FUNCTION_LIST", "function", &ModuleChecker::IsFunction);
-    Optional(block, "REF_MEMORY_SEGMENT", "memory segment", &ModuleChecker::IsMemorySegment);
+    ReferenceItem(block, 3, "conversion method", &ObjectChecker::IsCompuMethod, "NO_COMPU_METHOD");
+    Members(block, "VIRTUAL", "measurement", &ObjectChecker::IsMeasurement);
+    Members(block, "FUNCTION_LIST", "function", &ObjectChecker::IsFunction);
+    Optional(block, "REF_MEMORY_SEGMENT", "memory segment", &ObjectChecker::IsMemorySegment);
   }
 
   void Characteristic(IfcA2LNode* block) {
     ++objects_;
-    ReferenceItem(block, 4, "record layout", &ModuleChecker::IsRecordLayout);
-    ReferenceItem(block, 6, "conversion method", &ModuleChecker::IsCompuMethod, "NO_COMPU_METHOD");
+    ReferenceItem(block, 4, "record layout", &ObjectChecker::IsRecordLayout);
+    ReferenceItem(block, 6, "conversion method", &ObjectChecker::IsCompuMethod, "NO_COMPU_METHOD");
     const uint32_t axes = block->CountBlocks("AXIS_DESCR");
     for (uint32_t i = 0; i < axes; ++i) {
       IfcA2LNode* axis = block->FindBlock("AXIS_DESCR", i);
-      ReferenceItem(axis, 1, "input quantity", &ModuleChecker::IsMeasurement, "NO_INPUT_QUANTITY");
-      ReferenceItem(axis, 2, "conversion method", &ModuleChecker::IsCompuMethod, "NO_COMPU_METHOD");
-      Optional(axis, "AXIS_PTS_REF", "axis points", &ModuleChecker::IsAxisPts);
-      Optional(axis, "CURVE_AXIS_REF", "curve axis", &ModuleChecker::IsCharacteristic);
+      ReferenceItem(axis, 1, "input quantity", &ObjectChecker::IsMeasurement, "NO_INPUT_QUANTITY");
+      ReferenceItem(axis, 2, "conversion method", &ObjectChecker::IsCompuMethod, "NO_COMPU_METHOD");
+      Optional(axis, "AXIS_PTS_REF", "axis points", &ObjectChecker::IsAxisPts);
+      Optional(axis, "CURVE_AXIS_REF", "curve axis", &ObjectChecker::IsCharacteristic);
     }
-    Optional(block, "COMPARISON_QUANTITY", "comparison quantity", &ModuleChecker::IsMeasurement);
-    Members(block, "VIRTUAL_CHARACTERISTIC", "characteristic", &ModuleChecker::IsCharacteristicOrAxis, 1);
-    Members(block, "DEPENDENT_CHARACTERISTIC", "characteristic", &ModuleChecker::IsCharacteristicOrAxis, 1);
-    Members(block, "MAP_LIST", "characteristic", &ModuleChecker::IsCharacteristic);
-    Members(block, "FUNCTION_LIST", "function", &ModuleChecker::IsFunction);
-    Optional(block, "REF_MEMORY_SEGMENT", "memory segment", &ModuleChecker::IsMemorySegment);
+    Optional(block, "COMPARISON_QUANTITY", "comparison quantity", &ObjectChecker::IsMeasurement);
+    Members(block, "VIRTUAL_CHARACTERISTIC", "characteristic", &ObjectChecker::IsCharacteristicOrAxis, 1);
+    Members(block, "DEPENDENT_CHARACTERISTIC", "characteristic", &ObjectChecker::IsCharacteristicOrAxis, 1);
+    Members(block, "MAP_LIST", "characteristic", &ObjectChecker::IsCharacteristic);
+    Members(block, "FUNCTION_LIST", "function", &ObjectChecker::IsFunction);
+    Optional(block, "REF_MEMORY_SEGMENT", "memory segment", &ObjectChecker::IsMemorySegment);
   }
 
   void AxisPts(IfcA2LNode* block) {
     ++objects_;
-    ReferenceItem(block, 3, "input quantity", &ModuleChecker::IsMeasurement, "NO_INPUT_QUANTITY");
-    ReferenceItem(block, 4, "record layout", &ModuleChecker::IsRecordLayout);
-    ReferenceItem(block, 6, "conversion method", &ModuleChecker::IsCompuMethod, "NO_COMPU_METHOD");
-    Members(block, "FUNCTION_LIST", "function", &ModuleChecker::IsFunction);
-    Optional(block, "REF_MEMORY_SEGMENT", "memory segment", &ModuleChecker::IsMemorySegment);
+    ReferenceItem(block, 3, "input quantity", &ObjectChecker::IsMeasurement, "NO_INPUT_QUANTITY");
+    ReferenceItem(block, 4, "record layout", &ObjectChecker::IsRecordLayout);
+    ReferenceItem(block, 6, "conversion method", &ObjectChecker::IsCompuMethod, "NO_COMPU_METHOD");
+    Members(block, "FUNCTION_LIST", "function", &ObjectChecker::IsFunction);
+    Optional(block, "REF_MEMORY_SEGMENT", "memory segment", &ObjectChecker::IsMemorySegment);
   }
 
   void CompuMethod(IfcA2LNode* block) {
     ++objects_;
-    Optional(block, "COMPU_TAB_REF", "conversion table", &ModuleChecker::IsConversionTable);
-    Optional(block, "STATUS_STRING_REF", "conversion table", &ModuleChecker::IsConversionTable);
-    Optional(block, "REF_UNIT", "unit", &ModuleChecker::IsUnit);
+    Optional(block, "COMPU_TAB_REF", "conversion table", &ObjectChecker::IsConversionTable);
+    Optional(block, "STATUS_STRING_REF", "conversion table", &ObjectChecker::IsConversionTable);
+    Optional(block, "REF_UNIT", "unit", &ObjectChecker::IsUnit);
   }
 
   void Group(IfcA2LNode* block) {
     ++objects_;
-    Members(block, "REF_CHARACTERISTIC", "characteristic", &ModuleChecker::IsCalibrationObject);
-    Members(block, "REF_MEASUREMENT", "measurement", &ModuleChecker::IsMeasurement);
-    Members(block, "SUB_GROUP", "group", &ModuleChecker::IsGroup);
-    Members(block, "FUNCTION_LIST", "function", &ModuleChecker::IsFunction);
+    Members(block, "REF_CHARACTERISTIC", "characteristic", &ObjectChecker::IsCalibrationObject);
+    Members(block, "REF_MEASUREMENT", "measurement", &ObjectChecker::IsMeasurement);
+    Members(block, "SUB_GROUP", "group", &ObjectChecker::IsGroup);
+    Members(block, "FUNCTION_LIST", "function", &ObjectChecker::IsFunction);
   }
 
   void Function(IfcA2LNode* block) {
     ++objects_;
-    Members(block, "DEF_CHARACTERISTIC", "characteristic", &ModuleChecker::IsCalibrationObject);
-    Members(block, "REF_CHARACTERISTIC", "characteristic", &ModuleChecker::IsCalibrationObject);
-    Members(block, "IN_MEASUREMENT", "measurement", &ModuleChecker::IsMeasurement);
-    Members(block, "LOC_MEASUREMENT", "measurement", &ModuleChecker::IsMeasurement);
-    Members(block, "OUT_MEASUREMENT", "measurement", &ModuleChecker::IsMeasurement);
-    Members(block, "SUB_FUNCTION", "function", &ModuleChecker::IsFunction);
+    Members(block, "DEF_CHARACTERISTIC", "characteristic", &ObjectChecker::IsCalibrationObject);
+    Members(block, "REF_CHARACTERISTIC", "characteristic", &ObjectChecker::IsCalibrationObject);
+    Members(block, "IN_MEASUREMENT", "measurement", &ObjectChecker::IsMeasurement);
+    Members(block, "LOC_MEASUREMENT", "measurement", &ObjectChecker::IsMeasurement);
+    Members(block, "OUT_MEASUREMENT", "measurement", &ObjectChecker::IsMeasurement);
+    Members(block, "SUB_FUNCTION", "function", &ObjectChecker::IsFunction);
   }
 
   void VariantCoding(IfcA2LNode* coding) {
@@ -401,14 +653,14 @@ class ModuleChecker final : public RuleSink {
       const std::string keyword = child->GetText();
       if (keyword == "VAR_CRITERION") {
         ++objects_;
-        Optional(child, "VAR_MEASUREMENT", "criterion variable", &ModuleChecker::IsMeasurement);
-        Optional(child, "VAR_SELECTION_CHARACTERISTIC", "criterion variable", &ModuleChecker::IsCharacteristic);
+        Optional(child, "VAR_MEASUREMENT", "criterion variable", &ObjectChecker::IsMeasurement);
+        Optional(child, "VAR_SELECTION_CHARACTERISTIC", "criterion variable", &ObjectChecker::IsCharacteristic);
       } else if (keyword == "VAR_CHARACTERISTIC") {
         ++objects_;
-        ReferenceItem(child, 0, "variant-coded object", &ModuleChecker::IsCharacteristicOrAxis);
+        ReferenceItem(child, 0, "variant-coded object", &ObjectChecker::IsCharacteristicOrAxis);
         std::vector<IfcA2LNode*> items = Items(child);
         for (size_t i = 1; i < items.size() && items[i]->GetKind() == e_LIdentifier; ++i)
-          Reference(items[i]->GetText(), "criterion", &ModuleChecker::IsCriterion);
+          Reference(items[i]->GetText(), "criterion", &ObjectChecker::IsCriterion);
       } else if (keyword == "VAR_FORBIDDEN_COMB") {
         ++objects_;
         std::vector<IfcA2LNode*> items = Items(child);
@@ -441,53 +693,23 @@ class ModuleChecker final : public RuleSink {
 
   // --- XCP event channels -------------------------------------------------
 
-  static bool IsXcp(IfcA2LNode* ifData) {
-    const char* kind = Text(ifData->GetItem(0));
-    return kind && (std::strcmp(kind, "XCP") == 0 || std::strcmp(kind, "XCPplus") == 0);
-  }
-  static std::optional<uint64_t> Number(IfcA2LNode* item) {
-    if (!item || item->GetKind() == e_LBlock) return std::nullopt;
-    return Unsigned(item->GetText());
-  }
-  // Calls f for every block of that keyword at any depth below block.
-  template <class F>
-  static void ForEachBlock(IfcA2LNode* block, const char* keyword, F&& f, int depth = 0) {
-    if (depth > 8) return;  // IF_DATA of real files is shallow
-    for (IfcA2LNode* child : Items(block)) {
-      if (child->GetKind() != e_LBlock) continue;
-      if (std::strcmp(child->GetText(), keyword) == 0)
-        f(child);
-      else
-        ForEachBlock(child, keyword, f, depth + 1);
-    }
-  }
-  // The channel numbers of the EVENT blocks of the module's IF_DATA XCP and
-  // XCPplus (name, short name, channel number, ...).
-  void CollectEvents() {
-    for (IfcA2LNode* child : children_) {
-      if (child->GetKind() != e_LBlock || std::strcmp(child->GetText(), "IF_DATA") != 0 || !IsXcp(child)) continue;
-      ForEachBlock(child, "EVENT", [this](IfcA2LNode* event) {
-        if (std::optional<uint64_t> channel = Number(event->GetItem(2))) events_.insert(*channel);
-      });
-    }
-  }
   void EventReference(IfcA2LNode* number) {
-    std::optional<uint64_t> channel = Number(number);
+    std::optional<uint64_t> channel = ModuleIndex::Number(number);
     if (!channel) return;
     ++references_;
-    if (events_.count(*channel)) return;
+    if (index_.HasEvent(*channel)) return;
     Add(Locate(current_, number->GetText()), "reference", current_,
            std::string("XCP event ") + number->GetText() + " does not exist");
   }
   // The events an object's IF_DATA XCP lists for its measurement (DAQ_EVENT:
   // FIXED_EVENT_LIST, AVAILABLE_EVENT_LIST, DEFAULT_EVENT_LIST: EVENT n ...).
   void EventReferences(IfcA2LNode* block) {
-    if (events_.empty()) return;  // the module declares no event: nothing to refer to
+    if (!index_.AnyEvent()) return;  // the module declares no event: nothing to refer to
     const uint32_t count = block->CountBlocks("IF_DATA");
     for (uint32_t b = 0; b < count; ++b) {
       IfcA2LNode* ifData = block->FindBlock("IF_DATA", b);
-      if (!IsXcp(ifData)) continue;
-      ForEachBlock(ifData, "DAQ_EVENT", [this](IfcA2LNode* daqEvent) {
+      if (!ModuleIndex::IsXcp(ifData)) continue;
+      ModuleIndex::ForEachBlock(ifData, "DAQ_EVENT", [this](IfcA2LNode* daqEvent) {
         const auto list = [this](IfcA2LNode* owner) {
           std::vector<IfcA2LNode*> items = Items(owner);
           for (size_t i = 0; i + 1 < items.size(); ++i)
@@ -502,76 +724,68 @@ class ModuleChecker final : public RuleSink {
   }
   // DAQ_LIST blocks of the module's IF_DATA XCP: EVENT_FIXED n.
   void DaqListEvents(IfcA2LNode* ifData) {
-    if (events_.empty() || !IsXcp(ifData)) return;
-    ForEachBlock(ifData, "DAQ_LIST", [this](IfcA2LNode* daqList) {
+    if (!index_.AnyEvent() || !ModuleIndex::IsXcp(ifData)) return;
+    ModuleIndex::ForEachBlock(ifData, "DAQ_LIST", [this](IfcA2LNode* daqList) {
       if (IfcA2LNode* fixed = daqList->GetKeywordItem("EVENT_FIXED", 0, 1)) EventReference(fixed);
     });
   }
 
-  // Names of every kind, and the duplicates among them, in one pass.
-  void CollectNames() {
-    children_ = Items(module_);
-    occurrence_.assign(children_.size(), 0);
-    names_.reserve(children_.size());
-    for (uint32_t i = 0; i < children_.size(); ++i) {
-      IfcA2LNode* child = children_[i];
-      if (child->GetKind() != e_LBlock || !Text(child->GetItem(0))) continue;
-      Object object{child->GetText(), NameOf(child), 0};
-      const NamedKind* kind = KindOf(object.keyword);
-      if (!kind) {
-        occurrence_[i] = Current(child).occurrence;
-        if (object.keyword != "MOD_PAR") continue;
-        for (IfcA2LNode* sub : Items(child))
-          if (sub->GetKind() == e_LBlock && std::strcmp(sub->GetText(), "MEMORY_SEGMENT") == 0 && Text(sub->GetItem(0)))
-            names_[NameOf(sub)].kinds |= 1u << kMemorySegment;
-        continue;
-      }
-      NameKinds& entry = names_[object.name];
-      const uint32_t bit = 1u << kind->bit;
-      if (entry.kinds & bit) {
-        object.occurrence = occurrence_[i] = ++duplicates_[{object.keyword, object.name}];
-        Add(Locate(object), "duplicate", object, "name defined more than once",
-               Locate(Object{object.keyword, object.name, 0}), " (first at ");
-        continue;
-      }
-      entry.kinds |= bit;
-      if (kind->names == hostkit::Names::kOwn) continue;
-      // The kind of the shared names that used the name first, when another.
-      uint8_t& first = entry.first[static_cast<size_t>(kind->names)];
-      if (first == kNone) {
-        first = static_cast<uint8_t>(kind->bit);
-        continue;
-      }
-      const std::string_view used = kNamed[first]->keyword;
-      Add(Locate(object), "duplicate", object,
-             "name is also used by " + std::string(used) + " " + std::string(object.name),
-             Locate(Object{used, object.name, 0}), " (at ");
-    }
-  }
-
+  ModuleIndex& index_;
   IfcA2L_ECU* ecu_;
-  IfcA2LNode* module_;
-  std::string moduleName_;
-  std::string file_;
-  SourceLocator* locator_;
-  std::vector<Finding>& findings_;
-  static constexpr uint8_t kNone = 0xFF;
-  struct NameKinds {
-    uint32_t kinds = 0;  // one bit per NamedKind::bit
-    // Per kind of shared names (hostkit::Names): the kind that used the name first.
-    uint8_t first[4] = {kNone, kNone, kNone, kNone};
-  };
-  std::vector<IfcA2LNode*> children_;  // of the module
-  std::vector<uint32_t> occurrence_;   // per child: blocks of its kind and name before it
-  NameMap<NameKinds> names_;
-  TextPairs<uint32_t> duplicates_;     // blocks of a kind and name after the first
-  TextPairs<uint32_t> innerOccurrences_;
+  const FindingMaker& maker_;
+  ModuleRules rules_;
+  std::vector<Finding> findings_;
+  std::vector<uint32_t> deferred_;  // MOD_PAR and VARIANT_CODING blocks met
   std::set<std::string> criteria_;
-  std::set<uint64_t> events_;  // XCP event channel numbers of the module
   Object current_;
+  uint32_t order_ = 0;  // the module's item a deferred block's findings belong to
   uint32_t objects_ = 0;
   uint32_t references_ = 0;
 };
+
+// Checks one module, sharing the work among `jobs` threads; its findings in
+// the order one thread would make them: duplicates, then the objects' in file
+// order, then those of the rules over the whole module.
+void CheckModule(IfcA2L_ECU* ecu, IfcA2LNode* module, const FindingMaker& maker, uint32_t jobs,
+                 std::vector<Finding>& findings, uint32_t& objects, uint32_t& references) {
+  // Threads pay off for modules of many thousand objects only.
+  constexpr uint32_t kItemsPerThread = 8192;
+  {
+    uint32_t items = 0;
+    while (items < kItemsPerThread * jobs && module->GetItem(items)) items += kItemsPerThread;
+    jobs = std::max<uint32_t>(1, std::min(jobs, items / kItemsPerThread));
+  }
+  ModuleIndex index(module, maker, jobs);
+  const uint32_t count = static_cast<uint32_t>(index.blocks().size());
+  const uint32_t runs = ModuleIndex::RunsOf(count, jobs);
+  std::vector<std::unique_ptr<ObjectChecker>> checkers(runs);
+  RunShared(runs, jobs, [&](uint32_t run) {
+    checkers[run] = std::make_unique<ObjectChecker>(index, ecu, maker);
+    checkers[run]->Run(count * uint64_t(run) / runs, count * uint64_t(run + 1) / runs);
+  });
+  ObjectChecker last(index, ecu, maker);
+  std::vector<uint32_t> deferred;
+  for (const auto& checker : checkers) deferred.insert(deferred.end(), checker->deferred().begin(), checker->deferred().end());
+  last.Deferred(deferred);
+
+  std::vector<Finding> found = index.TakeFindings();
+  const size_t objectsFrom = found.size();
+  for (auto& checker : checkers) {
+    for (Finding& f : checker->findings()) found.push_back(std::move(f));
+    objects += checker->objects();
+    references += checker->references();
+  }
+  for (Finding& f : last.findings()) found.push_back(std::move(f));
+  objects += last.objects();
+  references += last.references();
+  std::stable_sort(found.begin() + static_cast<std::ptrdiff_t>(objectsFrom), found.end(),
+                   [](const Finding& a, const Finding& b) { return a.order < b.order; });
+  last.findings().clear();
+  for (auto& checker : checkers) last.rules().Append(std::move(checker->rules()));
+  last.rules().Finish();
+  for (Finding& f : last.findings()) found.push_back(std::move(f));
+  for (Finding& f : found) findings.push_back(std::move(f));
+}
 
 std::string Plural(size_t n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
 
@@ -580,6 +794,7 @@ struct CheckOptions {
   std::vector<std::string> ignore, only;  // category identifiers
   std::string failOn = "error";
   std::string format = "text";  // text, json, sarif (--json: json)
+  uint32_t jobs = DefaultJobs();
 };
 
 Severity SeverityOf(const std::string& name) {
@@ -724,16 +939,24 @@ void WriteSarif(const std::vector<Finding>& findings) {
 }
 
 // The positions the findings asked for, from one pass over the text.
-void Locate(SourceLocator& locator, const Input& input, std::vector<Finding>& findings) {
+void Locate(const Input& input, std::vector<Finding>& findings) {
   const bool any = std::any_of(findings.begin(), findings.end(), [](const Finding& f) { return f.at.has_value(); });
-  if (!any || !locator.Scan(input)) return;
-  for (Finding& f : findings) {
-    const SourceLocation at = f.at ? locator.Located(*f.at) : SourceLocation();
+  if (!any) return;
+  SourceLocator locator;
+  std::vector<std::pair<SourceLocator::Request, SourceLocator::Request>> requests;
+  constexpr SourceLocator::Request kNone = static_cast<SourceLocator::Request>(-1);
+  requests.reserve(findings.size());
+  for (const Finding& f : findings)
+    requests.emplace_back(f.at ? f.at->AskOf(locator) : kNone, f.related ? f.related->AskOf(locator) : kNone);
+  if (!locator.Scan(input)) return;
+  for (size_t i = 0; i < findings.size(); ++i) {
+    Finding& f = findings[i];
+    const SourceLocation at = locator.Located(requests[i].first);
     if (at.file) {
       f.file = *at.file;
       f.line = at.line;
     }
-    const SourceLocation related = f.related ? locator.Located(*f.related) : SourceLocation();
+    const SourceLocation related = locator.Located(requests[i].second);
     if (related.file) f.message += f.relatedText + Where(*related.file, related.line) + ")";
   }
 }
@@ -795,16 +1018,13 @@ int RunCheck(CheckOptions& check) {
     }
     modules = {options.module};
   }
-  SourceLocator locator;
   uint32_t objects = 0, references = 0;
   for (const auto& name : modules) {
     Ref<IfcA2L_ECU> ecu(session.db->OpenModule(name.c_str()));
     IfcA2LNode* module = session.ModuleNode(name);
     if (!ecu || !module) continue;
-    ModuleChecker checker(ecu.get(), module, name, options.file, &locator, findings);
-    checker.Run();
-    objects += checker.objects();
-    references += checker.references();
+    const FindingMaker maker(name, options.file);
+    CheckModule(ecu.get(), module, maker, check.jobs, findings, objects, references);
   }
   // What --ignore and --only leave out is not looked for in the text.
   const auto wanted = [&](const Finding& f) {
@@ -816,7 +1036,7 @@ int RunCheck(CheckOptions& check) {
   findings.erase(std::remove_if(findings.begin(), findings.end(), [&](const Finding& f) { return !wanted(f); }),
                  findings.end());
   const size_t hidden = all - findings.size();
-  Locate(locator, session.input, findings);
+  Locate(session.input, findings);
   // In file order: the named file first, then included files, each by line.
   std::stable_sort(findings.begin(), findings.end(), [&](const Finding& a, const Finding& b) {
     const auto key = [&](const Finding& f) { return std::make_tuple(f.file != options.file, f.file, f.line); };
@@ -862,6 +1082,9 @@ void AddCheckCommand(CLI::App& app, Runner& run) {
   command->add_option("--fail-on", options->failOn, "Exit 1 when a finding of this severity or above remains")
       ->check(CLI::IsMember({"error", "warning", "note"}))
       ->type_name("SEVERITY");
+  command->add_option("--jobs,-j", options->jobs, "Threads that check a large module (default: the cores, at most 8)")
+      ->check(CLI::Range(1, 256))
+      ->type_name("N");
   command->add_option("--format", options->format, "text (default), json (as --json) or sarif (SARIF 2.1.0)")
       ->check(CLI::IsMember({"text", "json", "sarif"}))
       ->type_name("FORMAT");

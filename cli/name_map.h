@@ -24,10 +24,17 @@ class NameMap {
     if (want > slots_.size()) Rehash(want);
   }
 
+  // The hash a map keeps of a name: a caller that hashed it already (to pick
+  // a shard, say) hands it to find and get.
+  static uint32_t Hash(std::string_view name) {
+    const size_t h = std::hash<std::string_view>()(name);
+    return static_cast<uint32_t>(h ^ (h >> 32));
+  }
+
   // The value of name, or null.
-  const V* find(std::string_view name) const {
+  const V* find(std::string_view name) const { return find(name, Hash(name)); }
+  const V* find(std::string_view name, uint32_t hash) const {
     if (slots_.empty()) return nullptr;
-    const uint32_t hash = Hash(name);
     const size_t mask = slots_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
       const Slot& s = slots_[i];
@@ -37,9 +44,10 @@ class NameMap {
   }
 
   // The value of name, inserted as V{} when it is new.
-  V& operator[](std::string_view name) {
+  V& operator[](std::string_view name) { return get(name, Hash(name)); }
+  V& get(std::string_view name, uint32_t hash) {
     if ((size_ + 1) * kLoadScale > slots_.size() * kMaxLoad) Rehash(slots_.empty() ? 16 : slots_.size() * 2);
-    return Place(name, Hash(name))->value;
+    return Place(name, hash)->value;
   }
 
  private:
@@ -59,11 +67,6 @@ class NameMap {
              (n == other.size() || std::memcmp(data + n, other.data() + n, other.size() - n) == 0);
     }
   };
-  static uint32_t Hash(std::string_view name) {
-    const size_t h = std::hash<std::string_view>()(name);
-    return static_cast<uint32_t>(h ^ (h >> 32));
-  }
-
   Slot* Place(std::string_view name, uint32_t hash) {
     const size_t mask = slots_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -91,6 +94,12 @@ class NameMap {
   std::vector<Slot> slots_;
   size_t size_ = 0;
 };
+
+// Of count shards, the one that holds a name of that hash: taken from the
+// hash's top bits, since a map's slot comes from its low ones.
+inline uint32_t ShardOf(uint32_t hash, uint32_t count) {
+  return static_cast<uint32_t>((static_cast<uint64_t>(hash) * count) >> 32);
+}
 
 }  // namespace varnel_cli
 

@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "database_support.h"
+#include "name_map.h"
 
 namespace {
 
@@ -31,8 +33,41 @@ class RecordingSink : public varnel_cli::RuleSink {
   std::vector<std::string> findings;
 };
 
+// The findings of the rules over the module's blocks, in the order of
+// reporting: the definitions taken first (in `shards`), then the blocks
+// checked in `runs` of about equal length, joined in file order for Finish.
+std::vector<std::string> Report(IfcA2LNode* module, uint32_t shards, uint32_t runs) {
+  std::vector<IfcA2LNode*> blocks;
+  for (uint32_t i = 0; IfcA2LNode* child = module->GetItem(i); ++i) blocks.push_back(child);
+  std::vector<CheckedObject> objects(blocks.size());
+  std::map<std::pair<std::string, std::string>, uint32_t> seen;
+  for (uint32_t i = 0; i < blocks.size(); ++i) {
+    if (blocks[i]->GetKind() != e_LBlock) continue;
+    IfcA2LNode* name = blocks[i]->GetItem(0);
+    const char* nameText = name ? name->GetText() : "";
+    objects[i] = CheckedObject{blocks[i]->GetText(), nameText, seen[{blocks[i]->GetText(), nameText}]++, i};
+  }
+  varnel_cli::RuleDefinitions definitions(shards);
+  for (uint32_t i = 0; i < blocks.size(); ++i)
+    if (blocks[i]->GetKind() == e_LBlock)
+      definitions.Define(blocks[i], objects[i], varnel_cli::NameMap<int>::Hash(objects[i].name));
+  std::vector<RecordingSink> sinks(runs + 1);
+  std::vector<std::unique_ptr<ModuleRules>> rules;
+  for (uint32_t run = 0; run <= runs; ++run) rules.push_back(std::make_unique<ModuleRules>(definitions, &sinks[run]));
+  for (uint32_t run = 0; run < runs; ++run)
+    for (size_t i = blocks.size() * run / runs; i < blocks.size() * (run + 1) / runs; ++i)
+      if (blocks[i]->GetKind() == e_LBlock) rules[run]->Check(blocks[i], objects[i]);
+  for (uint32_t run = 0; run < runs; ++run) rules[runs]->Append(std::move(*rules[run]));
+  rules[runs]->Finish();
+  std::vector<std::string> findings;
+  for (const RecordingSink& sink : sinks) findings.insert(findings.end(), sink.findings.begin(), sink.findings.end());
+  return findings;
+}
+
 // The findings of the rules over the module body, sorted; those of one
 // category when it is given. A body that does not load gives "load failed".
+// Shared out among runs and shards, the rules must report the same, in the
+// same order.
 std::vector<std::string> Findings(const std::string& body, const std::string& category = "") {
   host::LoadedDb db;
   IfcA2L_ECU* ecu = db.Open(host::ModuleText(body));
@@ -40,20 +75,10 @@ std::vector<std::string> Findings(const std::string& body, const std::string& ca
   IfcA2LNode* project = root ? root->FindBlock("PROJECT", 0) : nullptr;
   IfcA2LNode* module = project ? project->FindNamedBlock("MODULE", "M") : nullptr;
   if (!module) return {"load failed"};
-  RecordingSink sink;
-  {
-    ModuleRules rules(ecu, module, &sink);
-    std::map<std::pair<std::string, std::string>, uint32_t> seen;
-    for (uint32_t i = 0; IfcA2LNode* child = module->GetItem(i); ++i) {
-      if (child->GetKind() != e_LBlock) continue;
-      IfcA2LNode* name = child->GetItem(0);
-      const char* nameText = name ? name->GetText() : "";
-      rules.Check(child, CheckedObject{child->GetText(), nameText, seen[{child->GetText(), nameText}]++});
-    }
-    rules.Finish();
-  }
+  const std::vector<std::string> all = Report(module, 1, 1);
+  EXPECT_EQ(Report(module, 3, 4), all) << "shared out";
   std::vector<std::string> findings;
-  for (const std::string& f : sink.findings)
+  for (const std::string& f : all)
     if (category.empty() || f.compare(0, category.size() + 1, category + "|") == 0) findings.push_back(f);
   std::sort(findings.begin(), findings.end());
   return findings;

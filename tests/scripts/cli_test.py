@@ -635,6 +635,41 @@ class CheckGate(unittest.TestCase):
             with self.subTest(bad=bad):
                 self.assertEqual(run("check", faults, *bad)[0], 2)
 
+    def test_threads_find_what_one_thread_finds(self):
+        # A module large enough to be shared out among threads, with findings
+        # of every kind far apart: names defined twice and used before they
+        # are defined, a record layout and a conversion that come after the
+        # objects that need them, overlaps and a hierarchy across the module.
+        parts = ['    /begin MOD_PAR "" /begin MEMORY_SEGMENT seg "" DATA FLASH INTERN 0x10000 0x100 -1 -1 -1 -1 -1'
+                 ' /end MEMORY_SEGMENT /end MOD_PAR\n']
+        for i in range(12000):
+            parts.append(f'    /begin MEASUREMENT m{i} "" UBYTE {"CM_late" if i % 997 == 0 else "NO_COMPU_METHOD"}'
+                         f' 1 0 {-5 if i % 1499 == 0 else 0} 255 ECU_ADDRESS 0x{0x20000 + i // 2:X}'
+                         f'{" /begin FUNCTION_LIST F_gone /end FUNCTION_LIST" if i % 2999 == 0 else ""}'
+                         ' /end MEASUREMENT\n')
+            parts.append(f'    /begin CHARACTERISTIC k{i} "" VALUE 0x{0x10000 + 4 * i:X} RL_late 0 NO_COMPU_METHOD'
+                         f' {300 if i % 1777 == 0 else 0} 200 /end CHARACTERISTIC\n')
+            sub = {4001: "g_none", 8002: "g_none", 6000: "g5990"}.get(i, f"g{(i + 1) % 12000}")
+            parts.append(f'    /begin GROUP g{i} "" {"ROOT" if i == 0 else ""}'
+                         f' /begin SUB_GROUP {sub} /end SUB_GROUP /end GROUP\n')
+            if i % 3001 == 0:
+                parts.append(f'    /begin MEASUREMENT m{i // 2} "" UBYTE NO_COMPU_METHOD 1 0 0 255 /end MEASUREMENT\n')
+        parts.append('    /begin RECORD_LAYOUT RL_late FNC_VALUES 1 UWORD COLUMN_DIR DIRECT /end RECORD_LAYOUT\n')
+        parts.append('    /begin COMPU_METHOD CM_late "" LINEAR "%6.2" "" COEFFS_LINEAR 2 0 /end COMPU_METHOD\n')
+        with tempfile.TemporaryDirectory() as tmp:
+            path = self.write(tmp, "".join(parts))
+            outputs = {}
+            for jobs in ("1", "4"):
+                for form in ("text", "json"):
+                    code, out, err = run("check", path, "--jobs", jobs, "--format", form, "--fail-on", "note")
+                    self.assertEqual(code, 1, err)
+                    outputs[jobs, form] = out
+            self.assertEqual(outputs["1", "text"], outputs["4", "text"])
+            self.assertEqual(outputs["1", "json"], outputs["4", "json"])
+            found = {f["category"] for f in json.loads(outputs["4", "json"])["findings"]}
+            self.assertEqual(found, {"duplicate", "reference", "limits-order", "limits-type", "memory-segment",
+                                     "memory-overlap", "hierarchy-cycle", "hierarchy-orphan"})
+
     def test_sarif_is_valid_and_says_what_json_says(self):
         import jsonschema
         with open(self.SCHEMA) as f:
