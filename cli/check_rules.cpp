@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "a2l_numbers.h"
+#include "block_items.h"
 #include "name_map.h"
 
 namespace varnel_cli {
@@ -85,62 +86,6 @@ constexpr uint32_t kMaxAxes = std::size(kAxisLetters);
     if (keyword.back() == kAxisLetters[i]) return static_cast<int>(i);
   return -1;
 }
-
-// --- the items of a block -----------------------------------------------------
-
-// The items of one block, read once into a buffer that is kept for the next
-// block (no allocation once it has grown).
-class Items {
- public:
-  static constexpr size_t kNone = static_cast<size_t>(-1);
-
-  void Read(IfcA2LNode* block) {
-    items_.clear();
-    for (uint32_t i = 0; block; ++i) {
-      IfcA2LNode* node = block->GetItem(i);
-      if (!node) break;
-      const char* text = node->GetText();
-      items_.push_back({node, text ? std::string_view(text) : std::string_view(""), node->GetKind()});
-    }
-  }
-
-  size_t size() const { return items_.size(); }
-  // The text of item i; null past the end.
-  const char* Text(size_t i) const { return i < items_.size() ? items_[i].text.data() : nullptr; }
-  bool IsBlock(size_t i) const { return i < items_.size() && items_[i].kind == e_LBlock; }
-  // A name or a number: no block, no quoted text.
-  bool IsValue(size_t i) const {
-    return i < items_.size() && (items_[i].kind == e_LIdentifier || items_[i].kind == e_LData);
-  }
-  std::string_view View(size_t i) const { return i < items_.size() ? items_[i].text : std::string_view(); }
-  IfcA2LNode* Node(size_t i) const { return i < items_.size() ? items_[i].node : nullptr; }
-
-  // The first keyword of that text at or after from, or kNone.
-  size_t Keyword(std::string_view keyword, size_t from) const {
-    for (size_t i = from; i < items_.size(); ++i)
-      if (items_[i].kind == e_LIdentifier && keyword == items_[i].text) return i;
-    return kNone;
-  }
-  // The item offset places after that keyword, or null.
-  const char* After(std::string_view keyword, size_t from, size_t offset = 1) const {
-    const size_t at = Keyword(keyword, from);
-    return at == kNone ? nullptr : Text(at + offset);
-  }
-  bool HasKeyword(std::string_view keyword, size_t from) const { return Keyword(keyword, from) != kNone; }
-  bool HasBlock(std::string_view name, size_t from) const {
-    for (size_t i = from; i < items_.size(); ++i)
-      if (items_[i].kind == e_LBlock && name == items_[i].text) return true;
-    return false;
-  }
-
- private:
-  struct Item {
-    IfcA2LNode* node;
-    std::string_view text;  // of the tree, so also null-terminated
-    int32_t kind;
-  };
-  std::vector<Item> items_;
-};
 
 // --- what Finish needs -------------------------------------------------------
 
@@ -239,18 +184,18 @@ constexpr uint32_t kUnset = static_cast<uint32_t>(-1);
 // The conversion of a method of that type as scale and offset, when it is
 // that simple: IDENTICAL, LINEAR, and RAT_FUNC of degree 1, whose COEFFS
 // a b c d e f map the physical x to the raw (a x² + b x + c) / (d x² + e x + f).
-[[nodiscard]] std::optional<Conversion> Linear(const Items& items, std::string_view kind, size_t optional) {
+[[nodiscard]] std::optional<Conversion> Linear(const BlockItems& items, std::string_view kind, size_t optional) {
   if (kind == "IDENTICAL") return Conversion{true, 1, 0};
   if (kind == "LINEAR") {
     const size_t at = items.Keyword("COEFFS_LINEAR", optional);
-    if (at == Items::kNone) return {};
+    if (at == BlockItems::kNone) return {};
     const std::optional<double> a = Number(items.Text(at + 1)), b = Number(items.Text(at + 2));
     if (!a || !b || *a == 0) return {};
     return Conversion{true, *a, *b};
   }
   if (kind == "RAT_FUNC") {
     const size_t at = items.Keyword("COEFFS", optional);
-    if (at == Items::kNone) return {};
+    if (at == BlockItems::kNone) return {};
     double c[6];
     for (size_t i = 0; i < 6; ++i) {
       const std::optional<double> value = Number(items.Text(at + 1 + i));
@@ -265,7 +210,7 @@ constexpr uint32_t kUnset = static_cast<uint32_t>(-1);
 }
 
 // What the rules need of a record layout: the keywords of its items.
-Layout LayoutOf(const Items& items) {
+Layout LayoutOf(const BlockItems& items) {
   Layout layout;
   for (size_t i = 1; i < items.size(); ++i) {
     if (!items.IsValue(i)) continue;
@@ -297,7 +242,7 @@ struct RuleDefinitions::Data {
   // name. (A conversion by its place in a vector: the map's slots stay one
   // cache line.)
   struct Shard {
-    Items items;                        // of the shard's thread
+    BlockItems items;                        // of the shard's thread
     NameMap<uint32_t> conversionIndex;  // place + 1
     std::vector<Conversion> conversions;
     NameMap<Layout> layouts;
@@ -348,7 +293,8 @@ struct ModuleRules::State {
 
   const RuleDefinitions::Data& definitions;
   RuleSink* sink;
-  Items items, inner;
+  const BlockItems* items = nullptr;  // of the block being checked
+  BlockItems inner;
 
   // What waits for a conversion method or a record layout defined after the
   // object; most files define those first, and then nothing waits.
@@ -376,7 +322,7 @@ struct ModuleRules::State {
   // The order of the limits at lower and lower + 1 and of EXTENDED_LIMITS
   // after them, and whether the extended ones enclose them. scope: "" or
   // "axis X " for an axis description. True when LIMITS parse and are in order.
-  bool Limits(const CheckedObject& object, const Items& block, size_t lower, const std::string& scope,
+  bool Limits(const CheckedObject& object, const BlockItems& block, size_t lower, const std::string& scope,
               double* lowerValue, double* upperValue) {
     const char* lowerText = block.Text(lower);
     const char* upperText = block.Text(lower + 1);
@@ -387,7 +333,7 @@ struct ModuleRules::State {
       ordered = false;
     }
     const size_t extended = block.Keyword("EXTENDED_LIMITS", lower + 2);
-    if (extended != Items::kNone) {
+    if (extended != BlockItems::kNone) {
       const char* extLowerText = block.Text(extended + 1);
       const char* extUpperText = block.Text(extended + 2);
       const std::optional<double> extLow = Number(extLowerText), extHigh = Number(extUpperText);
@@ -408,7 +354,7 @@ struct ModuleRules::State {
     return ordered;
   }
 
-  void TypeLimits(const CheckedObject& object, const Items& block, size_t lower, const char* token,
+  void TypeLimits(const CheckedObject& object, const BlockItems& block, size_t lower, const char* token,
                   std::string_view conversion, std::string_view layout, TypedLimits::From from, uint8_t type) {
     double low = 0, high = 0;
     if (!Limits(object, block, lower, "", &low, &high)) return;
@@ -429,7 +375,7 @@ struct ModuleRules::State {
   void Place(const CheckedObject& object, const char* token, const std::optional<uint64_t>& address, uint64_t size,
              std::string_view valueLayout, bool calibration, size_t optional) {
     if (!address || *address == 0) return;
-    if (const char* extension = items.After("ECU_ADDRESS_EXTENSION", optional)) {
+    if (const char* extension = items->After("ECU_ADDRESS_EXTENSION", optional)) {
       const std::optional<double> value = Number(extension);
       if (!value || *value != 0) return;
     }
@@ -442,19 +388,19 @@ struct ModuleRules::State {
   // lower upper, then the optional keywords.
   void Measurement(const CheckedObject& object) {
     constexpr size_t kOptional = 8;
-    const char* dataType = items.Text(2);
+    const char* dataType = items->Text(2);
     const uint8_t type = DataTypeOf(dataType);
-    TypeLimits(object, items, 6, dataType, items.View(3), {}, TypedLimits::From::kObject, type);
+    TypeLimits(object, *items, 6, dataType, items->View(3), {}, TypedLimits::From::kObject, type);
 
-    const size_t addressAt = items.Keyword("ECU_ADDRESS", kOptional);
+    const size_t addressAt = items->Keyword("ECU_ADDRESS", kOptional);
     const std::optional<uint64_t> address =
-        addressAt == Items::kNone ? std::nullopt : Address(items.Text(addressAt + 1));
-    if (!address || items.HasBlock("VIRTUAL", kOptional)) return;
+        addressAt == BlockItems::kNone ? std::nullopt : Address(items->Text(addressAt + 1));
+    if (!address || items->HasBlock("VIRTUAL", kOptional)) return;
     // Bit fields share their bytes, and an object reached through a pointer
     // lies elsewhere: their sizes stay unknown.
     uint64_t size = 0;
-    const char* addressType = items.After("ADDRESS_TYPE", kOptional);
-    if (type != kNoType && !items.HasKeyword("BIT_MASK", kOptional) &&
+    const char* addressType = items->After("ADDRESS_TYPE", kOptional);
+    if (type != kNoType && !items->HasKeyword("BIT_MASK", kOptional) &&
         (!addressType || std::string_view(addressType) == "DIRECT")) {
       const std::optional<uint64_t> count = Elements(kOptional);
       if (count) size = *count * kDataTypes[type].bytes;
@@ -467,19 +413,19 @@ struct ModuleRules::State {
   // no memory holds.
   [[nodiscard]] std::optional<uint64_t> Elements(size_t from) const {
     constexpr uint64_t kMost = uint64_t(1) << 32;
-    const size_t matrix = items.Keyword("MATRIX_DIM", from);
-    if (matrix != Items::kNone) {
+    const size_t matrix = items->Keyword("MATRIX_DIM", from);
+    if (matrix != BlockItems::kNone) {
       uint64_t count = 1;
       size_t i = matrix + 1;
-      for (; i < items.size() && i <= matrix + 3 && items.IsValue(i); ++i) {
-        const std::optional<uint64_t> dimension = Unsigned(items.View(i));
+      for (; i < items->size() && i <= matrix + 3 && items->IsValue(i); ++i) {
+        const std::optional<uint64_t> dimension = Unsigned(items->View(i));
         if (!dimension || *dimension > kMost) return {};
         count *= std::max<uint64_t>(*dimension, 1);
         if (count > kMost) return {};
       }
       return i == matrix + 1 ? std::nullopt : std::optional<uint64_t>(count);
     }
-    if (const char* arraySize = items.After("ARRAY_SIZE", from)) {
+    if (const char* arraySize = items->After("ARRAY_SIZE", from)) {
       const std::optional<uint64_t> count = Unsigned(arraySize);
       return count && *count <= kMost ? count : std::nullopt;
     }
@@ -499,27 +445,27 @@ struct ModuleRules::State {
   // conversion lower upper, then the optional keywords and blocks.
   void Characteristic(const CheckedObject& object) {
     constexpr size_t kOptional = 9;
-    const char* type = items.Text(2);
-    const char* layout = items.Text(4);
-    TypeLimits(object, items, 7, layout, items.View(6), items.View(4), TypedLimits::From::kFncValues, kNoType);
+    const char* type = items->Text(2);
+    const char* layout = items->Text(4);
+    TypeLimits(object, *items, 7, layout, items->View(6), items->View(4), TypedLimits::From::kFncValues, kNoType);
 
     // The axis descriptions: their own rules, and what they need of the layout.
     uint32_t axes = 0, fixed = 0;
     uint8_t stdAxes = 0;
-    for (size_t i = kOptional; i < items.size(); ++i) {
-      if (!items.IsBlock(i) || items.View(i) != "AXIS_DESCR") continue;
-      inner.Read(items.Node(i));
+    for (size_t i = kOptional; i < items->size(); ++i) {
+      if (!items->IsBlock(i) || items->View(i) != "AXIS_DESCR") continue;
+      inner.Read(items->Node(i));
       if (inner.View(0) == "FIX_AXIS") ++fixed;
       if (AxisDescr(object, axes) && axes < kMaxAxes) stdAxes |= 1u << axes;
       ++axes;
     }
     Axes(object, type, axes, fixed, kOptional);
-    if (layout && items.IsValue(4)) NeedLayout({object, layout, stdAxes, false});
+    if (layout && items->IsValue(4)) NeedLayout({object, layout, stdAxes, false});
 
-    const std::optional<uint64_t> address = Address(items.Text(3));
-    if (items.HasBlock("VIRTUAL_CHARACTERISTIC", kOptional)) return;
-    const bool sized = type && std::string_view(type) == "VALUE" && !items.HasKeyword("BIT_MASK", kOptional);
-    Place(object, items.Text(3), address, 0, sized ? items.View(4) : std::string_view(), true, kOptional);
+    const std::optional<uint64_t> address = Address(items->Text(3));
+    if (items->HasBlock("VIRTUAL_CHARACTERISTIC", kOptional)) return;
+    const bool sized = type && std::string_view(type) == "VALUE" && !items->HasKeyword("BIT_MASK", kOptional);
+    Place(object, items->Text(3), address, 0, sized ? items->View(4) : std::string_view(), true, kOptional);
   }
 
   // fixed: how many of the axes are FIX_AXIS, with which some files name the
@@ -539,7 +485,7 @@ struct ModuleRules::State {
     } else if (known->axes < 0) {
       if (axes != fixed)
         Report("axes", object, type, std::string(type) + " takes no axis description, has " + std::to_string(axes));
-      if (!items.HasKeyword("MATRIX_DIM", optional) && !items.HasKeyword("NUMBER", optional))
+      if (!items->HasKeyword("MATRIX_DIM", optional) && !items->HasKeyword("NUMBER", optional))
         Report("axes", object, type, std::string(type) + " without MATRIX_DIM or NUMBER");
     }
   }
@@ -574,27 +520,27 @@ struct ModuleRules::State {
   // max-diff conversion max-axis-points lower upper, then the optional keywords.
   void AxisPts(const CheckedObject& object) {
     constexpr size_t kOptional = 10;
-    const char* layout = items.Text(4);
-    TypeLimits(object, items, 8, layout, items.View(6), items.View(4), TypedLimits::From::kAxisPtsX, kNoType);
-    if (layout && items.IsValue(4)) NeedLayout({object, layout, 0, true});
-    const std::optional<uint64_t> address = Address(items.Text(2));
-    Place(object, items.Text(2), address, 0, {}, true, kOptional);
+    const char* layout = items->Text(4);
+    TypeLimits(object, *items, 8, layout, items->View(6), items->View(4), TypedLimits::From::kAxisPtsX, kNoType);
+    if (layout && items->IsValue(4)) NeedLayout({object, layout, 0, true});
+    const std::optional<uint64_t> address = Address(items->Text(2));
+    Place(object, items->Text(2), address, 0, {}, true, kOptional);
   }
 
   void CompuMethod(const CheckedObject& object) {
     constexpr size_t kOptional = kCompuMethodOptional;
-    const char* type = items.Text(2);
+    const char* type = items->Text(2);
     if (!type) return;
     const std::string_view kind(type);
     const char* missing = nullptr;
     if ((kind == "TAB_INTP" || kind == "TAB_NOINTP" || kind == "TAB_VERB") &&
-        !items.HasKeyword("COMPU_TAB_REF", kOptional))
+        !items->HasKeyword("COMPU_TAB_REF", kOptional))
       missing = "COMPU_TAB_REF";
-    else if (kind == "RAT_FUNC" && !items.HasKeyword("COEFFS", kOptional))
+    else if (kind == "RAT_FUNC" && !items->HasKeyword("COEFFS", kOptional))
       missing = "COEFFS";
-    else if (kind == "LINEAR" && !items.HasKeyword("COEFFS_LINEAR", kOptional))
+    else if (kind == "LINEAR" && !items->HasKeyword("COEFFS_LINEAR", kOptional))
       missing = "COEFFS_LINEAR";
-    else if (kind == "FORM" && !items.HasBlock("FORMULA", kOptional))
+    else if (kind == "FORM" && !items->HasBlock("FORMULA", kOptional))
       missing = "FORMULA";
     if (missing) Report("conversion", object, type, std::string(type) + " conversion without " + missing);
   }
@@ -607,13 +553,13 @@ struct ModuleRules::State {
   void Member(Hierarchy& hierarchy, const CheckedObject& object) {
     if (object.occurrence != 0) return;
     Hierarchy::Member member{object, false, static_cast<uint32_t>(hierarchy.subNames.size()), 0};
-    for (size_t i = 2; i < items.size(); ++i) {
-      if (items.IsBlock(i)) {
-        if (items.View(i) != hierarchy.subKeyword) continue;
-        inner.Read(items.Node(i));
+    for (size_t i = 2; i < items->size(); ++i) {
+      if (items->IsBlock(i)) {
+        if (items->View(i) != hierarchy.subKeyword) continue;
+        inner.Read(items->Node(i));
         for (size_t k = 0; k < inner.size(); ++k)
           if (inner.IsValue(k)) hierarchy.subNames.push_back(inner.View(k));
-      } else if (items.View(i) == "ROOT" && items.IsValue(i)) {
+      } else if (items->View(i) == "ROOT" && items->IsValue(i)) {
         member.root = true;
       }
     }
@@ -625,9 +571,9 @@ struct ModuleRules::State {
   // MOD_PAR: MEMORY_SEGMENT name "long identifier" prg-type memory-type
   // attribute address size offset×5.
   void ModPar(const CheckedObject&) {
-    for (size_t i = 1; i < items.size(); ++i) {
-      if (!items.IsBlock(i) || items.View(i) != "MEMORY_SEGMENT") continue;
-      inner.Read(items.Node(i));
+    for (size_t i = 1; i < items->size(); ++i) {
+      if (!items->IsBlock(i) || items->View(i) != "MEMORY_SEGMENT") continue;
+      inner.Read(items->Node(i));
       const std::optional<uint64_t> address = Address(inner.Text(5)), size = Address(inner.Text(6));
       if (address && size) segments.push_back({*address, End(*address, *size)});
     }
@@ -896,7 +842,7 @@ ModuleRules::ModuleRules(const RuleDefinitions& definitions, RuleSink* sink)
 
 ModuleRules::~ModuleRules() = default;
 
-void ModuleRules::Check(IfcA2LNode* block, const CheckedObject& object) {
+void ModuleRules::Check(const BlockItems& items, const CheckedObject& object) {
   // The blocks the rules read, each read once; the others are not touched.
   // (Record layouts are read when defined.)
   using Rule = void (State::*)(const CheckedObject&);
@@ -906,11 +852,11 @@ void ModuleRules::Check(IfcA2LNode* block, const CheckedObject& object) {
       {"GROUP", &State::Group},             {"FUNCTION", &State::Function},
       {"MOD_PAR", &State::ModPar},
   };
-  if (!block || block->GetKind() != e_LBlock) return;
   for (const auto& [keyword, rule] : kRules) {
     if (object.keyword != keyword) continue;
-    state_->items.Read(block);
+    state_->items = &items;
     (state_.get()->*rule)(object);
+    state_->items = nullptr;
     return;
   }
 }

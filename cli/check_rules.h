@@ -13,6 +13,8 @@
 
 #include <varnel/varnel.h>
 
+#include "block_items.h"
+
 namespace varnel_cli {
 
 // A block of the module: keyword, name (item 0), how many blocks of that
@@ -70,8 +72,8 @@ class ModuleRules {
   ModuleRules(const ModuleRules&) = delete;
   ModuleRules& operator=(const ModuleRules&) = delete;
 
-  // Every child block of the run, in file order.
-  void Check(IfcA2LNode* block, const CheckedObject& object);
+  // Every child block of the run, in file order, its items read.
+  void Check(const BlockItems& items, const CheckedObject& object);
   // What a later run kept for Finish, after this one's.
   void Append(ModuleRules&& later);
   // After the last block of the module: the rules over the whole module.

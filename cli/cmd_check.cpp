@@ -425,18 +425,23 @@ class ObjectChecker final : public RuleSink {
       if (child->GetKind() != e_LBlock) continue;
       current_ = block.kind == ModuleIndex::kNoName ? Object{child->GetText(), NameOf(child), 0, i}
                                                     : Object{block.keyword, block.name, index_.occurrence(i), i};
-      rules_.Check(child, CheckedObject{current_.keyword, current_.name, current_.occurrence, i});
       const std::string_view keyword = current_.keyword;
-      if (keyword == "MEASUREMENT" || keyword == "CHARACTERISTIC" || keyword == "AXIS_PTS") EventReferences(child);
       if (keyword == "IF_DATA") DaqListEvents(child);
-      if (keyword == "MEASUREMENT") Measurement(child);
-      else if (keyword == "CHARACTERISTIC") Characteristic(child);
-      else if (keyword == "AXIS_PTS") AxisPts(child);
-      else if (keyword == "COMPU_METHOD") CompuMethod(child);
-      else if (keyword == "UNIT") Optional(child, "REF_UNIT", "unit", &ObjectChecker::IsUnit);
-      else if (keyword == "GROUP") Group(child);
-      else if (keyword == "FUNCTION") Function(child);
-      else if (keyword == "VARIANT_CODING" || keyword == "MOD_PAR") deferred_.push_back(i);
+      if (keyword == "VARIANT_CODING") deferred_.push_back(i);
+      // The kinds whose items the rules or the references read: read once.
+      static constexpr std::string_view kRead[] = {"MEASUREMENT", "CHARACTERISTIC", "AXIS_PTS", "COMPU_METHOD",
+                                                   "UNIT",        "GROUP",          "FUNCTION", "MOD_PAR"};
+      if (std::find(std::begin(kRead), std::end(kRead), keyword) == std::end(kRead)) continue;
+      items_.Read(child);
+      rules_.Check(items_, CheckedObject{current_.keyword, current_.name, current_.occurrence, i});
+      if (keyword == "MEASUREMENT") Measurement(items_);
+      else if (keyword == "CHARACTERISTIC") Characteristic(items_);
+      else if (keyword == "AXIS_PTS") AxisPts(items_);
+      else if (keyword == "COMPU_METHOD") CompuMethod(items_);
+      else if (keyword == "UNIT") Optional(items_, "REF_UNIT", "unit", &ObjectChecker::IsUnit);
+      else if (keyword == "GROUP") Group(items_);
+      else if (keyword == "FUNCTION") Function(items_);
+      else if (keyword == "MOD_PAR") deferred_.push_back(i);
     }
   }
 
@@ -546,50 +551,51 @@ class ObjectChecker final : public RuleSink {
     }
     Add(Locate(current_, name), "reference", current_, message);
   }
-  void ReferenceItem(IfcA2LNode* block, uint32_t index, const char* role, Test test, const char* none = nullptr) {
-    IfcA2LNode* item = block ? block->GetItem(index) : nullptr;
-    if (!IsName(item)) return;
-    const char* text = item->GetText();
+  void ReferenceItem(const BlockItems& block, size_t index, const char* role, Test test,
+                     const char* none = nullptr) {
+    if (!block.IsName(index)) return;
+    const char* text = block.Text(index);
     if (none && std::strcmp(text, none) == 0) return;
     Reference(text, role, test);
   }
   // The value of an optional keyword in the block.
-  void Optional(IfcA2LNode* block, const char* keyword, const char* role, Test test) {
-    IfcA2LNode* value = block->GetKeywordItem(keyword, 0, 1);
-    if (IsName(value)) Reference(value->GetText(), role, test);
+  void Optional(const BlockItems& block, std::string_view keyword, const char* role, Test test) {
+    const size_t at = block.Keyword(keyword, 0);
+    if (at != BlockItems::kNone && block.IsName(at + 1)) Reference(block.Text(at + 1), role, test);
   }
   // Every name in the sub-blocks of that keyword, from item `first` on.
-  void Members(IfcA2LNode* block, const char* keyword, const char* role, Test test, uint32_t first = 0) {
-    const uint32_t count = block->CountBlocks(keyword);
-    for (uint32_t b = 0; b < count; ++b) {
-      std::vector<IfcA2LNode*> items = Items(block->FindBlock(keyword, b));
-      for (size_t i = first; i < items.size(); ++i)
-        if (IsName(items[i])) Reference(items[i]->GetText(), role, test);
-    }
+  void Members(const BlockItems& block, std::string_view keyword, const char* role, Test test, size_t first = 0) {
+    block.ForEachBlock(keyword, [&](size_t at) {
+      inner_.Read(block.Node(at));
+      for (size_t i = first; i < inner_.size(); ++i)
+        if (inner_.IsName(i)) Reference(inner_.Text(i), role, test);
+    });
   }
 
   // --- the objects ---------------------------------------------------------
 
-  void Measurement(IfcA2LNode* block) {
+  void Measurement(const BlockItems& block) {
     ++objects_;
+    EventReferences(block);
     ReferenceItem(block, 3, "conversion method", &ObjectChecker::IsCompuMethod, "NO_COMPU_METHOD");
     Members(block, "VIRTUAL", "measurement", &ObjectChecker::IsMeasurement);
     Members(block, "FUNCTION_LIST", "function", &ObjectChecker::IsFunction);
     Optional(block, "REF_MEMORY_SEGMENT", "memory segment", &ObjectChecker::IsMemorySegment);
   }
 
-  void Characteristic(IfcA2LNode* block) {
+  void Characteristic(const BlockItems& block) {
     ++objects_;
+    EventReferences(block);
     ReferenceItem(block, 4, "record layout", &ObjectChecker::IsRecordLayout);
     ReferenceItem(block, 6, "conversion method", &ObjectChecker::IsCompuMethod, "NO_COMPU_METHOD");
-    const uint32_t axes = block->CountBlocks("AXIS_DESCR");
-    for (uint32_t i = 0; i < axes; ++i) {
-      IfcA2LNode* axis = block->FindBlock("AXIS_DESCR", i);
+    block.ForEachBlock("AXIS_DESCR", [&](size_t at) {
+      inner_.Read(block.Node(at));
+      const BlockItems& axis = inner_;
       ReferenceItem(axis, 1, "input quantity", &ObjectChecker::IsMeasurement, "NO_INPUT_QUANTITY");
       ReferenceItem(axis, 2, "conversion method", &ObjectChecker::IsCompuMethod, "NO_COMPU_METHOD");
       Optional(axis, "AXIS_PTS_REF", "axis points", &ObjectChecker::IsAxisPts);
       Optional(axis, "CURVE_AXIS_REF", "curve axis", &ObjectChecker::IsCharacteristic);
-    }
+    });
     Optional(block, "COMPARISON_QUANTITY", "comparison quantity", &ObjectChecker::IsMeasurement);
     Members(block, "VIRTUAL_CHARACTERISTIC", "characteristic", &ObjectChecker::IsCharacteristicOrAxis, 1);
     Members(block, "DEPENDENT_CHARACTERISTIC", "characteristic", &ObjectChecker::IsCharacteristicOrAxis, 1);
@@ -598,8 +604,9 @@ class ObjectChecker final : public RuleSink {
     Optional(block, "REF_MEMORY_SEGMENT", "memory segment", &ObjectChecker::IsMemorySegment);
   }
 
-  void AxisPts(IfcA2LNode* block) {
+  void AxisPts(const BlockItems& block) {
     ++objects_;
+    EventReferences(block);
     ReferenceItem(block, 3, "input quantity", &ObjectChecker::IsMeasurement, "NO_INPUT_QUANTITY");
     ReferenceItem(block, 4, "record layout", &ObjectChecker::IsRecordLayout);
     ReferenceItem(block, 6, "conversion method", &ObjectChecker::IsCompuMethod, "NO_COMPU_METHOD");
@@ -607,14 +614,14 @@ class ObjectChecker final : public RuleSink {
     Optional(block, "REF_MEMORY_SEGMENT", "memory segment", &ObjectChecker::IsMemorySegment);
   }
 
-  void CompuMethod(IfcA2LNode* block) {
+  void CompuMethod(const BlockItems& block) {
     ++objects_;
     Optional(block, "COMPU_TAB_REF", "conversion table", &ObjectChecker::IsConversionTable);
     Optional(block, "STATUS_STRING_REF", "conversion table", &ObjectChecker::IsConversionTable);
     Optional(block, "REF_UNIT", "unit", &ObjectChecker::IsUnit);
   }
 
-  void Group(IfcA2LNode* block) {
+  void Group(const BlockItems& block) {
     ++objects_;
     Members(block, "REF_CHARACTERISTIC", "characteristic", &ObjectChecker::IsCalibrationObject);
     Members(block, "REF_MEASUREMENT", "measurement", &ObjectChecker::IsMeasurement);
@@ -622,7 +629,7 @@ class ObjectChecker final : public RuleSink {
     Members(block, "FUNCTION_LIST", "function", &ObjectChecker::IsFunction);
   }
 
-  void Function(IfcA2LNode* block) {
+  void Function(const BlockItems& block) {
     ++objects_;
     Members(block, "DEF_CHARACTERISTIC", "characteristic", &ObjectChecker::IsCalibrationObject);
     Members(block, "REF_CHARACTERISTIC", "characteristic", &ObjectChecker::IsCalibrationObject);
@@ -653,11 +660,13 @@ class ObjectChecker final : public RuleSink {
       const std::string keyword = child->GetText();
       if (keyword == "VAR_CRITERION") {
         ++objects_;
-        Optional(child, "VAR_MEASUREMENT", "criterion variable", &ObjectChecker::IsMeasurement);
-        Optional(child, "VAR_SELECTION_CHARACTERISTIC", "criterion variable", &ObjectChecker::IsCharacteristic);
+        inner_.Read(child);
+        Optional(inner_, "VAR_MEASUREMENT", "criterion variable", &ObjectChecker::IsMeasurement);
+        Optional(inner_, "VAR_SELECTION_CHARACTERISTIC", "criterion variable", &ObjectChecker::IsCharacteristic);
       } else if (keyword == "VAR_CHARACTERISTIC") {
         ++objects_;
-        ReferenceItem(child, 0, "variant-coded object", &ObjectChecker::IsCharacteristicOrAxis);
+        inner_.Read(child);
+        ReferenceItem(inner_, 0, "variant-coded object", &ObjectChecker::IsCharacteristicOrAxis);
         std::vector<IfcA2LNode*> items = Items(child);
         for (size_t i = 1; i < items.size() && items[i]->GetKind() == e_LIdentifier; ++i)
           Reference(items[i]->GetText(), "criterion", &ObjectChecker::IsCriterion);
@@ -703,12 +712,11 @@ class ObjectChecker final : public RuleSink {
   }
   // The events an object's IF_DATA XCP lists for its measurement (DAQ_EVENT:
   // FIXED_EVENT_LIST, AVAILABLE_EVENT_LIST, DEFAULT_EVENT_LIST: EVENT n ...).
-  void EventReferences(IfcA2LNode* block) {
+  void EventReferences(const BlockItems& block) {
     if (!index_.AnyEvent()) return;  // the module declares no event: nothing to refer to
-    const uint32_t count = block->CountBlocks("IF_DATA");
-    for (uint32_t b = 0; b < count; ++b) {
-      IfcA2LNode* ifData = block->FindBlock("IF_DATA", b);
-      if (!ModuleIndex::IsXcp(ifData)) continue;
+    block.ForEachBlock("IF_DATA", [&](size_t at) {
+      IfcA2LNode* ifData = block.Node(at);
+      if (!ModuleIndex::IsXcp(ifData)) return;
       ModuleIndex::ForEachBlock(ifData, "DAQ_EVENT", [this](IfcA2LNode* daqEvent) {
         const auto list = [this](IfcA2LNode* owner) {
           std::vector<IfcA2LNode*> items = Items(owner);
@@ -720,7 +728,7 @@ class ObjectChecker final : public RuleSink {
         for (IfcA2LNode* child : Items(daqEvent))
           if (child->GetKind() == e_LBlock) list(child);
       });
-    }
+    });
   }
   // DAQ_LIST blocks of the module's IF_DATA XCP: EVENT_FIXED n.
   void DaqListEvents(IfcA2LNode* ifData) {
@@ -734,6 +742,7 @@ class ObjectChecker final : public RuleSink {
   IfcA2L_ECU* ecu_;
   const FindingMaker& maker_;
   ModuleRules rules_;
+  BlockItems items_, inner_;  // of the block being checked, and of a block in it
   std::vector<Finding> findings_;
   std::vector<uint32_t> deferred_;  // MOD_PAR and VARIANT_CODING blocks met
   std::set<std::string> criteria_;
@@ -1082,7 +1091,8 @@ void AddCheckCommand(CLI::App& app, Runner& run) {
   command->add_option("--fail-on", options->failOn, "Exit 1 when a finding of this severity or above remains")
       ->check(CLI::IsMember({"error", "warning", "note"}))
       ->type_name("SEVERITY");
-  command->add_option("--jobs,-j", options->jobs, "Threads that check a large module (default: the cores, at most 8)")
+  command
+      ->add_option("--jobs,-j", options->jobs, "Threads that check a large module (default: the cores, at most 16)")
       ->check(CLI::Range(1, 256))
       ->type_name("N");
   command->add_option("--format", options->format, "text (default), json (as --json) or sarif (SARIF 2.1.0)")

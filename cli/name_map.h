@@ -1,8 +1,9 @@
 // A map from names (views into texts that outlive it) to a small value, with
 // open addressing: one slot array, the name's hash and its first bytes kept
 // in the slot, so that a lookup usually touches one slot instead of walking
-// allocated nodes and the tree's texts. Slots are 40 bytes for a value of 8
-// (the first 16 bytes of the name inline), filled to seven tenths at most.
+// allocated nodes and the tree's texts. A slot is one cache line: with a
+// value of 8 bytes, names of up to 40 bytes (nearly all that files hold) are
+// compared without reading the text. Filled to seven tenths at most.
 #ifndef VARNEL_CLI_NAME_MAP_H
 #define VARNEL_CLI_NAME_MAP_H
 
@@ -53,8 +54,10 @@ class NameMap {
  private:
   // A lookup reads the name's text only past the bytes held in the slot.
   static constexpr size_t kMaxLoad = 7, kLoadScale = 10;
-  static constexpr size_t kInline = 16;
-  struct Slot {
+  static constexpr size_t kSlot = 64;
+  static constexpr size_t kInline = kSlot - sizeof(const char*) - 2 * sizeof(uint32_t) - sizeof(V);
+  static_assert(sizeof(V) <= 32, "a small value");
+  struct alignas(kSlot) Slot {
     const char* data = nullptr;  // null: free (a name's view points into a text, never null)
     uint32_t size = 0;
     uint32_t hash = 0;

@@ -14,11 +14,10 @@
 
 namespace varnel_cli {
 
-// The threads a command uses when not told: the machine's, at most eight
-// (beyond that the memory, not the cores, sets the pace).
+// The threads a command uses when not told: the machine's, at most 16.
 inline uint32_t DefaultJobs() {
   const unsigned cores = std::thread::hardware_concurrency();
-  return std::clamp<uint32_t>(cores, 1, 8);
+  return std::clamp<uint32_t>(cores, 1, 16);
 }
 
 // Calls task(k) once for every k below count, on at most `threads` threads

@@ -52,11 +52,15 @@ std::vector<std::string> Report(IfcA2LNode* module, uint32_t shards, uint32_t ru
     if (blocks[i]->GetKind() == e_LBlock)
       definitions.Define(blocks[i], objects[i], varnel_cli::NameMap<int>::Hash(objects[i].name));
   std::vector<RecordingSink> sinks(runs + 1);
+  varnel_cli::BlockItems items;
   std::vector<std::unique_ptr<ModuleRules>> rules;
   for (uint32_t run = 0; run <= runs; ++run) rules.push_back(std::make_unique<ModuleRules>(definitions, &sinks[run]));
   for (uint32_t run = 0; run < runs; ++run)
     for (size_t i = blocks.size() * run / runs; i < blocks.size() * (run + 1) / runs; ++i)
-      if (blocks[i]->GetKind() == e_LBlock) rules[run]->Check(blocks[i], objects[i]);
+      if (blocks[i]->GetKind() == e_LBlock) {
+        items.Read(blocks[i]);
+        rules[run]->Check(items, objects[i]);
+      }
   for (uint32_t run = 0; run < runs; ++run) rules[runs]->Append(std::move(*rules[run]));
   rules[runs]->Finish();
   std::vector<std::string> findings;
