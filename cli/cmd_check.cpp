@@ -8,6 +8,7 @@
 // --fail-on severity remains after --ignore and --only.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,8 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 
@@ -45,9 +48,14 @@ struct Place {
 // A block of a module, or a token in it, whose place a finding asks for.
 // The texts are the library tree's (or literals).
 struct Wanted {
+  static constexpr uint32_t kNoItem = static_cast<uint32_t>(-1);
   std::string_view module, keyword, name;
   uint32_t occurrence = 0;
   const char* token = nullptr;  // null: the block's name
+  // The block as one of the module's blocks (its place among them), when it
+  // is one and that is known: a pass that noted every module's blocks then
+  // places it without looking for its name.
+  uint32_t moduleBlock = kNoItem;
 
   SourceLocator::Request AskOf(SourceLocator& locator) const {
     return token ? locator.WantToken(module, keyword, name, occurrence, token)
@@ -161,6 +169,7 @@ struct Object {
   std::string_view name;
   uint32_t occurrence = 0;
   uint32_t index = 0;
+  bool item = false;  // the module's item at index itself, not a block inside it
   std::string Text() const { return std::string(keyword) + " " + std::string(name); }
 };
 
@@ -175,7 +184,9 @@ class FindingMaker {
   FindingMaker(const std::string& module, const std::string& file) : module_(module), file_(file) {}
 
   Wanted Locate(const Object& object, const char* token = nullptr) const {
-    return Wanted{module_, object.keyword, object.name, object.occurrence, token};
+    // A module's item until CheckModule turns it into a module block.
+    return Wanted{module_, object.keyword, object.name, object.occurrence, token,
+                  object.item ? object.index : Wanted::kNoItem};
   }
   Finding Make(const Wanted& at, const char* category, const std::string& object, const std::string& kind,
                const std::string& name, const std::string& message, uint32_t order,
@@ -219,7 +230,9 @@ class ModuleIndex {
     IfcA2LNode* node = nullptr;
     std::string_view keyword, name;
     uint32_t hash = 0;
-    uint8_t kind = kNoName;  // the kind's bit in kNamed, or one of the above
+    uint32_t keywordHash = 0;  // SourceLocator::KeywordHash of a block's keyword
+    uint8_t kind = kNoName;    // the kind's bit in kNamed, or one of the above
+    bool isBlock = false;
   };
 
   ModuleIndex(IfcA2LNode* module, const FindingMaker& maker, uint32_t jobs)
@@ -273,6 +286,45 @@ class ModuleIndex {
     return ShardFor(NameMap<NameKinds>::Hash(name)).occurrences[{keyword, name}]++;
   }
 
+  // The keywords of the module's blocks, in order, as SourceLocator::KeywordHash
+  // gives them: what the locator's notes of the module must show.
+  std::vector<uint32_t> BlockKeywords() const {
+    std::vector<uint32_t> keywords;
+    for (const Block& block : blocks_)
+      if (block.isBlock) keywords.push_back(block.keywordHash);
+    return keywords;
+  }
+
+  // The places the findings ask for as places among the module's blocks
+  // (where a place is one of its items), a related place found as the first
+  // block of its keyword and name.
+  void PlaceAmongBlocks(std::vector<Finding>& findings) const {
+    std::vector<uint32_t> ordinal(blocks_.size(), Wanted::kNoItem);
+    for (uint32_t i = 0, n = 0; i < blocks_.size(); ++i)
+      if (blocks_[i].isBlock) ordinal[i] = n++;
+    TextPairs<uint32_t> first;  // keyword and name of a related place -> its item
+    for (const Finding& f : findings)
+      if (f.related && f.related->moduleBlock == Wanted::kNoItem && f.related->occurrence == 0)
+        first.emplace(TextPair{f.related->keyword, f.related->name}, Wanted::kNoItem);
+    if (!first.empty()) {
+      for (uint32_t i = 0; i < blocks_.size(); ++i) {
+        if (blocks_[i].kind == kNoName) continue;
+        auto it = first.find({blocks_[i].keyword, blocks_[i].name});
+        if (it != first.end() && it->second == Wanted::kNoItem) it->second = i;
+      }
+    }
+    for (Finding& f : findings) {
+      if (f.at && f.at->moduleBlock != Wanted::kNoItem) f.at->moduleBlock = ordinal[f.at->moduleBlock];
+      if (!f.related) continue;
+      if (f.related->moduleBlock != Wanted::kNoItem) {
+        f.related->moduleBlock = ordinal[f.related->moduleBlock];
+      } else if (f.related->occurrence == 0) {
+        auto it = first.find({f.related->keyword, f.related->name});
+        if (it != first.end() && it->second != Wanted::kNoItem) f.related->moduleBlock = ordinal[it->second];
+      }
+    }
+  }
+
   // The findings of duplicate names, in file order.
   std::vector<Finding> TakeFindings() {
     std::vector<Finding> findings;
@@ -308,7 +360,10 @@ class ModuleIndex {
     for (uint32_t i = begin; i < end; ++i) {
       Block& block = blocks_[i];
       block.node = module->GetItem(i);
-      if (block.node->GetKind() != e_LBlock || !Text(block.node->GetItem(0))) continue;
+      if (block.node->GetKind() != e_LBlock) continue;
+      block.isBlock = true;
+      block.keywordHash = SourceLocator::KeywordHash(block.node->GetText());
+      if (!Text(block.node->GetItem(0))) continue;
       block.keyword = block.node->GetText();
       block.name = NameOf(block.node);
       block.hash = NameMap<NameKinds>::Hash(block.name);
@@ -331,7 +386,7 @@ class ModuleIndex {
         continue;
       }
       if (!InShard(block.hash, shardIndex)) continue;
-      Object object{block.keyword, block.name, 0, i};
+      Object object{block.keyword, block.name, 0, i, true};
       NameKinds& entry = shard.names.get(block.name, block.hash);
       const uint32_t bit = 1u << block.kind;
       if (entry.kinds & bit) {
@@ -423,8 +478,8 @@ class ObjectChecker final : public RuleSink {
       const ModuleIndex::Block& block = blocks[i];
       IfcA2LNode* child = block.node;
       if (child->GetKind() != e_LBlock) continue;
-      current_ = block.kind == ModuleIndex::kNoName ? Object{child->GetText(), NameOf(child), 0, i}
-                                                    : Object{block.keyword, block.name, index_.occurrence(i), i};
+      current_ = block.kind == ModuleIndex::kNoName ? Object{child->GetText(), NameOf(child), 0, i, true}
+                                                    : Object{block.keyword, block.name, index_.occurrence(i), i, true};
       const std::string_view keyword = current_.keyword;
       if (keyword == "IF_DATA") DaqListEvents(child);
       if (keyword == "VARIANT_CODING") deferred_.push_back(i);
@@ -458,7 +513,7 @@ class ObjectChecker final : public RuleSink {
   // A finding of the rules of check_rules.h.
   void Report(const char* category, const CheckedObject& object, const char* token,
               const std::string& message) override {
-    const Object at{object.keyword, object.name, object.occurrence, object.index};
+    const Object at{object.keyword, object.name, object.occurrence, object.index, true};
     findings_.push_back(maker_.Make(maker_.Locate(at, token), category, at, message));
   }
 
@@ -756,7 +811,8 @@ class ObjectChecker final : public RuleSink {
 // the order one thread would make them: duplicates, then the objects' in file
 // order, then those of the rules over the whole module.
 void CheckModule(IfcA2L_ECU* ecu, IfcA2LNode* module, const FindingMaker& maker, uint32_t jobs,
-                 std::vector<Finding>& findings, uint32_t& objects, uint32_t& references) {
+                 std::vector<Finding>& findings, std::vector<uint32_t>& blockKeywords, uint32_t& objects,
+                 uint32_t& references) {
   // Threads pay off for modules of many thousand objects only.
   constexpr uint32_t kItemsPerThread = 8192;
   {
@@ -793,6 +849,8 @@ void CheckModule(IfcA2L_ECU* ecu, IfcA2LNode* module, const FindingMaker& maker,
   for (auto& checker : checkers) last.rules().Append(std::move(checker->rules()));
   last.rules().Finish();
   for (Finding& f : last.findings()) found.push_back(std::move(f));
+  index.PlaceAmongBlocks(found);
+  blockKeywords = index.BlockKeywords();
   for (Finding& f : found) findings.push_back(std::move(f));
 }
 
@@ -947,25 +1005,66 @@ void WriteSarif(const std::vector<Finding>& findings) {
   Emit(log, true, std::cout);
 }
 
-// The positions the findings asked for, from one pass over the text.
-void Locate(const Input& input, std::vector<Finding>& findings) {
-  const bool any = std::any_of(findings.begin(), findings.end(), [](const Finding& f) { return f.at.has_value(); });
-  if (!any) return;
+// The notes of a pass over the text taken while the file is loaded and
+// checked: the blocks of every module. They place a finding on a module's
+// block at once, once they are known to agree with the tree.
+struct ModuleNotes {
   SourceLocator locator;
-  std::vector<std::pair<SourceLocator::Request, SourceLocator::Request>> requests;
+  bool taken = false;
+  std::map<std::string, std::vector<uint32_t>, std::less<>> blockKeywords;  // per module, from the tree
+
+  const std::vector<SourceLocator::ModuleBlock>* Blocks(std::string_view module) const {
+    if (!taken) return nullptr;
+    auto keywords = blockKeywords.find(module);
+    const std::vector<SourceLocator::ModuleBlock>* blocks = locator.ModuleBlocks(module);
+    if (keywords == blockKeywords.end() || !blocks || blocks->size() != keywords->second.size()) return nullptr;
+    for (size_t i = 0; i < blocks->size(); ++i)
+      if ((*blocks)[i].keywordHash != keywords->second[i]) return nullptr;
+    return blocks;
+  }
+};
+
+// The positions the findings asked for: from the notes where they serve,
+// else from one pass over the text.
+void Locate(const Input& input, std::vector<Finding>& findings, ModuleNotes* notes) {
+  std::map<std::string_view, const std::vector<SourceLocator::ModuleBlock>*, std::less<>> agreed;
+  const auto noted = [&](const Wanted& wanted) -> const SourceLocator::ModuleBlock* {
+    if (!notes || wanted.moduleBlock == Wanted::kNoItem) return nullptr;
+    auto it = agreed.find(wanted.module);
+    if (it == agreed.end()) it = agreed.emplace(wanted.module, notes->Blocks(wanted.module)).first;
+    return it->second && wanted.moduleBlock < it->second->size() ? &(*it->second)[wanted.moduleBlock] : nullptr;
+  };
+  SourceLocator locator;
   constexpr SourceLocator::Request kNone = static_cast<SourceLocator::Request>(-1);
-  requests.reserve(findings.size());
-  for (const Finding& f : findings)
-    requests.emplace_back(f.at ? f.at->AskOf(locator) : kNone, f.related ? f.related->AskOf(locator) : kNone);
-  if (!locator.Scan(input)) return;
+  std::vector<std::pair<SourceLocator::Request, SourceLocator::Request>> requests(findings.size(), {kNone, kNone});
+  std::vector<std::pair<SourceLocation, SourceLocation>> places(findings.size());
+  bool pass = false;
+  const auto place = [&](const Wanted& wanted, SourceLocation& at, SourceLocator::Request& request) {
+    if (const SourceLocator::ModuleBlock* block = noted(wanted)) {
+      at = wanted.token ? notes->locator.TokenIn(input, *block, wanted.token) : notes->locator.NameOf(*block);
+    } else {
+      request = wanted.AskOf(locator);
+      pass = true;
+    }
+  };
+  for (size_t i = 0; i < findings.size(); ++i) {
+    if (findings[i].at) place(*findings[i].at, places[i].first, requests[i].first);
+    if (findings[i].related) place(*findings[i].related, places[i].second, requests[i].second);
+  }
+  if (pass && locator.Scan(input)) {
+    for (size_t i = 0; i < findings.size(); ++i) {
+      if (requests[i].first != kNone) places[i].first = locator.Located(requests[i].first);
+      if (requests[i].second != kNone) places[i].second = locator.Located(requests[i].second);
+    }
+  }
   for (size_t i = 0; i < findings.size(); ++i) {
     Finding& f = findings[i];
-    const SourceLocation at = locator.Located(requests[i].first);
+    const SourceLocation& at = places[i].first;
     if (at.file) {
       f.file = *at.file;
       f.line = at.line;
     }
-    const SourceLocation related = locator.Located(requests[i].second);
+    const SourceLocation& related = places[i].second;
     if (related.file) f.message += f.relatedText + Where(*related.file, related.line) + ")";
   }
 }
@@ -1005,7 +1104,31 @@ int RunCheck(CheckOptions& check) {
       WriteText(check, shown, hidden, modules, objects, references, exitCode);
     return exitCode;
   };
-  if (!session.Load(options)) {
+  // With threads to spare, the text is read for the places of the module's
+  // blocks while it loads and is checked, so that the findings are placed
+  // without a pass of their own.
+  ModuleNotes notes;
+  std::atomic<bool> stopNotes{false};
+  std::thread noteTaker;
+  const auto stopTakingNotes = [&] {
+    if (!noteTaker.joinable()) return;
+    stopNotes = true;
+    noteTaker.join();
+  };
+  const auto startTakingNotes = [&] {
+    if (check.jobs < 2) return;
+    try {
+      noteTaker = std::thread([&] { notes.taken = notes.locator.NoteModuleBlocks(session.input, stopNotes); });
+    } catch (const std::system_error&) {
+      // No thread: the findings are placed by a pass after the check.
+    }
+  };
+  struct Joiner {
+    std::function<void()> join;
+    ~Joiner() { join(); }
+  } joiner{stopTakingNotes};
+  if (!session.Load(options, startTakingNotes)) {
+    stopTakingNotes();
     const int32_t result = session.loadResult;
     Finding finding;
     finding.file = session.error.file;
@@ -1033,7 +1156,7 @@ int RunCheck(CheckOptions& check) {
     IfcA2LNode* module = session.ModuleNode(name);
     if (!ecu || !module) continue;
     const FindingMaker maker(name, options.file);
-    CheckModule(ecu.get(), module, maker, check.jobs, findings, objects, references);
+    CheckModule(ecu.get(), module, maker, check.jobs, findings, notes.blockKeywords[name], objects, references);
   }
   // What --ignore and --only leave out is not looked for in the text.
   const auto wanted = [&](const Finding& f) {
@@ -1045,7 +1168,12 @@ int RunCheck(CheckOptions& check) {
   findings.erase(std::remove_if(findings.begin(), findings.end(), [&](const Finding& f) { return !wanted(f); }),
                  findings.end());
   const size_t hidden = all - findings.size();
-  Locate(session.input, findings);
+  if (noteTaker.joinable()) {
+    if (std::none_of(findings.begin(), findings.end(), [](const Finding& f) { return f.at.has_value(); }))
+      stopNotes = true;  // nothing to place
+    noteTaker.join();
+  }
+  Locate(session.input, findings, &notes);
   // In file order: the named file first, then included files, each by line.
   std::stable_sort(findings.begin(), findings.end(), [&](const Finding& a, const Finding& b) {
     const auto key = [&](const Finding& f) { return std::make_tuple(f.file != options.file, f.file, f.line); };

@@ -1,5 +1,7 @@
 #include "locator.h"
 
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,7 +56,7 @@ std::string Key(std::string_view module, std::string_view keyword, std::string_v
 // memory read in place.
 class Stream {
  public:
-  explicit Stream(std::string_view text) : p(text.data()), e(text.data() + text.size()) {
+  explicit Stream(std::string_view text) : p(text.data()), e(text.data() + text.size()), start_(text.data()) {
     if (!text.empty()) last_ = text.back();
   }
   explicit Stream(int fd) : fd_(fd), block_(new char[kBlockSize]) { p = e = block_.get(); }
@@ -69,6 +71,7 @@ class Stream {
     if (fd_ < 0 || done_) return false;
     const size_t keep = p < e ? static_cast<size_t>(e - p) : 0;
     if (keep >= kBlockSize) return false;  // only a byte or two are ever kept
+    base_ += static_cast<uint64_t>(p - block_.get());
     if (keep) std::memmove(block_.get(), p, keep);
     p = block_.get();
     e = p + keep;
@@ -95,6 +98,10 @@ class Stream {
     return static_cast<unsigned char>(p[1]);
   }
   bool EndsWithLineFeed() const { return last_ == '\n'; }
+  // The offset of a byte of the current block in the source.
+  uint64_t Offset(const char* at) const {
+    return fd_ >= 0 ? base_ + static_cast<uint64_t>(at - block_.get()) : static_cast<uint64_t>(at - start_);
+  }
 
   const char* p;
   const char* e;
@@ -103,6 +110,8 @@ class Stream {
  private:
   int fd_ = -1;
   std::unique_ptr<char[]> block_;
+  const char* start_ = nullptr;  // of a text in memory
+  uint64_t base_ = 0;            // the offset of block_ in the file
   bool done_ = false;
   char last_ = 0;
 };
@@ -122,8 +131,17 @@ class LocatorPass {
  public:
   explicit LocatorPass(SourceLocator& locator) : loc_(locator) {}
 
-  // Scans one file; the number of its last line.
-  uint64_t ScanSource(Stream& stream, uint32_t file, const std::string& base, uint32_t depth);
+  // Scans one file from its line firstLine on; the number of its last line.
+  uint64_t ScanSource(Stream& stream, uint32_t file, const std::string& base, uint32_t depth,
+                      uint64_t firstLine = 1);
+  // Notes the blocks directly inside every module.
+  bool noting = false;
+  // Ends the pass where the first block of the text ends, and looks for the
+  // first wanted token in that block whatever its name.
+  bool firstBlockOnly = false;
+  bool Stopped() const {
+    return firstBlockEnded_ || (loc_.stop_ && loc_.stop_->load(std::memory_order_relaxed));
+  }
   bool Faulted() const { return !loc_.faultMessage.empty(); }
   // The end of the named file: blocks still open are a fault.
   void End(uint64_t lastLine);
@@ -135,6 +153,7 @@ class LocatorPass {
     uint64_t line;  // of the /begin
     uint32_t file;
     size_t activated;  // size of activated_ when the block opened
+    uint64_t offset = 0;  // of the /begin in its file
   };
 
   bool Next(Lexeme& lexeme, bool raw = false);
@@ -174,6 +193,9 @@ class LocatorPass {
   uint64_t line_ = 1;
   std::vector<Open> open_;
   std::vector<size_t> moduleDepths_;  // open_ sizes at which a MODULE is open
+  std::vector<size_t> noteLists_;     // per open MODULE being noted: its place in loc_.modules_
+  uint64_t tokenOffset_ = 0;          // of the token Next read last
+  bool firstBlockEnded_ = false;
   bool nameExpected_ = false;         // the next plain token names the top block
   std::unordered_map<std::string, std::vector<size_t>> activeTokens_;  // text -> wanted
   std::vector<std::pair<std::string, size_t>> activated_;              // in order of activation
@@ -240,6 +262,7 @@ bool LocatorPass::Next(Lexeme& lexeme, bool raw) {
   lexeme.quoted = false;
   if (!SkipSpaceAndComments()) return false;
   lexeme.line = line_;
+  tokenOffset_ = stream_->Offset(stream_->p);
   if (*stream_->p == '"') {
     ++stream_->p;
     lexeme.quoted = true;
@@ -349,19 +372,20 @@ bool LocatorPass::Escape(Lexeme& lexeme) {
   return true;
 }
 
-uint64_t LocatorPass::ScanSource(Stream& stream, uint32_t file, const std::string& base, uint32_t depth) {
+uint64_t LocatorPass::ScanSource(Stream& stream, uint32_t file, const std::string& base, uint32_t depth,
+                                 uint64_t firstLine) {
   Stream* outerStream = stream_;
   const uint32_t outerFile = file_;
   const uint64_t outerLine = line_;
   stream_ = &stream;
   file_ = file;
-  line_ = 1;
+  line_ = firstLine;
   // A UTF-8 byte-order mark is not text.
   if (stream.PeekNext() >= 0 && stream.e - stream.p >= 3 && std::memcmp(stream.p, "\xEF\xBB\xBF", 3) == 0)
     stream.p += 3;
 
   Lexeme& lexeme = lexeme_;
-  while (!Faulted() && Next(lexeme)) {
+  while (!Faulted() && !Stopped() && Next(lexeme)) {
     if (lexeme.Is("/begin")) {
       Begin(lexeme.line);
     } else if (lexeme.Is("/end")) {
@@ -387,6 +411,7 @@ uint64_t LocatorPass::ScanSource(Stream& stream, uint32_t file, const std::strin
 }
 
 void LocatorPass::Begin(uint64_t line) {
+  const uint64_t beginOffset = tokenOffset_;
   if (nameExpected_) Named(std::string(), open_.back().line);
   Lexeme keyword;
   if (!Next(keyword)) {
@@ -399,7 +424,7 @@ void LocatorPass::Begin(uint64_t line) {
     Fault(keyword.line, "blocks nested more than " + std::to_string(kMaxBlockDepth) + " deep");
     return;
   }
-  open_.push_back(Open{std::move(keyword.text), std::string(), line, file_, activated_.size()});
+  open_.push_back(Open{std::move(keyword.text), std::string(), line, file_, activated_.size(), beginOffset});
   nameExpected_ = true;
 }
 
@@ -409,7 +434,22 @@ void LocatorPass::Named(const std::string& name, uint64_t line) {
   block.name = name.substr(0, 256);
   const std::string_view module =
       moduleDepths_.empty() ? std::string_view() : std::string_view(open_[moduleDepths_.back() - 1].name);
+  if (noting) {
+    if (block.keyword == "MODULE") {
+      noteLists_.push_back(loc_.modules_.size());
+      loc_.modules_.emplace_back(block.name, std::vector<SourceLocator::ModuleBlock>());
+    } else if (!moduleDepths_.empty() && open_.size() == moduleDepths_.back() + 1) {
+      loc_.modules_[noteLists_.back()].second.push_back(SourceLocator::ModuleBlock{
+          block.offset, block.line, line, block.file, SourceLocator::KeywordHash(block.keyword)});
+    }
+  }
   if (block.keyword == "MODULE") moduleDepths_.push_back(open_.size());
+  if (firstBlockOnly && open_.size() == 1 && !loc_.wanted_.empty()) {
+    SourceLocator::Wanted& wanted = loc_.wanted_.front();
+    wanted.block = SourceLocation{loc_.files_[file_].get(), line, file_};
+    activeTokens_[wanted.text].push_back(0);
+    activated_.emplace_back(wanted.text, 0);
+  }
   if (loc_.keys_.empty()) return;
   key_.assign(module).append(1, '\0').append(block.keyword).append(1, '\0').append(name);
   auto it = loc_.keys_.find(key_);
@@ -457,8 +497,12 @@ void LocatorPass::EndBlock(const Lexeme& name) {
     if (requests.empty()) activeTokens_.erase(it);
   }
   activated_.resize(open_.back().activated);
-  if (!moduleDepths_.empty() && moduleDepths_.back() == open_.size()) moduleDepths_.pop_back();
+  if (!moduleDepths_.empty() && moduleDepths_.back() == open_.size()) {
+    moduleDepths_.pop_back();
+    if (noting) noteLists_.pop_back();
+  }
   open_.pop_back();
+  if (firstBlockOnly && open_.empty()) firstBlockEnded_ = true;
 }
 
 void LocatorPass::SkipA2ml(uint64_t line) {
@@ -535,20 +579,22 @@ SourceLocator::Request SourceLocator::WantToken(std::string_view module, std::st
   return Want(module, keyword, name, occurrence, text);
 }
 
+namespace {
+// The input's text as a stream, or null when it cannot be read.
+std::unique_ptr<Stream> StreamOf(const Input& input) {
+  if (input.inMemory()) return std::make_unique<Stream>(input.text());
+  std::string reason;
+  const int fd = OpenRegularFile(input.name(), &reason);
+  return fd < 0 ? nullptr : std::make_unique<Stream>(fd);
+}
+}  // namespace
+
 bool SourceLocator::Scan(const Input& input) {
   files_.push_back(std::make_unique<std::string>(input.name()));
   includedAt_.emplace_back();
   LocatorPass pass(*this);
-  std::unique_ptr<Stream> stream;
-  if (input.inMemory()) {
-    stream = std::make_unique<Stream>(input.text());
-  } else {
-    std::string reason;
-    const int fd = OpenRegularFile(input.name(), &reason);
-    if (fd < 0) return false;
-    stream = std::make_unique<Stream>(fd);
-  }
-  if (!stream->More()) return false;
+  std::unique_ptr<Stream> stream = StreamOf(input);
+  if (!stream || !stream->More()) return false;
   // Includes of a text in memory resolve against the working folder.
   pass.End(pass.ScanSource(*stream, 0, input.inMemory() ? std::string() : input.name(), 0));
   return true;
@@ -563,6 +609,106 @@ SourceLocation SourceLocator::Located(Request request) const {
 SourceLocation SourceLocator::IncludedAt(const SourceLocation& location) const {
   return location.file && location.fileIndex < includedAt_.size() ? includedAt_[location.fileIndex]
                                                                    : SourceLocation();
+}
+
+uint32_t SourceLocator::KeywordHash(std::string_view keyword) {
+  uint32_t hash = 2166136261u;  // FNV-1a
+  for (unsigned char c : keyword) hash = (hash ^ c) * 16777619u;
+  return hash;
+}
+
+bool SourceLocator::NoteModuleBlocks(const Input& input, const std::atomic<bool>& stop) {
+  stop_ = &stop;
+  files_.push_back(std::make_unique<std::string>(input.name()));
+  includedAt_.emplace_back();
+  LocatorPass pass(*this);
+  pass.noting = true;
+  std::unique_ptr<Stream> stream = StreamOf(input);
+  bool noted = stream && stream->More();
+  if (noted) {
+    pass.End(pass.ScanSource(*stream, 0, input.inMemory() ? std::string() : input.name(), 0));
+    noted = !pass.Faulted() && !pass.Stopped() && stream->error == 0;
+  }
+  stop_ = nullptr;
+  if (!noted) modules_.clear();
+  return noted;
+}
+
+const std::vector<SourceLocator::ModuleBlock>* SourceLocator::ModuleBlocks(std::string_view module) const {
+  for (const auto& [name, blocks] : modules_)
+    if (name == module) return &blocks;
+  return nullptr;
+}
+
+SourceLocation SourceLocator::NameOf(const ModuleBlock& block) const {
+  return block.file < files_.size() ? SourceLocation{files_[block.file].get(), block.nameLine, block.file}
+                                    : SourceLocation();
+}
+
+// A file mapped into memory for reading (empty when it cannot be).
+class SourceLocator::MappedFile {
+ public:
+  explicit MappedFile(const std::string& path) {
+    std::string reason;
+    const int fd = OpenRegularFile(path, &reason);
+    if (fd < 0) return;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && info.st_size > 0) {
+      void* data = mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (data != MAP_FAILED) {
+        data_ = static_cast<const char*>(data);
+        size_ = static_cast<size_t>(info.st_size);
+      }
+    }
+    close(fd);
+  }
+  ~MappedFile() {
+    if (data_) munmap(const_cast<char*>(data_), size_);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  std::string_view text() const { return data_ ? std::string_view(data_, size_) : std::string_view(); }
+
+ private:
+  const char* data_ = nullptr;
+  size_t size_ = 0;
+};
+
+SourceLocator::SourceLocator() = default;
+SourceLocator::~SourceLocator() = default;
+
+SourceLocation SourceLocator::TokenIn(const Input& input, const ModuleBlock& block, std::string_view text) {
+  const SourceLocation name = NameOf(block);
+  if (!name.file) return name;
+  // The text the block is in: the input's own in memory, else the file.
+  std::string_view source;
+  if (block.file == 0 && input.inMemory()) {
+    source = input.text();
+  } else {
+    if (mapped_.size() <= block.file) mapped_.resize(block.file + 1);
+    if (!mapped_[block.file]) mapped_[block.file] = std::make_unique<MappedFile>(*files_[block.file]);
+    source = mapped_[block.file]->text();
+  }
+  if (block.offset >= source.size()) return name;
+  SourceLocator inner;
+  inner.files_.push_back(std::make_unique<std::string>(*files_[block.file]));
+  inner.includedAt_.emplace_back();
+  inner.wanted_.push_back(Wanted{std::string(text), 0, {}, {}});
+  LocatorPass pass(inner);
+  pass.firstBlockOnly = true;
+  Stream stream(source.substr(block.offset));
+  const std::string base = block.file == 0 && input.inMemory() ? std::string() : *files_[block.file];
+  pass.ScanSource(stream, 0, base, 0, block.line);
+  const SourceLocation& token = inner.wanted_.front().token;
+  if (!token.file) return name;
+  if (token.fileIndex == 0) return SourceLocation{files_[block.file].get(), token.line, block.file};
+  // A file the block includes.
+  const SourceLocation& includedAt = inner.includedAt_[token.fileIndex];
+  files_.push_back(std::make_unique<std::string>(*token.file));
+  includedAt_.push_back(includedAt.fileIndex == 0
+                            ? SourceLocation{files_[block.file].get(), includedAt.line, block.file}
+                            : SourceLocation());
+  return SourceLocation{files_.back().get(), token.line, static_cast<uint32_t>(files_.size() - 1)};
 }
 
 }  // namespace varnel_cli

@@ -11,6 +11,7 @@
 #ifndef VARNEL_CLI_LOCATOR_H
 #define VARNEL_CLI_LOCATOR_H
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +33,11 @@ class SourceLocator {
  public:
   using Request = size_t;
 
+  SourceLocator();
+  ~SourceLocator();
+  SourceLocator(const SourceLocator&) = delete;
+  SourceLocator& operator=(const SourceLocator&) = delete;
+
   // Before Scan: the occurrence-th block of this keyword and name inside the
   // named module ("" outside any module), occurrences in stream order from 0;
   // the line of its name.
@@ -47,6 +53,27 @@ class SourceLocator {
   bool Scan(const Input& input);
 
   SourceLocation Located(Request request) const;
+
+  // The blocks directly inside a module, noted by NoteModuleBlocks.
+  struct ModuleBlock {
+    uint64_t offset;  // of its /begin in its file
+    uint64_t line;    // of its /begin
+    uint64_t nameLine;
+    uint32_t file;
+    uint32_t keywordHash;  // KeywordHash of its keyword
+  };
+  static uint32_t KeywordHash(std::string_view keyword);
+  // Instead of a Scan: one pass over the input and everything it includes
+  // that notes every module's blocks, in order. False when the input cannot
+  // be read, the pass meets a fault, or stop became true.
+  bool NoteModuleBlocks(const Input& input, const std::atomic<bool>& stop);
+  // The blocks of the module of that name (the first of that name), or null.
+  const std::vector<ModuleBlock>* ModuleBlocks(std::string_view module) const;
+  // Where a noted block is: the line of its name.
+  SourceLocation NameOf(const ModuleBlock& block) const;
+  // The first token with that text inside a noted block (its inner blocks
+  // too), read from the block on; the block's name when there is none.
+  SourceLocation TokenIn(const Input& input, const ModuleBlock& block, std::string_view text);
   // Where the file of a location was included; unknown for the named file.
   SourceLocation IncludedAt(const SourceLocation& location) const;
 
@@ -77,6 +104,12 @@ class SourceLocator {
   std::vector<SourceLocation> includedAt_;           // per file
   std::vector<Wanted> wanted_;
   std::unordered_map<std::string, WantedKey> keys_;  // module \0 keyword \0 name
+  // Noted module blocks, per module in the order the modules come.
+  std::vector<std::pair<std::string, std::vector<ModuleBlock>>> modules_;
+  const std::atomic<bool>* stop_ = nullptr;
+  // Files mapped for TokenIn, by file (null: not yet).
+  struct MappedFile;
+  std::vector<std::unique_ptr<MappedFile>> mapped_;
 };
 
 }  // namespace varnel_cli

@@ -72,13 +72,14 @@ int LookupError(const CommonOptions& options, const std::string& message, Json f
   return kExitFindings;
 }
 
-bool Session::Load(const CommonOptions& options) {
+bool Session::Load(const CommonOptions& options, const std::function<void()>& opened) {
   file = options.file;
   if (!input.Open(file)) {
     loadResult = A2L_E_SOURCE;
     error = LoadError{file, 0, input.reason()};
     return false;
   }
+  if (opened) opened();
   fileBytes = input.size();
   db.reset(A2LQueryDatabase());
   if (!db) {

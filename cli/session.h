@@ -5,6 +5,7 @@
 #define VARNEL_CLI_SESSION_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,9 @@ class Session {
  public:
   // Reads and loads options.file ("-": standard input); false with error
   // and loadResult set when that fails. Reports nothing.
-  bool Load(const CommonOptions& options);
+  // opened: called once the input is open, before the library reads it (the
+  // input may then be read beside the load).
+  bool Load(const CommonOptions& options, const std::function<void()>& opened = {});
   // Loads options.file and opens the module; on failure reports the error and
   // returns the exit code (kExitLoad, or kExitFindings for an unknown module).
   int Open(const CommonOptions& options, bool openModule = true);
