@@ -8,6 +8,7 @@
 // --fail-on severity remains after --ignore and --only.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
@@ -236,7 +237,9 @@ class ModuleIndex {
   };
 
   ModuleIndex(IfcA2LNode* module, const FindingMaker& maker, uint32_t jobs)
-      : maker_(maker), shards_(jobs), definitions_(jobs) {
+      // A power of two of shards: their tables, sized in powers of two, add up
+      // to one table's size.
+      : maker_(maker), shards_(std::bit_ceil(jobs)), definitions_(std::bit_ceil(jobs)) {
     const uint32_t count = ItemCount(module);
     blocks_.resize(count);
     occurrence_.assign(count, 0);
@@ -244,7 +247,7 @@ class ModuleIndex {
     RunShared(runs, jobs, [&](uint32_t run) {
       Read(module, count * uint64_t(run) / runs, count * uint64_t(run + 1) / runs);
     });
-    RunShared(jobs, jobs, [&](uint32_t shard) { Collect(shard); });
+    RunShared(static_cast<uint32_t>(shards_.size()), jobs, [&](uint32_t shard) { Collect(shard); });
     CollectEvents();
   }
 
