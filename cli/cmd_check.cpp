@@ -1171,10 +1171,14 @@ int RunCheck(CheckOptions& check) {
   findings.erase(std::remove_if(findings.begin(), findings.end(), [&](const Finding& f) { return !wanted(f); }),
                  findings.end());
   const size_t hidden = all - findings.size();
+  const bool anyPlace = std::any_of(findings.begin(), findings.end(), [](const Finding& f) { return f.at.has_value(); });
   if (noteTaker.joinable()) {
-    if (std::none_of(findings.begin(), findings.end(), [](const Finding& f) { return f.at.has_value(); }))
-      stopNotes = true;  // nothing to place
+    if (!anyPlace) stopNotes = true;  // nothing to place
     noteTaker.join();
+  } else if (anyPlace) {
+    // One thread: the same notes, taken now, place the findings as they would
+    // be placed beside the check.
+    notes.taken = notes.locator.NoteModuleBlocks(session.input, stopNotes);
   }
   Locate(session.input, findings, &notes);
   // In file order: the named file first, then included files, each by line.

@@ -679,7 +679,7 @@ SourceLocator::~SourceLocator() = default;
 
 SourceLocation SourceLocator::TokenIn(const Input& input, const ModuleBlock& block, std::string_view text) {
   const SourceLocation name = NameOf(block);
-  if (!name.file) return name;
+  if (!name.file || text.empty()) return name;
   // The text the block is in: the input's own in memory, else the file.
   std::string_view source;
   if (block.file == 0 && input.inMemory()) {

@@ -678,7 +678,8 @@ class CheckGate(unittest.TestCase):
             with self.subTest(path=path):
                 code, out, err = run("check", path, "--format", "sarif")
                 log = json.loads(out)
-                jsonschema.validate(log, schema)
+                # URIs are checked where the format checker can (python3-rfc3987).
+                jsonschema.validate(log, schema, format_checker=jsonschema.FormatChecker())
                 [run_] = log["runs"]
                 code_json, doc, err = run_json("check", path)
                 self.assertEqual(code, code_json)
