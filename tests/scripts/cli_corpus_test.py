@@ -1,8 +1,9 @@
 """varnel on every top-level file of the corpus: no crash, and JSON that parses.
 
 Usage: cli_corpus_test.py BUILD_DIR CORPUS_DIR
-Runs info (JSON and text), check, xcp and ccp, and list and show for one
-object of several kinds of each file. Exit statuses must be those the program documents (0 to 3); a
+Runs info (JSON and text), check (JSON, and SARIF validated against the
+schema the tests carry), xcp and ccp, and list and show for one object of
+several kinds of each file. Exit statuses must be those the program documents (0 to 3); a
 crash or a sanitizer report shows up as another status.
 """
 
@@ -11,11 +12,16 @@ import os
 import subprocess
 import sys
 
+import jsonschema
+
 from support.corpus_files import check_all, top_level_files
 
 BUILD = os.path.abspath(sys.argv[1])
 CORPUS = os.path.abspath(sys.argv[2])
 VARNEL = os.path.join(BUILD, "cli", "varnel")
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "cli",
+                       "sarif-2.1.0-results.schema.json")) as schema_file:
+    SARIF_SCHEMA = json.load(schema_file)
 
 
 def run(*args):
@@ -49,6 +55,13 @@ def check_file(path):
         findings = report.get("findings", [])
         if report.get("clean") != (not findings) or any("message" not in f or "file" not in f for f in findings):
             problems.append(f"check {path}: inconsistent findings")
+    log = expect(["check", path, "--format", "sarif"], (0, 1, 3), True)
+    if log is not None:
+        errors = list(jsonschema.Draft4Validator(SARIF_SCHEMA, format_checker=jsonschema.FormatChecker()).iter_errors(log))
+        if errors:
+            problems.append(f"check {path} --format sarif: {errors[0].message} at {list(errors[0].absolute_path)}")
+        elif report is not None and len(log["runs"][0]["results"]) != len(report.get("findings", [])):
+            problems.append(f"check {path}: SARIF and JSON give different numbers of findings")
     if info is None or "modules" not in info:
         return problems
     expect(["xcp", path, "--json"], (0, 1), True)
