@@ -410,6 +410,9 @@ void LocatorPass::Named(const std::string& name, uint64_t line) {
   const std::string_view module =
       moduleDepths_.empty() ? std::string_view() : std::string_view(open_[moduleDepths_.back() - 1].name);
   if (block.keyword == "MODULE") moduleDepths_.push_back(open_.size());
+  if (loc_.blocksMet)
+    loc_.blocksMet->push_back(SourceLocator::Block{std::string(module), block.keyword, name,
+                                                   {loc_.files_[file_].get(), line, file_}});
   if (loc_.keys_.empty()) return;
   key_.assign(module).append(1, '\0').append(block.keyword).append(1, '\0').append(name);
   auto it = loc_.keys_.find(key_);

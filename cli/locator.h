@@ -56,6 +56,14 @@ class SourceLocator {
   SourceLocation faultLocation;
   std::string faultMessage;
 
+  // Every block the next Scan meets, in stream order, when set: the module
+  // it lies in, its keyword and name, and the position of its name.
+  struct Block {
+    std::string module, keyword, name;
+    SourceLocation at;
+  };
+  std::vector<Block>* blocksMet = nullptr;
+
  private:
   friend class LocatorPass;
 
