@@ -6,6 +6,10 @@
 #include <cerrno>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace varnel_cli {
 
 namespace {
@@ -38,10 +42,54 @@ constexpr ClassTable kClasses;
 
 uint8_t ClassOf(char c) { return kClasses.token[static_cast<unsigned char>(c)]; }
 
+// The first byte of [p, e) that is not ordinary in a token (whitespace, '/',
+// '\\', '"'); e when there is none.
+const char* EndOfOrdinary(const char* p, const char* e) {
+#if defined(__SSE2__)
+  // Candidates: the bytes up to 0x20 and the three specials.
+  const __m128i space = _mm_set1_epi8(0x20), slash = _mm_set1_epi8('/'), backslash = _mm_set1_epi8('\\'),
+                quote = _mm_set1_epi8('"');
+  while (e - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits = _mm_or_si128(
+        _mm_cmpeq_epi8(_mm_max_epu8(v, space), space),
+        _mm_or_si128(_mm_cmpeq_epi8(v, slash), _mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, quote))));
+    const int bits = _mm_movemask_epi8(hits);
+    if (!bits) {
+      p += 16;
+      continue;
+    }
+    p += __builtin_ctz(static_cast<unsigned>(bits));
+    if (ClassOf(*p) != kOrdinary) return p;
+    ++p;  // a control byte other than whitespace
+  }
+#endif
+  while (p < e && ClassOf(*p) == kOrdinary) ++p;
+  return p;
+}
+
 bool IsHex(int c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // Named escapes \<name> the reader knows, and whether one yields NUL (none does).
 const char* const kNamedEscapes[] = {"sp", "ae", "Ae", "oe", "Oe", "ue", "Ue", "sz", "^0"};
+
+// The first eight bytes of a text, zeros after its end.
+uint64_t Head(std::string_view text) {
+  uint64_t head = 0;
+  if (text.size() >= 8) std::memcpy(&head, text.data(), 8);
+  else
+    for (size_t i = 0; i < text.size(); ++i) head |= uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+  return head;
+}
+
+// A cheap hash of a block's keyword and name for the filter in front of the
+// wanted keys: the name's length and first and last eight bytes, the
+// keyword's first eight.
+uint64_t BlockHash(std::string_view keyword, std::string_view name) {
+  uint64_t tail = 0;
+  if (name.size() > 8) std::memcpy(&tail, name.data() + name.size() - 8, 8);
+  return ((Head(name) * 0x9E3779B97F4A7C15u) ^ (tail + name.size()) ^ (Head(keyword) << 1)) * 0xBF58476D1CE4E5B9u;
+}
 
 std::string Key(std::string_view module, std::string_view keyword, std::string_view name) {
   std::string key;
@@ -111,7 +159,10 @@ struct Lexeme {
   std::string text;  // quotes removed, escapes decoded, at most kMaxText bytes
   uint64_t line = 0;
   bool quoted = false;
-  bool Is(const char* directive) const { return !quoted && text == directive; }
+  template <size_t N>
+  bool Is(const char (&directive)[N]) const {
+    return !quoted && text.size() == N - 1 && std::memcmp(text.data(), directive, N - 1) == 0;
+  }
 };
 
 }  // namespace
@@ -120,7 +171,7 @@ struct Lexeme {
 // looked for inside the open blocks.
 class LocatorPass {
  public:
-  explicit LocatorPass(SourceLocator& locator) : loc_(locator) {}
+  explicit LocatorPass(SourceLocator& locator);
 
   // Scans one file; the number of its last line.
   uint64_t ScanSource(Stream& stream, uint32_t file, const std::string& base, uint32_t depth);
@@ -135,6 +186,30 @@ class LocatorPass {
     uint64_t line;  // of the /begin
     uint32_t file;
     size_t activated;  // size of activated_ when the block opened
+  };
+  // The open blocks, the innermost last. The entries of closed blocks are
+  // kept for the blocks opened after them, with the room of their texts.
+  class OpenBlocks {
+   public:
+    Open& push_back(std::string_view keyword, uint64_t line, uint32_t file, size_t activated) {
+      if (size_ == blocks_.size()) blocks_.emplace_back();
+      Open& block = blocks_[size_++];
+      block.keyword.assign(keyword);
+      block.name.clear();
+      block.line = line;
+      block.file = file;
+      block.activated = activated;
+      return block;
+    }
+    void pop_back() { --size_; }
+    Open& back() { return blocks_[size_ - 1]; }
+    Open& operator[](size_t i) { return blocks_[i]; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+   private:
+    std::vector<Open> blocks_;
+    size_t size_ = 0;
   };
 
   bool Next(Lexeme& lexeme, bool raw = false);
@@ -162,7 +237,7 @@ class LocatorPass {
   }
 
   void Begin(uint64_t line);
-  void Named(const std::string& name, uint64_t line);
+  void Named(std::string_view name, uint64_t line);
   void EndBlock(const Lexeme& name);
   void Include(uint64_t line, const std::string& base, uint32_t depth);
   void SkipA2ml(uint64_t line);
@@ -172,14 +247,32 @@ class LocatorPass {
   Stream* stream_ = nullptr;
   uint32_t file_ = 0;
   uint64_t line_ = 1;
-  std::vector<Open> open_;
+  OpenBlocks open_;
   std::vector<size_t> moduleDepths_;  // open_ sizes at which a MODULE is open
   bool nameExpected_ = false;         // the next plain token names the top block
   std::unordered_map<std::string, std::vector<size_t>> activeTokens_;  // text -> wanted
   std::vector<std::pair<std::string, size_t>> activated_;              // in order of activation
   std::string key_;
+  // A bit for each hash of a wanted block (BlockHash, its top bits): most
+  // blocks are told from the wanted ones without building their key.
+  std::vector<uint64_t> blockFilter_;
+  int filterShift_ = 64;
   Lexeme lexeme_;
+  Lexeme keyword_;
 };
+
+LocatorPass::LocatorPass(SourceLocator& locator) : loc_(locator) {
+  int bits = 12;
+  while (bits < 26 && (size_t{1} << bits) < 32 * loc_.keys_.size()) ++bits;
+  filterShift_ = 64 - bits;
+  blockFilter_.assign((size_t{1} << bits) / 64, 0);
+  for (const auto& [key, wanted] : loc_.keys_) {
+    const size_t keyword = key.find('\0') + 1, name = key.find('\0', keyword) + 1;
+    const std::string_view text(key);
+    const uint64_t bit = BlockHash(text.substr(keyword, name - 1 - keyword), text.substr(name)) >> filterShift_;
+    blockFilter_[bit / 64] |= uint64_t{1} << (bit % 64);
+  }
+}
 
 bool LocatorPass::SkipSpaceAndComments() {
   Stream& s = *stream_;
@@ -251,8 +344,7 @@ bool LocatorPass::Next(Lexeme& lexeme, bool raw) {
 bool LocatorPass::Plain(Lexeme& lexeme, bool raw) {
   Stream& s = *stream_;
   for (;;) {
-    const char* p = s.p;
-    while (p < s.e && ClassOf(*p) == kOrdinary) ++p;
+    const char* p = EndOfOrdinary(s.p, s.e);
     Append(lexeme, s.p, static_cast<size_t>(p - s.p));
     s.p = p;
     if (p == s.e) {
@@ -387,10 +479,10 @@ uint64_t LocatorPass::ScanSource(Stream& stream, uint32_t file, const std::strin
 }
 
 void LocatorPass::Begin(uint64_t line) {
-  if (nameExpected_) Named(std::string(), open_.back().line);
-  Lexeme keyword;
+  if (nameExpected_) Named({}, open_.back().line);
+  Lexeme& keyword = keyword_;
   if (!Next(keyword)) {
-    open_.push_back(Open{std::string(), std::string(), line, file_, activated_.size()});
+    open_.push_back({}, line, file_, activated_.size());
     return;  // the end of the text: End() tells
   }
   // The A2ML section of a module is raw text for the reader.
@@ -399,21 +491,23 @@ void LocatorPass::Begin(uint64_t line) {
     Fault(keyword.line, "blocks nested more than " + std::to_string(kMaxBlockDepth) + " deep");
     return;
   }
-  open_.push_back(Open{std::move(keyword.text), std::string(), line, file_, activated_.size()});
+  open_.push_back(keyword.text, line, file_, activated_.size());
   nameExpected_ = true;
 }
 
 // The top block's name is known: its position is that of the name.
-void LocatorPass::Named(const std::string& name, uint64_t line) {
+void LocatorPass::Named(std::string_view name, uint64_t line) {
   Open& block = open_.back();
-  block.name = name.substr(0, 256);
+  const uint64_t bit = BlockHash(block.keyword, name) >> filterShift_;
+  __builtin_prefetch(&blockFilter_[bit / 64]);
+  block.name.assign(name.substr(0, 256));
   const std::string_view module =
       moduleDepths_.empty() ? std::string_view() : std::string_view(open_[moduleDepths_.back() - 1].name);
   if (block.keyword == "MODULE") moduleDepths_.push_back(open_.size());
   if (loc_.blocksMet)
-    loc_.blocksMet->push_back(SourceLocator::Block{std::string(module), block.keyword, name,
+    loc_.blocksMet->push_back(SourceLocator::Block{std::string(module), block.keyword, std::string(name),
                                                    {loc_.files_[file_].get(), line, file_}});
-  if (loc_.keys_.empty()) return;
+  if (!(blockFilter_[bit / 64] >> (bit % 64) & 1)) return;
   key_.assign(module).append(1, '\0').append(block.keyword).append(1, '\0').append(name);
   auto it = loc_.keys_.find(key_);
   if (it == loc_.keys_.end()) return;
@@ -440,7 +534,7 @@ void LocatorPass::Token(const Lexeme& lexeme) {
 void LocatorPass::EndBlock(const Lexeme& name) {
   if (nameExpected_) {
     nameExpected_ = false;
-    Named(std::string(), open_.back().line);
+    Named({}, open_.back().line);
   }
   if (open_.empty() || open_.back().keyword != name.text) {
     Fault(name.line, "/end " + name.text +
@@ -469,7 +563,7 @@ void LocatorPass::SkipA2ml(uint64_t line) {
   Lexeme inner;
   while (level > 0) {
     if (!Next(inner)) {
-      if (!Faulted()) open_.push_back(Open{"A2ML", std::string(), line, file_, activated_.size()});
+      if (!Faulted()) open_.push_back("A2ML", line, file_, activated_.size());
       return;  // End() names the open section
     }
     if (inner.quoted) continue;
@@ -516,7 +610,7 @@ void LocatorPass::End(uint64_t lastLine) {
   if (Faulted()) return;
   if (nameExpected_) {
     nameExpected_ = false;
-    Named(std::string(), open_.back().line);
+    Named({}, open_.back().line);
   }
   if (!open_.empty()) FaultIn(0, lastLine, "the text ends inside " + BlockText(open_.back()));
 }
