@@ -43,8 +43,10 @@ class SourceLocator {
                     std::string_view text);
 
   // One pass over the input and everything it includes; false when the
-  // input cannot be read at all.
-  bool Scan(const Input& input);
+  // input cannot be read at all. The pass passes over what can matter to
+  // nobody in runs; everyToken lexes every token in full instead, the plain
+  // way that the fast one must agree with.
+  bool Scan(const Input& input, bool everyToken = false);
 
   SourceLocation Located(Request request) const;
   // Where the file of a location was included; unknown for the named file.

@@ -1,25 +1,56 @@
 // The locator's pass over A2L text (cli/locator.h): the blocks, lines and
-// faults it finds in hand-written cases, and what it answers to requests.
+// faults it finds in hand-written cases, and the same answers from its fast
+// pass as from the careful one that lexes every token, on those cases, on
+// random texts made of the pieces that are easy to get wrong, on texts whose
+// tricky part lies across a refill of the stream's block, and on the corpus.
+// Every input is read from its file and, through /dev/fd, from memory.
 #include "locator.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <map>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "corpus_list.h"
 #include "database_support.h"
 
 namespace {
 
+using namespace std::string_view_literals;
 using varnel_cli::Input;
 using varnel_cli::SourceLocation;
 using varnel_cli::SourceLocator;
 
+// The stream reads a file in blocks of this size.
+constexpr size_t kStreamBlock = 256 * 1024;
+
 void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
+
+// A file opened as the program opens its FILE argument: a regular file by
+// its path, or (through /dev/fd) read whole into memory.
+struct OpenedInput {
+  OpenedInput(const std::string& path, bool inMemory) {
+    if (!inMemory) {
+      ok = input.Open(path);
+      return;
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ok = fd >= 0 && input.Open("/dev/fd/" + std::to_string(fd)) && input.inMemory();
+    if (fd >= 0) close(fd);
+  }
+  Input input;
+  bool ok = false;
+};
 
 std::string Where(const SourceLocation& at) {
   if (!at.file) return "-";
@@ -31,6 +62,83 @@ std::string Where(const SourceLocation& at) {
 // file.
 std::string BlockText(const SourceLocator::Block& block) {
   return (block.module.empty() ? "" : block.module + ":") + block.keyword + " " + block.name + "@" + Where(block.at);
+}
+
+struct Request {
+  std::string module, keyword, name;
+  uint64_t occurrence;
+  std::string token;  // "": the block itself
+};
+
+// Everything one pass tells: whether it read the input, the blocks it met
+// with where their files were included, the answer to each request and the
+// fault.
+std::vector<std::string> Outcome(const Input& input, const std::vector<Request>& requests, bool everyToken) {
+  SourceLocator locator;
+  std::vector<SourceLocator::Block> met;
+  locator.blocksMet = &met;
+  std::vector<SourceLocator::Request> ids;
+  for (const Request& r : requests)
+    ids.push_back(r.token.empty() ? locator.WantBlock(r.module, r.keyword, r.name, r.occurrence)
+                                  : locator.WantToken(r.module, r.keyword, r.name, r.occurrence, r.token));
+  std::vector<std::string> outcome{locator.Scan(input, everyToken) ? "read" : "not read"};
+  for (const SourceLocator::Block& block : met)
+    outcome.push_back("block " + BlockText(block) + " included at " + Where(locator.IncludedAt(block.at)));
+  for (size_t i = 0; i < requests.size(); ++i) {
+    const Request& r = requests[i];
+    outcome.push_back("request " + r.module + ":" + r.keyword + " " + r.name + "#" + std::to_string(r.occurrence) +
+                      " [" + r.token + "] at " + Where(locator.Located(ids[i])));
+  }
+  outcome.push_back("fault at " + Where(locator.faultLocation) + ": " + locator.faultMessage);
+  return outcome;
+}
+
+// Requests for every block the careful pass meets, for the given token texts
+// inside every third of them (a block whose tokens are looked for is lexed
+// carefully), and for blocks that are not there.
+std::vector<Request> RequestsFor(const Input& input, const std::vector<std::string>& tokens) {
+  SourceLocator locator;
+  std::vector<SourceLocator::Block> met;
+  locator.blocksMet = &met;
+  locator.Scan(input, true);
+  std::map<std::tuple<std::string, std::string, std::string>, uint64_t> seen;
+  std::vector<Request> requests;
+  for (size_t i = 0; i < met.size(); ++i) {
+    const SourceLocator::Block& b = met[i];
+    const uint64_t occurrence = seen[{b.module, b.keyword, b.name}]++;
+    requests.push_back({b.module, b.keyword, b.name, occurrence, ""});
+    if (i % 3 == 1 && b.keyword != "MODULE" && b.keyword != "PROJECT")
+      for (const std::string& token : tokens) requests.push_back({b.module, b.keyword, b.name, occurrence, token});
+  }
+  for (const auto& [key, count] : seen)
+    requests.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), count, ""});  // one past the last
+  requests.push_back({"", "A", "not there", 0, ""});
+  return requests;
+}
+
+// The fast pass tells what the careful one tells.
+void ExpectSamePasses(const Input& input, const std::vector<std::string>& tokens) {
+  const std::vector<Request> requests = RequestsFor(input, tokens);
+  const std::vector<std::string> careful = Outcome(input, requests, true);
+  const std::vector<std::string> fast = Outcome(input, requests, false);
+  const auto [c, f] = std::mismatch(careful.begin(), careful.end(), fast.begin(), fast.end());
+  if (c != careful.end() || f != fast.end())
+    ADD_FAILURE() << "the passes differ at entry " << (c - careful.begin()) << " of " << careful.size() << "/"
+                  << fast.size() << "\n  careful: " << (c != careful.end() ? *c : "(none)")
+                  << "\n  fast:    " << (f != fast.end() ? *f : "(none)");
+}
+
+const std::vector<std::string> kTokens = {"x", "n", "s", "a/b", "a\"b", "/begin", "A", "0", "1"};
+
+// Both passes over the text, read from a file of that name and from memory.
+void ExpectSamePassesOver(const std::string& path, const std::string& text) {
+  WriteFile(path, text);
+  for (const bool inMemory : {false, true}) {
+    SCOPED_TRACE(inMemory ? "from memory" : "from the file");
+    OpenedInput opened(path, inMemory);
+    ASSERT_TRUE(opened.ok) << opened.input.reason();
+    ExpectSamePasses(opened.input, kTokens);
+  }
 }
 
 struct Case {
@@ -99,12 +207,12 @@ TEST(Locator, HandWrittenCases) {
     SCOPED_TRACE(c.name);
     const std::string path = dir / "case.a2l";
     WriteFile(path, WithDir(c.text, dir.path()));
-    Input input;
-    ASSERT_TRUE(input.Open(path));
+    OpenedInput opened(path, false);
+    ASSERT_TRUE(opened.ok);
     SourceLocator locator;
     std::vector<SourceLocator::Block> met;
     locator.blocksMet = &met;
-    ASSERT_TRUE(locator.Scan(input));
+    ASSERT_TRUE(locator.Scan(opened.input));
     std::string blocks;
     for (const SourceLocator::Block& block : met) blocks += (blocks.empty() ? "" : ", ") + BlockText(block);
     if (c.blocks) {
@@ -112,6 +220,7 @@ TEST(Locator, HandWrittenCases) {
     }
     EXPECT_EQ(locator.faultLocation.file ? Where(locator.faultLocation) + ": " + locator.faultMessage : "",
               WithDir(std::string(c.fault), dir.path()));
+    ExpectSamePassesOver(path, WithDir(c.text, dir.path()));
   }
 }
 
@@ -122,22 +231,169 @@ TEST(Locator, BlocksAndTokens) {
   WriteFile(dir / "a.a2l",
             "/begin PROJECT p\n/begin MODULE m\n/begin A n\n x\n/end A\n/begin A n\n y\n\"x\"\n x\n/end A\n"
             "/end MODULE\n/end PROJECT\n");
-  Input input;
-  ASSERT_TRUE(input.Open(dir / "a.a2l"));
-  SourceLocator locator;
-  const auto first = locator.WantBlock("m", "A", "n", 0);
-  const auto second = locator.WantBlock("m", "A", "n", 1);
-  const auto third = locator.WantBlock("m", "A", "n", 2);
-  const auto x = locator.WantToken("m", "A", "n", 1, "x");
-  const auto z = locator.WantToken("m", "A", "n", 0, "y");
-  const auto outside = locator.WantBlock("", "A", "n", 0);
-  ASSERT_TRUE(locator.Scan(input));
-  EXPECT_EQ(Where(locator.Located(first)), "3");
-  EXPECT_EQ(Where(locator.Located(second)), "6");
-  EXPECT_EQ(Where(locator.Located(third)), "-");
-  EXPECT_EQ(Where(locator.Located(x)), "8");  // a string is a token too
-  EXPECT_EQ(Where(locator.Located(z)), "3");  // not in the block: the block
-  EXPECT_EQ(Where(locator.Located(outside)), "-");
+  for (const bool everyToken : {false, true}) {
+    SCOPED_TRACE(everyToken ? "careful" : "fast");
+    OpenedInput opened(dir / "a.a2l", false);
+    SourceLocator locator;
+    const auto first = locator.WantBlock("m", "A", "n", 0);
+    const auto second = locator.WantBlock("m", "A", "n", 1);
+    const auto third = locator.WantBlock("m", "A", "n", 2);
+    const auto x = locator.WantToken("m", "A", "n", 1, "x");
+    const auto z = locator.WantToken("m", "A", "n", 0, "y");
+    const auto outside = locator.WantBlock("", "A", "n", 0);
+    ASSERT_TRUE(locator.Scan(opened.input, everyToken));
+    EXPECT_EQ(Where(locator.Located(first)), "3");
+    EXPECT_EQ(Where(locator.Located(second)), "6");
+    EXPECT_EQ(Where(locator.Located(third)), "-");
+    EXPECT_EQ(Where(locator.Located(x)), "8");  // a string is a token too
+    EXPECT_EQ(Where(locator.Located(z)), "3");  // not in the block: the block
+    EXPECT_EQ(Where(locator.Located(outside)), "-");
+  }
+}
+
+// Random texts of tricky pieces, mostly nested as they should be.
+class TextMaker {
+ public:
+  TextMaker(uint32_t seed, const std::string& dir)
+      : random_(seed), include_("/include \"" + dir + "/inc.a2l\""), missing_("/include \"" + dir + "/none.a2l\"") {}
+
+  std::string Make(size_t items) {
+    text_.clear();
+    const bool module = Chance(2);
+    if (module) text_ += "/begin PROJECT p /begin MODULE m ";
+    Body(module ? 2 : 0, items);
+    if (module) text_ += "\n/end MODULE /end PROJECT";
+    return text_;
+  }
+
+ private:
+  bool Chance(uint32_t in) { return random_() % in == 0; }
+  template <size_t N>
+  std::string_view Pick(const std::string_view (&pieces)[N]) {
+    return pieces[random_() % N];
+  }
+  void Put(std::string_view piece) { text_ += piece; }
+
+  // Whitespace or a comment; now and then nothing, gluing the pieces.
+  void Separator(bool glue = true) {
+    static const std::string_view kSpaces[] = {" ", "  ", "\n", "\r\n", "\r", "\t", "\v", "\f", " \n  ", "\0"sv};
+    static const std::string_view kComments[] = {"/*c*/", "/*/", "/**/", "/* a\nb */", "// c\n", "// c\r"};
+    if (glue && Chance(25)) return;
+    Put(Chance(8) ? Pick(kComments) : Pick(kSpaces));
+  }
+
+  void Block(int depth) {
+    static const std::string_view kKeywords[] = {"A", "B", "A2ML", "IF_DATA", "MODULE", "\"Q\"", "K\\ W"};
+    static const std::string_view kNames[] = {"n", "m", "a/b", "\"s p\"", "n\\ m", "/x", "\"\"", "x\"y\"", "\\/n"};
+    const std::string_view keyword = Pick(kKeywords);
+    Put(Chance(20) ? "\\/begin" : "/begin");
+    Separator(Chance(10));
+    Put(keyword);
+    Separator(Chance(10));
+    if (!Chance(15)) Put(Pick(kNames));
+    Body(depth + 1, random_() % 6);
+    Separator(Chance(10));
+    Put(Chance(20) ? "/\\end" : "/end");
+    Separator(Chance(10));
+    Put(Chance(100) ? Pick(kKeywords) : keyword);
+  }
+
+  void Body(int depth, size_t items) {
+    static const std::string_view kPieces[] = {
+        "x",        "n",          "0x1F",      "a/b",     "a/",           "/x",         "x/",      "\"s\"",
+        "\"\"",     "\"a\"\"b\"", "\"q\\\"q\"", "\"/begin\"", "\"/*\"",   "\"l1\nl2\"", "\"cr\r\"", "a\\\"b",
+        "a\\ b",    "\\/x",       "/\\x",      "\\0x41",  "a\\<sp>b",     "\\\\",       "a\\\nb",  "\x01",
+        "\xc3\xa4", "/*c*/",      "/*/",       "s\"s\"",  "\"s\"s",       "/",          "*/",      "\"a\\\\\"",
+        "a\\<Ae>b", "\\0X4a",     "\"\\<sp>\""};
+    // Pieces that upset the nesting or stop the scan.
+    static const std::string_view kRare[] = {"/end", "/begin", "//", "\"", "\\", "/end X", "/begin A",
+                                             "\"unterminated", "\"nul\0\""sv, "\\<bad>", "\\0x00", "\\0xg",
+                                             "/* unterminated", "\\<sp", "a\\\0b"sv, "\"\\0x0\""};
+    bool afterBlock = false;  // glued to its keyword, a piece would make another
+    for (size_t i = 0; i < items; ++i) {
+      Separator(!afterBlock);
+      afterBlock = depth < 5 && Chance(3);
+      if (afterBlock) Block(depth);
+      else if (Chance(200)) Put(Pick(kRare));
+      else if (Chance(60)) Put(Chance(10) ? missing_ : include_);
+      else Put(Pick(kPieces));
+    }
+  }
+
+  std::mt19937 random_;
+  std::string include_, missing_;
+  std::string text_;
+};
+
+TEST(Locator, RandomTexts) {
+  host::TempDir dir;
+  WriteFile(dir / "inc.a2l", "/begin B i x \"s\" /end B\na\\");
+  TextMaker maker(20240611, dir.path());
+  for (int i = 0; i < 3000; ++i) {
+    const std::string text = maker.Make(1 + i % 40);
+    SCOPED_TRACE("text " + std::to_string(i) + ": " + text);
+    ExpectSamePassesOver(dir / "random.a2l", text);
+    if (HasFailure()) break;
+  }
+}
+
+// Texts read from a file whose block refill falls at every place of a
+// stretch of tricky pieces, after a long comment: glued pieces whose meaning
+// depends on the bytes either side, then random pieces.
+TEST(Locator, PiecesAcrossTheStreamRefill) {
+  host::TempDir dir;
+  WriteFile(dir / "inc.a2l", "/begin B i x /end B\n");
+  const auto expectSame = [&](const std::string& pieces, size_t at) {
+    const std::string text = "/*" + std::string(kStreamBlock - at - 5, '\n') + "*/ " + pieces;
+    WriteFile(dir / "refill.a2l", text);
+    OpenedInput opened(dir / "refill.a2l", false);
+    ASSERT_TRUE(opened.ok);
+    ExpectSamePasses(opened.input, kTokens);
+  };
+  const std::string glued[] = {
+      "x/begin A n x /end A /begin B m /end B",
+      "\"a\"\"b\"/begin A n \"x\"\"\"/end A",
+      "/*c*//begin A n//c\r/end A/*/ /begin B m /end B",
+      "a\\\"b/begin A n\\/end A /\\begin B m /end B",
+      "\r\n/begin A\r\nn\r\n/end A\n/begin\tB\nm\n/end\tB",
+      "/begin \"q\" \"n\"/end \"q\"/begin A\"n\"/end A",
+      "x/*\"*//begin A n x//\"\n/end A",
+      "/begin A n \"a\nb\"\"c\\<bad>\"",
+  };
+  for (const std::string& pieces : glued) {
+    for (size_t at = 0; at <= pieces.size(); ++at) {
+      SCOPED_TRACE("refill " + std::to_string(at) + " bytes into: " + pieces);
+      expectSame(pieces, at);
+      if (HasFailure()) return;
+    }
+  }
+  TextMaker maker(7, dir.path());
+  for (size_t at = 0; at < 100; ++at) {
+    const std::string pieces = maker.Make(60);
+    SCOPED_TRACE("refill " + std::to_string(at) + " bytes into: " + pieces);
+    expectSame(pieces, std::min(at, pieces.size()));
+    if (HasFailure()) return;
+  }
+}
+
+// A token longer than the pass keeps of it names its block by its first
+// 64 KiB, in either pass.
+TEST(Locator, LongTokens) {
+  host::TempDir dir;
+  ExpectSamePassesOver(dir / "long.a2l", "/begin A " + std::string(70000, 'n') + " /end A /begin B " +
+                                             std::string(70000, 'm') + "\\/ /end B");
+}
+
+TEST(Locator, CorpusFiles) {
+  VARNEL_REQUIRE_CORPUS();
+  for (const corpus::TopLevelFile& file : corpus::TopLevelFiles()) {
+    for (const bool inMemory : {false, true}) {
+      SCOPED_TRACE(file.path + (inMemory ? " from memory" : " from the file"));
+      OpenedInput opened(file.FullPath(), inMemory);
+      ASSERT_TRUE(opened.ok) << opened.input.reason();
+      ExpectSamePasses(opened.input, {"ECU_ADDRESS", "FORMAT", "0", "1", "BYTE_ORDER"});
+    }
+  }
 }
 
 }  // namespace
