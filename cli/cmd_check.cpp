@@ -237,17 +237,21 @@ class ModuleIndex {
   };
 
   ModuleIndex(IfcA2LNode* module, const FindingMaker& maker, uint32_t jobs)
-      // A power of two of shards: their tables, sized in powers of two, add up
-      // to one table's size.
-      : maker_(maker), shards_(std::bit_ceil(jobs)), definitions_(std::bit_ceil(jobs)) {
+      : maker_(maker), shards_(ShardsFor(jobs)), definitions_(ShardsFor(jobs)) {
     const uint32_t count = ItemCount(module);
     blocks_.resize(count);
     occurrence_.assign(count, 0);
     const uint32_t runs = RunsOf(count, jobs);
+    // Each run of items notes which of its blocks belong to which shard, so
+    // that a shard reads its own blocks only.
+    runShards_.assign(runs, std::vector<std::vector<uint32_t>>(shards_.size()));
     RunShared(runs, jobs, [&](uint32_t run) {
-      Read(module, count * uint64_t(run) / runs, count * uint64_t(run + 1) / runs);
+      Read(module, count * uint64_t(run) / runs, count * uint64_t(run + 1) / runs, runShards_[run]);
     });
+    for (uint32_t i = 0; i < count; ++i)
+      if (blocks_[i].kind == kNotNamed && blocks_[i].keyword == "MOD_PAR") modPars_.push_back(i);
     RunShared(static_cast<uint32_t>(shards_.size()), jobs, [&](uint32_t shard) { Collect(shard); });
+    runShards_.clear();
     CollectEvents();
   }
 
@@ -265,6 +269,11 @@ class ModuleIndex {
     }
     return present;
   }
+
+  // Shards for that many threads: a few per thread, so that no thread waits
+  // long for the last; a power of two, so that their tables, sized in powers
+  // of two, add up to one table's size.
+  static uint32_t ShardsFor(uint32_t jobs) { return jobs == 1 ? 1 : std::bit_ceil(jobs * 4); }
 
   // Runs of items to share out among threads: several per thread, so that
   // one run of slow objects does not keep the others waiting.
@@ -359,7 +368,7 @@ class ModuleIndex {
     return ShardOf(hash, static_cast<uint32_t>(shards_.size())) == shard;
   }
 
-  void Read(IfcA2LNode* module, uint32_t begin, uint32_t end) {
+  void Read(IfcA2LNode* module, uint32_t begin, uint32_t end, std::vector<std::vector<uint32_t>>& byShard) {
     for (uint32_t i = begin; i < end; ++i) {
       Block& block = blocks_[i];
       block.node = module->GetItem(i);
@@ -372,6 +381,7 @@ class ModuleIndex {
       block.hash = NameMap<NameKinds>::Hash(block.name);
       const NamedKind* kind = KindOf(block.keyword);
       block.kind = kind ? static_cast<uint8_t>(kind->bit) : kNotNamed;
+      byShard[ShardOf(block.hash, static_cast<uint32_t>(shards_.size()))].push_back(i);
     }
   }
 
@@ -380,39 +390,39 @@ class ModuleIndex {
   void Collect(uint32_t shardIndex) {
     Shard& shard = shards_[shardIndex];
     shard.names.reserve(blocks_.size() / shards_.size() + 16);
-    for (uint32_t i = 0; i < blocks_.size(); ++i) {
-      const Block& block = blocks_[i];
-      if (block.kind == kNoName) continue;
-      if (block.kind == kNotNamed) {
-        if (InShard(block.hash, shardIndex)) occurrence_[i] = shard.occurrences[{block.keyword, block.name}]++;
-        if (block.keyword == "MOD_PAR") MemorySegmentNames(block.node, shardIndex);
-        continue;
-      }
-      if (!InShard(block.hash, shardIndex)) continue;
-      Object object{block.keyword, block.name, 0, i, true};
-      NameKinds& entry = shard.names.get(block.name, block.hash);
-      const uint32_t bit = 1u << block.kind;
-      if (entry.kinds & bit) {
-        object.occurrence = occurrence_[i] = ++shard.duplicates[{object.keyword, object.name}];
-        shard.findings.push_back(maker_.Make(maker_.Locate(object), "duplicate", object, "name defined more than once",
-                                             maker_.Locate(Object{object.keyword, object.name, 0}), " (first at "));
-        continue;
-      }
-      entry.kinds |= bit;
-      definitions_.Define(block.node, CheckedObject{object.keyword, object.name, 0, i}, block.hash);
-      const hostkit::Names names = kNamed[block.kind]->names;
-      if (names == hostkit::Names::kOwn) continue;
-      // The kind of the shared names that used the name first, when another.
-      uint8_t& first = entry.first[static_cast<size_t>(names)];
-      if (first == kNone) {
-        first = block.kind;
-        continue;
-      }
-      const std::string_view used = kNamed[first]->keyword;
-      shard.findings.push_back(maker_.Make(maker_.Locate(object), "duplicate", object,
-                                           "name is also used by " + std::string(used) + " " + std::string(object.name),
-                                           maker_.Locate(Object{used, object.name, 0}), " (at "));
+    for (uint32_t i : modPars_) MemorySegmentNames(blocks_[i].node, shardIndex);
+    for (const auto& run : runShards_)
+      for (uint32_t i : run[shardIndex]) Collect(shard, i);
+  }
+  void Collect(Shard& shard, uint32_t i) {
+    const Block& block = blocks_[i];
+    if (block.kind == kNotNamed) {
+      occurrence_[i] = shard.occurrences[{block.keyword, block.name}]++;
+      return;
     }
+    Object object{block.keyword, block.name, 0, i, true};
+    NameKinds& entry = shard.names.get(block.name, block.hash);
+    const uint32_t bit = 1u << block.kind;
+    if (entry.kinds & bit) {
+      object.occurrence = occurrence_[i] = ++shard.duplicates[{object.keyword, object.name}];
+      shard.findings.push_back(maker_.Make(maker_.Locate(object), "duplicate", object, "name defined more than once",
+                                           maker_.Locate(Object{object.keyword, object.name, 0}), " (first at "));
+      return;
+    }
+    entry.kinds |= bit;
+    definitions_.Define(block.node, CheckedObject{object.keyword, object.name, 0, i}, block.hash);
+    const hostkit::Names names = kNamed[block.kind]->names;
+    if (names == hostkit::Names::kOwn) return;
+    // The kind of the shared names that used the name first, when another.
+    uint8_t& first = entry.first[static_cast<size_t>(names)];
+    if (first == kNone) {
+      first = block.kind;
+      return;
+    }
+    const std::string_view used = kNamed[first]->keyword;
+    shard.findings.push_back(maker_.Make(maker_.Locate(object), "duplicate", object,
+                                         "name is also used by " + std::string(used) + " " + std::string(object.name),
+                                         maker_.Locate(Object{used, object.name, 0}), " (at "));
   }
 
   void MemorySegmentNames(IfcA2LNode* modPar, uint32_t shardIndex) {
@@ -462,6 +472,8 @@ class ModuleIndex {
   std::vector<Block> blocks_;
   std::vector<uint32_t> occurrence_;  // per item: blocks of its kind and name before it
   std::vector<Shard> shards_;
+  std::vector<std::vector<std::vector<uint32_t>>> runShards_;  // per run of items, per shard: its named blocks
+  std::vector<uint32_t> modPars_;                              // the MOD_PAR blocks
   RuleDefinitions definitions_;
   std::set<uint64_t> events_;  // XCP event channel numbers of the module
 };

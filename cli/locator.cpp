@@ -8,6 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace varnel_cli {
 
 namespace {
@@ -39,11 +43,101 @@ struct ClassTable {
 constexpr ClassTable kClasses;
 
 uint8_t ClassOf(char c) { return kClasses.token[static_cast<unsigned char>(c)]; }
+bool IsSpace(char c) { return ClassOf(c) == kSpace || ClassOf(c) == kLineFeed; }
+
+// The first byte of [p, e) that is not ordinary in a token (whitespace, '/',
+// '\\', '"'); e when there is none.
+const char* EndOfOrdinary(const char* p, const char* e) {
+#if defined(__SSE2__)
+  // Candidates: the bytes up to 0x20 and the three specials.
+  const __m128i space = _mm_set1_epi8(0x20), slash = _mm_set1_epi8('/'), backslash = _mm_set1_epi8('\\'),
+                quote = _mm_set1_epi8('"');
+  while (e - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits = _mm_or_si128(
+        _mm_cmpeq_epi8(_mm_max_epu8(v, space), space),
+        _mm_or_si128(_mm_cmpeq_epi8(v, slash), _mm_or_si128(_mm_cmpeq_epi8(v, backslash), _mm_cmpeq_epi8(v, quote))));
+    const int bits = _mm_movemask_epi8(hits);
+    if (!bits) {
+      p += 16;
+      continue;
+    }
+    p += __builtin_ctz(static_cast<unsigned>(bits));
+    if (ClassOf(*p) != kOrdinary) return p;
+    ++p;  // a control byte other than whitespace
+  }
+#endif
+  while (p < e && ClassOf(*p) == kOrdinary) ++p;
+  return p;
+}
+
+// After whitespace from q, a token of ordinary bytes that whitespace ends
+// before e, as the careful lexer reads it; empty when the next token is
+// anything else. The line feeds of the whitespace are added to *lines.
+std::string_view PlainWord(const char* q, const char* e, uint64_t* lines) {
+  for (; q < e && IsSpace(*q); ++q) *lines += *q == '\n';
+  const char* end = EndOfOrdinary(q, e);
+  if (end == q || end == e || !IsSpace(*end) || static_cast<size_t>(end - q) > kMaxText) return {};
+  return {q, static_cast<size_t>(end - q)};
+}
+
+#if defined(__SSE2__)
+// The bits set in a 16-bit mask.
+unsigned BitCount16(unsigned bits) {
+  bits -= (bits >> 1) & 0x5555;
+  bits = (bits & 0x3333) + ((bits >> 2) & 0x3333);
+  bits = (bits + (bits >> 4)) & 0x0F0F;
+  return (bits + (bits >> 8)) & 0x1F;
+}
+#endif
+
+// The line feeds in [p, e); the bytes up to limit (at or after e) may be
+// read.
+uint64_t CountLineFeeds(const char* p, const char* e, [[maybe_unused]] const char* limit) {
+  uint64_t n = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (e - p >= 16) {
+    // Per byte lane, up to 255 blocks of sixteen bytes, then the lanes summed.
+    const char* stop = p + 16 * std::min<std::ptrdiff_t>((e - p) / 16, 255);
+    __m128i lanes = _mm_setzero_si128();
+    for (; p < stop; p += 16)
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lf));
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    n += static_cast<uint64_t>(_mm_extract_epi16(sums, 0) + _mm_extract_epi16(sums, 4));
+  }
+  if (p < e && limit - p >= 16) {
+    const unsigned hits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), lf)));
+    return n + BitCount16(hits & ((1u << (e - p)) - 1));
+  }
+#endif
+  for (; p < e; ++p) n += *p == '\n';
+  return n;
+}
 
 bool IsHex(int c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // Named escapes \<name> the reader knows, and whether one yields NUL (none does).
 const char* const kNamedEscapes[] = {"sp", "ae", "Ae", "oe", "Oe", "ue", "Ue", "sz", "^0"};
+
+// The first eight bytes of a text, zeros after its end.
+uint64_t Head(std::string_view text) {
+  uint64_t head = 0;
+  if (text.size() >= 8) std::memcpy(&head, text.data(), 8);
+  else
+    for (size_t i = 0; i < text.size(); ++i) head |= uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+  return head;
+}
+
+// A cheap hash of a block's keyword and name for the filter in front of the
+// wanted keys: the name's length and first and last eight bytes, the
+// keyword's first eight.
+uint64_t BlockHash(std::string_view keyword, std::string_view name) {
+  uint64_t tail = 0;
+  if (name.size() > 8) std::memcpy(&tail, name.data() + name.size() - 8, 8);
+  return ((Head(name) * 0x9E3779B97F4A7C15u) ^ (tail + name.size()) ^ (Head(keyword) << 1)) * 0xBF58476D1CE4E5B9u;
+}
 
 std::string Key(std::string_view module, std::string_view keyword, std::string_view name) {
   std::string key;
@@ -56,10 +150,10 @@ std::string Key(std::string_view module, std::string_view keyword, std::string_v
 // memory read in place.
 class Stream {
  public:
-  explicit Stream(std::string_view text) : p(text.data()), e(text.data() + text.size()), start_(text.data()) {
+  explicit Stream(std::string_view text) : p(text.data()), e(text.data() + text.size()), begin_(text.data()) {
     if (!text.empty()) last_ = text.back();
   }
-  explicit Stream(int fd) : fd_(fd), block_(new char[kBlockSize]) { p = e = block_.get(); }
+  explicit Stream(int fd) : fd_(fd), block_(new char[kBlockSize]) { p = e = begin_ = block_.get(); }
   ~Stream() {
     if (fd_ >= 0) close(fd_);
   }
@@ -71,6 +165,7 @@ class Stream {
     if (fd_ < 0 || done_) return false;
     const size_t keep = p < e ? static_cast<size_t>(e - p) : 0;
     if (keep >= kBlockSize) return false;  // only a byte or two are ever kept
+    marked_ = 0;
     base_ += static_cast<uint64_t>(p - block_.get());
     if (keep) std::memmove(block_.get(), p, keep);
     p = block_.get();
@@ -99,28 +194,90 @@ class Stream {
   }
   bool EndsWithLineFeed() const { return last_ == '\n'; }
   // The offset of a byte of the current block in the source.
-  uint64_t Offset(const char* at) const {
-    return fd_ >= 0 ? base_ + static_cast<uint64_t>(at - block_.get()) : static_cast<uint64_t>(at - start_);
-  }
+  uint64_t Offset(const char* at) const { return base_ + static_cast<uint64_t>(at - begin_); }
+
+  // The first byte at or after from (inside the block) that matters outside
+  // strings ('/', '"', '\\'), or inside one ('"', '\\', NUL); e when there
+  // is none.
+  const char* FindSpecial(const char* from) { return Find<false>(from); }
+  const char* FindInString(const char* from) { return Find<true>(from); }
 
   const char* p;
   const char* e;
   int error = 0;  // errno of a failed read
 
  private:
+  // The masks of the aligned 64 bytes around from are worked out once for
+  // all the searches that start in them.
+  template <bool kInString>
+  const char* Find(const char* from) {
+    while (from < e) {
+      const uintptr_t base = reinterpret_cast<uintptr_t>(from) & ~uintptr_t{63};
+      if (base != marked_) Mark(base);
+      const unsigned shift = static_cast<unsigned>(reinterpret_cast<uintptr_t>(from) - base);
+      if (const uint64_t bits = (kInString ? inString_ : special_) >> shift) return from + __builtin_ctzll(bits);
+      from += 64 - shift;
+    }
+    return e;
+  }
+  void Mark(uintptr_t base);
+
   int fd_ = -1;
   std::unique_ptr<char[]> block_;
-  const char* start_ = nullptr;  // of a text in memory
-  uint64_t base_ = 0;            // the offset of block_ in the file
+  const char* begin_;  // of the bytes in the block
+  uint64_t base_ = 0;  // the offset of begin_ in the source
   bool done_ = false;
   char last_ = 0;
+  uintptr_t marked_ = 0;  // the 64 bytes the masks are of
+  uint64_t special_ = 0;
+  uint64_t inString_ = 0;
 };
+
+void Stream::Mark(uintptr_t base) {
+  // The bytes outside the block read as ordinary ones.
+  alignas(16) char edge[64];
+  const char* bytes = reinterpret_cast<const char*>(base);
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(begin_), end = reinterpret_cast<uintptr_t>(e);
+  if (base < begin || end - base < 64) {
+    std::memset(edge, 'x', sizeof edge);
+    const uintptr_t from = std::max(base, begin), to = std::min(base + 64, end);
+    std::memcpy(edge + (from - base), reinterpret_cast<const char*>(from), to - from);
+    bytes = edge;
+  }
+  uint64_t special = 0, inString = 0;
+#if defined(__SSE2__)
+  const auto mark = [&](int i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i));
+    const __m128i both = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+    const int outside = _mm_movemask_epi8(_mm_or_si128(both, _mm_cmpeq_epi8(v, _mm_set1_epi8('/'))));
+    const int inside = _mm_movemask_epi8(_mm_or_si128(both, _mm_cmpeq_epi8(v, _mm_setzero_si128())));
+    special |= uint64_t{static_cast<uint16_t>(outside)} << (16 * i);
+    inString |= uint64_t{static_cast<uint16_t>(inside)} << (16 * i);
+  };
+  mark(0);
+  mark(1);
+  mark(2);
+  mark(3);
+#else
+  for (int i = 0; i < 64; ++i) {
+    const char c = bytes[i];
+    special |= uint64_t{c == '/' || c == '"' || c == '\\'} << i;
+    inString |= uint64_t{c == '\0' || c == '"' || c == '\\'} << i;
+  }
+#endif
+  marked_ = base;
+  special_ = special;
+  inString_ = inString;
+}
 
 struct Lexeme {
   std::string text;  // quotes removed, escapes decoded, at most kMaxText bytes
   uint64_t line = 0;
   bool quoted = false;
-  bool Is(const char* directive) const { return !quoted && text == directive; }
+  template <size_t N>
+  bool Is(const char (&directive)[N]) const {
+    return !quoted && text.size() == N - 1 && std::memcmp(text.data(), directive, N - 1) == 0;
+  }
 };
 
 }  // namespace
@@ -129,7 +286,7 @@ struct Lexeme {
 // looked for inside the open blocks.
 class LocatorPass {
  public:
-  explicit LocatorPass(SourceLocator& locator) : loc_(locator) {}
+  LocatorPass(SourceLocator& locator, bool everyToken);
 
   // Scans one file from its line firstLine on; the number of its last line.
   uint64_t ScanSource(Stream& stream, uint32_t file, const std::string& base, uint32_t depth,
@@ -153,10 +310,37 @@ class LocatorPass {
     uint64_t line;  // of the /begin
     uint32_t file;
     size_t activated;  // size of activated_ when the block opened
-    uint64_t offset = 0;  // of the /begin in its file
+    uint64_t offset;   // of the /begin in its file
+  };
+  // The open blocks, the innermost last. The entries of closed blocks are
+  // kept for the blocks opened after them, with the room of their texts.
+  class OpenBlocks {
+   public:
+    Open& push_back(std::string_view keyword, uint64_t line, uint32_t file, size_t activated, uint64_t offset = 0) {
+      if (size_ == blocks_.size()) blocks_.emplace_back();
+      Open& block = blocks_[size_++];
+      block.keyword.assign(keyword);
+      block.name.clear();
+      block.line = line;
+      block.file = file;
+      block.activated = activated;
+      block.offset = offset;
+      return block;
+    }
+    void pop_back() { --size_; }
+    Open& back() { return blocks_[size_ - 1]; }
+    Open& operator[](size_t i) { return blocks_[i]; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+   private:
+    std::vector<Open> blocks_;
+    size_t size_ = 0;
   };
 
   bool Next(Lexeme& lexeme, bool raw = false);
+  bool Skip();
+  bool RestOfToken();
   bool SkipSpaceAndComments();
   bool Plain(Lexeme& lexeme, bool raw);
   bool Quoted(Lexeme& lexeme, bool raw);
@@ -181,17 +365,19 @@ class LocatorPass {
   }
 
   void Begin(uint64_t line);
-  void Named(const std::string& name, uint64_t line);
+  void Named(std::string_view name, uint64_t line);
   void EndBlock(const Lexeme& name);
+  void Close();
   void Include(uint64_t line, const std::string& base, uint32_t depth);
   void SkipA2ml(uint64_t line);
   void Token(const Lexeme& lexeme);
 
   SourceLocator& loc_;
+  const bool everyToken_;
   Stream* stream_ = nullptr;
   uint32_t file_ = 0;
   uint64_t line_ = 1;
-  std::vector<Open> open_;
+  OpenBlocks open_;
   std::vector<size_t> moduleDepths_;  // open_ sizes at which a MODULE is open
   std::vector<size_t> noteLists_;     // per open MODULE being noted: its place in loc_.modules_
   uint64_t tokenOffset_ = 0;          // of the token Next read last
@@ -200,8 +386,26 @@ class LocatorPass {
   std::unordered_map<std::string, std::vector<size_t>> activeTokens_;  // text -> wanted
   std::vector<std::pair<std::string, size_t>> activated_;              // in order of activation
   std::string key_;
+  // A bit for each hash of a wanted block (BlockHash, its top bits): most
+  // blocks are told from the wanted ones without building their key.
+  std::vector<uint64_t> blockFilter_;
+  int filterShift_ = 64;
   Lexeme lexeme_;
+  Lexeme keyword_;
 };
+
+LocatorPass::LocatorPass(SourceLocator& locator, bool everyToken) : loc_(locator), everyToken_(everyToken) {
+  int bits = 12;
+  while (bits < 26 && (size_t{1} << bits) < 32 * loc_.keys_.size()) ++bits;
+  filterShift_ = 64 - bits;
+  blockFilter_.assign((size_t{1} << bits) / 64, 0);
+  for (const auto& [key, wanted] : loc_.keys_) {
+    const size_t keyword = key.find('\0') + 1, name = key.find('\0', keyword) + 1;
+    const std::string_view text(key);
+    const uint64_t bit = BlockHash(text.substr(keyword, name - 1 - keyword), text.substr(name)) >> filterShift_;
+    blockFilter_[bit / 64] |= uint64_t{1} << (bit % 64);
+  }
+}
 
 bool LocatorPass::SkipSpaceAndComments() {
   Stream& s = *stream_;
@@ -257,6 +461,132 @@ bool LocatorPass::SkipSpaceAndComments() {
   }
 }
 
+// While no name is expected and no token looked for, only directives matter
+// and the faults of the rest: passes over plain tokens that cannot be
+// directives, strings and comments, found by the bytes that can matter ('/',
+// '"', '\\'). Whitespace is looked at only before one of them, to tell
+// whether a token starts there: a directive is a token that starts with '/'
+// (or with '\\', an escape that may decode to one). The directives that open
+// and close blocks are read here in their common form, a plain keyword and
+// name after /begin and a plain keyword after /end; everything else goes to
+// the careful lexer. Lines are counted in bulk where they are needed or the
+// careful lexer takes over, which counts as it goes. False at the end of the
+// text or at a fault; true with the stream where the careful lexer goes on.
+bool LocatorPass::Skip() {
+  Stream& s = *stream_;
+  const char* counted = s.p;  // line_ is the line there
+  const auto lineAt = [&](const char* to) {
+    line_ += CountLineFeeds(counted, to, s.e);
+    counted = to;
+    return line_;
+  };
+  const auto handOver = [&](const char* to) {
+    lineAt(to);
+    s.p = to;
+  };
+  bool inToken = false;  // s.p lies inside a plain token that is no directive
+  for (;;) {
+    const char* p = s.FindSpecial(s.p);
+    if (p == s.e) {
+      if (p > s.p) inToken = !IsSpace(p[-1]);
+      handOver(p);
+      if (!s.Fill()) return false;
+      counted = s.p;
+      continue;
+    }
+    const bool atStart = s.p == p && !inToken;
+    inToken = false;
+    if (*p == '"') {
+      // A string, also one right after a plain token.
+      const char* q = p + 1;
+      while ((q = s.FindInString(q)) < s.e - 1 && *q == '"' && q[1] == '"') q += 2;
+      if (q < s.e - 1 && *q == '"') {
+        s.p = q + 1;
+        continue;
+      }
+      // An escape, a NUL or the end of the block: the rest carefully.
+      lexeme_.text.clear();
+      lexeme_.line = lineAt(p);
+      handOver(q);
+      if (!Quoted(lexeme_, false)) return false;
+      counted = s.p;
+      continue;
+    }
+    const bool tokenStart = atStart || (p > s.p && IsSpace(p[-1]));
+    const int next = s.e - p > 1 ? static_cast<unsigned char>(p[1]) : -1;
+    if (*p == '/' && next == '*') {
+      // The '*' that opens the comment may also close it: "/*/" is complete.
+      const char* q = p + 1;
+      while ((q = static_cast<const char*>(std::memchr(q, '*', static_cast<size_t>(s.e - q)))) && q < s.e - 1 &&
+             q[1] != '/')
+        ++q;
+      if (q && q < s.e - 1) {
+        s.p = q + 2;
+        continue;
+      }
+    } else if (*p == '/' && next == '/') {
+      const char* q = p + 2;
+      while (q < s.e && *q != '\n' && *q != '\r') ++q;
+      if (q < s.e) {
+        s.p = q + 1;
+        continue;
+      }
+    } else if (*p == '/' && next >= 0 && !tokenStart) {
+      // A slash inside a token.
+      s.p = p + 1;
+      inToken = true;
+      continue;
+    } else if (*p == '/' && tokenStart && s.e - p > 6 && std::memcmp(p, "/begin", 6) == 0 && IsSpace(p[6])) {
+      uint64_t lines = 0;
+      const std::string_view keyword = PlainWord(p + 6, s.e, &lines);
+      if (!keyword.empty() && keyword != "A2ML" && open_.size() < kMaxBlockDepth) {
+        if (Stopped()) return false;
+        open_.push_back(keyword, lineAt(p), file_, activated_.size(), s.Offset(p));
+        const char* end = keyword.data() + keyword.size();
+        const std::string_view name = PlainWord(end, s.e, &lines);
+        if (name.empty()) {  // the careful lexer reads the name
+          nameExpected_ = true;
+          handOver(end);
+          return true;
+        }
+        line_ += lines;  // none in the keyword
+        counted = name.data();
+        Named(name, line_);
+        s.p = name.data() + name.size();
+        if (activeTokens_.empty()) continue;
+        handOver(s.p);
+        return true;
+      }
+    } else if (*p == '/' && tokenStart && s.e - p > 4 && std::memcmp(p, "/end", 4) == 0 && IsSpace(p[4])) {
+      uint64_t lines = 0;
+      const std::string_view keyword = PlainWord(p + 4, s.e, &lines);
+      if (!keyword.empty() && !open_.empty() && open_.back().keyword == keyword) {
+        Close();
+        s.p = keyword.data() + keyword.size();
+        if (Stopped()) {
+          handOver(s.p);
+          return false;
+        }
+        continue;
+      }
+    }
+    // A token that may be a directive, a comment that goes on past the block,
+    // or a token to finish carefully.
+    handOver(p);
+    if (tokenStart || (*p == '/' && next >= 0)) return true;
+    if (!RestOfToken()) return false;
+    counted = s.p;
+  }
+}
+
+// The rest of a plain token that is no directive, from an escape or a slash
+// at the end of the block on.
+bool LocatorPass::RestOfToken() {
+  lexeme_.text.clear();
+  lexeme_.line = line_;
+  return Plain(lexeme_, false);
+}
+
 bool LocatorPass::Next(Lexeme& lexeme, bool raw) {
   lexeme.text.clear();
   lexeme.quoted = false;
@@ -274,8 +604,7 @@ bool LocatorPass::Next(Lexeme& lexeme, bool raw) {
 bool LocatorPass::Plain(Lexeme& lexeme, bool raw) {
   Stream& s = *stream_;
   for (;;) {
-    const char* p = s.p;
-    while (p < s.e && ClassOf(*p) == kOrdinary) ++p;
+    const char* p = EndOfOrdinary(s.p, s.e);
     Append(lexeme, s.p, static_cast<size_t>(p - s.p));
     s.p = p;
     if (p == s.e) {
@@ -385,7 +714,8 @@ uint64_t LocatorPass::ScanSource(Stream& stream, uint32_t file, const std::strin
     stream.p += 3;
 
   Lexeme& lexeme = lexeme_;
-  while (!Faulted() && !Stopped() && Next(lexeme)) {
+  const auto skipping = [&] { return !everyToken_ && !nameExpected_ && activeTokens_.empty(); };
+  while (!Faulted() && !Stopped() && (!skipping() || Skip()) && Next(lexeme)) {
     if (lexeme.Is("/begin")) {
       Begin(lexeme.line);
     } else if (lexeme.Is("/end")) {
@@ -411,11 +741,11 @@ uint64_t LocatorPass::ScanSource(Stream& stream, uint32_t file, const std::strin
 }
 
 void LocatorPass::Begin(uint64_t line) {
-  const uint64_t beginOffset = tokenOffset_;
-  if (nameExpected_) Named(std::string(), open_.back().line);
-  Lexeme keyword;
+  const uint64_t offset = tokenOffset_;  // of the /begin
+  if (nameExpected_) Named({}, open_.back().line);
+  Lexeme& keyword = keyword_;
   if (!Next(keyword)) {
-    open_.push_back(Open{std::string(), std::string(), line, file_, activated_.size()});
+    open_.push_back({}, line, file_, activated_.size());
     return;  // the end of the text: End() tells
   }
   // The A2ML section of a module is raw text for the reader.
@@ -424,14 +754,16 @@ void LocatorPass::Begin(uint64_t line) {
     Fault(keyword.line, "blocks nested more than " + std::to_string(kMaxBlockDepth) + " deep");
     return;
   }
-  open_.push_back(Open{std::move(keyword.text), std::string(), line, file_, activated_.size(), beginOffset});
+  open_.push_back(keyword.text, line, file_, activated_.size(), offset);
   nameExpected_ = true;
 }
 
 // The top block's name is known: its position is that of the name.
-void LocatorPass::Named(const std::string& name, uint64_t line) {
+void LocatorPass::Named(std::string_view name, uint64_t line) {
   Open& block = open_.back();
-  block.name = name.substr(0, 256);
+  const uint64_t bit = BlockHash(block.keyword, name) >> filterShift_;
+  __builtin_prefetch(&blockFilter_[bit / 64]);
+  block.name.assign(name.substr(0, 256));
   const std::string_view module =
       moduleDepths_.empty() ? std::string_view() : std::string_view(open_[moduleDepths_.back() - 1].name);
   if (noting) {
@@ -450,7 +782,10 @@ void LocatorPass::Named(const std::string& name, uint64_t line) {
     activeTokens_[wanted.text].push_back(0);
     activated_.emplace_back(wanted.text, 0);
   }
-  if (loc_.keys_.empty()) return;
+  if (loc_.blocksMet)
+    loc_.blocksMet->push_back(SourceLocator::Block{std::string(module), block.keyword, std::string(name),
+                                                   {loc_.files_[file_].get(), line, file_}});
+  if (!(blockFilter_[bit / 64] >> (bit % 64) & 1)) return;
   key_.assign(module).append(1, '\0').append(block.keyword).append(1, '\0').append(name);
   auto it = loc_.keys_.find(key_);
   if (it == loc_.keys_.end()) return;
@@ -477,13 +812,18 @@ void LocatorPass::Token(const Lexeme& lexeme) {
 void LocatorPass::EndBlock(const Lexeme& name) {
   if (nameExpected_) {
     nameExpected_ = false;
-    Named(std::string(), open_.back().line);
+    Named({}, open_.back().line);
   }
   if (open_.empty() || open_.back().keyword != name.text) {
     Fault(name.line, "/end " + name.text +
                          (open_.empty() ? std::string(" closes no block") : " does not close " + BlockText(open_.back())));
     return;
   }
+  Close();
+}
+
+// The top block ends.
+void LocatorPass::Close() {
   // Tokens still looked for inside the block are not in it.
   for (size_t i = open_.back().activated; i < activated_.size(); ++i) {
     auto it = activeTokens_.find(activated_[i].first);
@@ -510,7 +850,7 @@ void LocatorPass::SkipA2ml(uint64_t line) {
   Lexeme inner;
   while (level > 0) {
     if (!Next(inner)) {
-      if (!Faulted()) open_.push_back(Open{"A2ML", std::string(), line, file_, activated_.size()});
+      if (!Faulted()) open_.push_back("A2ML", line, file_, activated_.size());
       return;  // End() names the open section
     }
     if (inner.quoted) continue;
@@ -557,7 +897,7 @@ void LocatorPass::End(uint64_t lastLine) {
   if (Faulted()) return;
   if (nameExpected_) {
     nameExpected_ = false;
-    Named(std::string(), open_.back().line);
+    Named({}, open_.back().line);
   }
   if (!open_.empty()) FaultIn(0, lastLine, "the text ends inside " + BlockText(open_.back()));
 }
@@ -589,10 +929,10 @@ std::unique_ptr<Stream> StreamOf(const Input& input) {
 }
 }  // namespace
 
-bool SourceLocator::Scan(const Input& input) {
+bool SourceLocator::Scan(const Input& input, bool everyToken) {
   files_.push_back(std::make_unique<std::string>(input.name()));
   includedAt_.emplace_back();
-  LocatorPass pass(*this);
+  LocatorPass pass(*this, everyToken);
   std::unique_ptr<Stream> stream = StreamOf(input);
   if (!stream || !stream->More()) return false;
   // Includes of a text in memory resolve against the working folder.
@@ -621,7 +961,7 @@ bool SourceLocator::NoteModuleBlocks(const Input& input, const std::atomic<bool>
   stop_ = &stop;
   files_.push_back(std::make_unique<std::string>(input.name()));
   includedAt_.emplace_back();
-  LocatorPass pass(*this);
+  LocatorPass pass(*this, false);
   pass.noting = true;
   std::unique_ptr<Stream> stream = StreamOf(input);
   bool noted = stream && stream->More();
@@ -694,7 +1034,7 @@ SourceLocation SourceLocator::TokenIn(const Input& input, const ModuleBlock& blo
   inner.files_.push_back(std::make_unique<std::string>(*files_[block.file]));
   inner.includedAt_.emplace_back();
   inner.wanted_.push_back(Wanted{std::string(text), 0, {}, {}});
-  LocatorPass pass(inner);
+  LocatorPass pass(inner, false);
   pass.firstBlockOnly = true;
   Stream stream(source.substr(block.offset));
   const std::string base = block.file == 0 && input.inMemory() ? std::string() : *files_[block.file];

@@ -49,8 +49,10 @@ class SourceLocator {
                     std::string_view text);
 
   // One pass over the input and everything it includes; false when the
-  // input cannot be read at all.
-  bool Scan(const Input& input);
+  // input cannot be read at all. The pass passes over what can matter to
+  // nobody in runs; everyToken lexes every token in full instead, the plain
+  // way that the fast one must agree with.
+  bool Scan(const Input& input, bool everyToken = false);
 
   SourceLocation Located(Request request) const;
 
@@ -82,6 +84,14 @@ class SourceLocator {
   // escape), with its message; the scan stops there.
   SourceLocation faultLocation;
   std::string faultMessage;
+
+  // Every block the next Scan meets, in stream order, when set: the module
+  // it lies in, its keyword and name, and the position of its name.
+  struct Block {
+    std::string module, keyword, name;
+    SourceLocation at;
+  };
+  std::vector<Block>* blocksMet = nullptr;
 
  private:
   friend class LocatorPass;
