@@ -379,6 +379,13 @@ struct ModuleRules::State {
       const std::optional<double> value = Number(extension);
       if (!value || *value != 0) return;
     }
+    // A VALUE's size from a record layout defined before it is known now.
+    if (!valueLayout.empty()) {
+      if (const Layout* layout = FindLayout(valueLayout); Before(layout, object, false)) {
+        if (layout->fncType != kNoType) size = kDataTypes[layout->fncType].bytes;
+        valueLayout = {};
+      }
+    }
     placed.push_back({object, token, *address, size, valueLayout, calibration});
   }
 

@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -227,19 +228,24 @@ class ModuleIndex {
  public:
   static constexpr uint8_t kNotNamed = 0xFE;  // a block of a kind without names
   static constexpr uint8_t kNoName = 0xFF;    // not a block, or one without a name
+  // (Left uninitialised until the threads that read the items write them.)
   struct Block {
-    IfcA2LNode* node = nullptr;
+    IfcA2LNode* node;
     std::string_view keyword, name;
-    uint32_t hash = 0;
-    uint32_t keywordHash = 0;  // SourceLocator::KeywordHash of a block's keyword
-    uint8_t kind = kNoName;    // the kind's bit in kNamed, or one of the above
-    bool isBlock = false;
+    uint32_t hash;
+    uint32_t keywordHash;  // SourceLocator::KeywordHash of a block's keyword
+    uint8_t kind;          // the kind's bit in kNamed, or one of the above
+    bool isBlock;
   };
 
   ModuleIndex(IfcA2LNode* module, const FindingMaker& maker, uint32_t jobs)
-      : maker_(maker), shards_(ShardsFor(jobs)), definitions_(ShardsFor(jobs)) {
+      // A power of two of shards: their tables, sized in powers of two, add up
+      // to one table's size.
+      : maker_(maker), shards_(std::bit_ceil(jobs)), definitions_(std::bit_ceil(jobs)) {
     const uint32_t count = ItemCount(module);
-    blocks_.resize(count);
+    // The threads that read the items are the first to touch their pages.
+    blocks_ = std::make_unique_for_overwrite<Block[]>(count);
+    count_ = count;
     occurrence_.assign(count, 0);
     const uint32_t runs = RunsOf(count, jobs);
     // Each run of items notes which of its blocks belong to which shard, so
@@ -270,16 +276,11 @@ class ModuleIndex {
     return present;
   }
 
-  // Shards for that many threads: a few per thread, so that no thread waits
-  // long for the last; a power of two, so that their tables, sized in powers
-  // of two, add up to one table's size.
-  static uint32_t ShardsFor(uint32_t jobs) { return jobs == 1 ? 1 : std::bit_ceil(jobs * 4); }
-
   // Runs of items to share out among threads: several per thread, so that
   // one run of slow objects does not keep the others waiting.
   static uint32_t RunsOf(uint32_t items, uint32_t jobs) { return jobs == 1 ? 1 : std::min(items, jobs * 8); }
 
-  const std::vector<Block>& blocks() const { return blocks_; }
+  std::span<const Block> blocks() const { return {blocks_.get(), count_}; }
   uint32_t occurrence(uint32_t index) const { return occurrence_[index]; }
   const RuleDefinitions& definitions() const { return definitions_; }
   bool HasEvent(uint64_t channel) const { return events_.count(channel) != 0; }
@@ -302,7 +303,7 @@ class ModuleIndex {
   // gives them: what the locator's notes of the module must show.
   std::vector<uint32_t> BlockKeywords() const {
     std::vector<uint32_t> keywords;
-    for (const Block& block : blocks_)
+    for (const Block& block : blocks())
       if (block.isBlock) keywords.push_back(block.keywordHash);
     return keywords;
   }
@@ -311,15 +312,15 @@ class ModuleIndex {
   // (where a place is one of its items), a related place found as the first
   // block of its keyword and name.
   void PlaceAmongBlocks(std::vector<Finding>& findings) const {
-    std::vector<uint32_t> ordinal(blocks_.size(), Wanted::kNoItem);
-    for (uint32_t i = 0, n = 0; i < blocks_.size(); ++i)
+    std::vector<uint32_t> ordinal(count_, Wanted::kNoItem);
+    for (uint32_t i = 0, n = 0; i < count_; ++i)
       if (blocks_[i].isBlock) ordinal[i] = n++;
     TextPairs<uint32_t> first;  // keyword and name of a related place -> its item
     for (const Finding& f : findings)
       if (f.related && f.related->moduleBlock == Wanted::kNoItem && f.related->occurrence == 0)
         first.emplace(TextPair{f.related->keyword, f.related->name}, Wanted::kNoItem);
     if (!first.empty()) {
-      for (uint32_t i = 0; i < blocks_.size(); ++i) {
+      for (uint32_t i = 0; i < count_; ++i) {
         if (blocks_[i].kind == kNoName) continue;
         auto it = first.find({blocks_[i].keyword, blocks_[i].name});
         if (it != first.end() && it->second == Wanted::kNoItem) it->second = i;
@@ -371,7 +372,7 @@ class ModuleIndex {
   void Read(IfcA2LNode* module, uint32_t begin, uint32_t end, std::vector<std::vector<uint32_t>>& byShard) {
     for (uint32_t i = begin; i < end; ++i) {
       Block& block = blocks_[i];
-      block.node = module->GetItem(i);
+      block = Block{module->GetItem(i), {}, {}, 0, 0, kNoName, false};
       if (block.node->GetKind() != e_LBlock) continue;
       block.isBlock = true;
       block.keywordHash = SourceLocator::KeywordHash(block.node->GetText());
@@ -389,7 +390,7 @@ class ModuleIndex {
   // pass in file order.
   void Collect(uint32_t shardIndex) {
     Shard& shard = shards_[shardIndex];
-    shard.names.reserve(blocks_.size() / shards_.size() + 16);
+    shard.names.reserve(count_ / shards_.size() + 16);
     for (uint32_t i : modPars_) MemorySegmentNames(blocks_[i].node, shardIndex);
     for (const auto& run : runShards_)
       for (uint32_t i : run[shardIndex]) Collect(shard, i);
@@ -438,7 +439,7 @@ class ModuleIndex {
   // The channel numbers of the EVENT blocks of the module's IF_DATA XCP and
   // XCPplus (name, short name, channel number, ...).
   void CollectEvents() {
-    for (const Block& block : blocks_) {
+    for (const Block& block : blocks()) {
       if (block.kind != kNotNamed || block.keyword != "IF_DATA" || !IsXcp(block.node)) continue;
       ForEachBlock(block.node, "EVENT", [this](IfcA2LNode* event) {
         if (std::optional<uint64_t> channel = Number(event->GetItem(2))) events_.insert(*channel);
@@ -469,7 +470,8 @@ class ModuleIndex {
   }
  private:
   const FindingMaker& maker_;
-  std::vector<Block> blocks_;
+  std::unique_ptr<Block[]> blocks_;
+  uint32_t count_ = 0;
   std::vector<uint32_t> occurrence_;  // per item: blocks of its kind and name before it
   std::vector<Shard> shards_;
   std::vector<std::vector<std::vector<uint32_t>>> runShards_;  // per run of items, per shard: its named blocks
@@ -488,7 +490,7 @@ class ObjectChecker final : public RuleSink {
       : index_(index), ecu_(ecu), maker_(maker), rules_(index.definitions(), this) {}
 
   void Run(uint32_t begin, uint32_t end) {
-    const std::vector<ModuleIndex::Block>& blocks = index_.blocks();
+    const std::span<const ModuleIndex::Block> blocks = index_.blocks();
     for (uint32_t i = begin; i < end; ++i) {
       const ModuleIndex::Block& block = blocks[i];
       IfcA2LNode* child = block.node;
