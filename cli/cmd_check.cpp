@@ -15,6 +15,7 @@
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -22,6 +23,7 @@
 #include <system_error>
 #include <thread>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
 
 #include <hostkit/kinds.h>
@@ -228,7 +230,6 @@ class ModuleIndex {
  public:
   static constexpr uint8_t kNotNamed = 0xFE;  // a block of a kind without names
   static constexpr uint8_t kNoName = 0xFF;    // not a block, or one without a name
-  // (Left uninitialised until the threads that read the items write them.)
   struct Block {
     IfcA2LNode* node;
     std::string_view keyword, name;
@@ -243,8 +244,9 @@ class ModuleIndex {
       // to one table's size.
       : maker_(maker), shards_(std::bit_ceil(jobs)), definitions_(std::bit_ceil(jobs)) {
     const uint32_t count = ItemCount(module);
-    // The threads that read the items are the first to touch their pages.
-    blocks_ = std::make_unique_for_overwrite<Block[]>(count);
+    // Memory only: the threads that read the items make the blocks there, the
+    // first to touch their pages.
+    blocks_.reset(static_cast<Block*>(::operator new(sizeof(Block) * std::max<uint32_t>(count, 1))));
     count_ = count;
     occurrence_.assign(count, 0);
     const uint32_t runs = RunsOf(count, jobs);
@@ -371,8 +373,7 @@ class ModuleIndex {
 
   void Read(IfcA2LNode* module, uint32_t begin, uint32_t end, std::vector<std::vector<uint32_t>>& byShard) {
     for (uint32_t i = begin; i < end; ++i) {
-      Block& block = blocks_[i];
-      block = Block{module->GetItem(i), {}, {}, 0, 0, kNoName, false};
+      Block& block = *std::construct_at(&blocks_[i], Block{module->GetItem(i), {}, {}, 0, 0, kNoName, false});
       if (block.node->GetKind() != e_LBlock) continue;
       block.isBlock = true;
       block.keywordHash = SourceLocator::KeywordHash(block.node->GetText());
@@ -470,7 +471,11 @@ class ModuleIndex {
   }
  private:
   const FindingMaker& maker_;
-  std::unique_ptr<Block[]> blocks_;
+  struct FreeMemory {
+    void operator()(Block* blocks) const { ::operator delete(blocks); }  // (nothing to destroy in a Block)
+  };
+  static_assert(std::is_trivially_destructible_v<Block>);
+  std::unique_ptr<Block[], FreeMemory> blocks_;
   uint32_t count_ = 0;
   std::vector<uint32_t> occurrence_;  // per item: blocks of its kind and name before it
   std::vector<Shard> shards_;
