@@ -1140,7 +1140,13 @@ int RunCheck(CheckOptions& check) {
   const auto startTakingNotes = [&] {
     if (check.jobs < 2) return;
     try {
-      noteTaker = std::thread([&] { notes.taken = notes.locator.NoteModuleBlocks(session.input, stopNotes); });
+      noteTaker = std::thread([&] {
+        try {
+          notes.taken = notes.locator.NoteModuleBlocks(session.input, stopNotes);
+        } catch (const std::exception&) {
+          notes.taken = false;  // no memory for the notes: a pass of their own places the findings
+        }
+      });
     } catch (const std::system_error&) {
       // No thread: the findings are placed by a pass after the check.
     }
