@@ -118,7 +118,7 @@ class SourceLocator {
   std::vector<std::pair<std::string, std::vector<ModuleBlock>>> modules_;
   const std::atomic<bool>* stop_ = nullptr;
   // Files mapped for TokenIn, by file (null: not yet).
-  struct MappedFile;
+  class MappedFile;
   std::vector<std::unique_ptr<MappedFile>> mapped_;
 };
 

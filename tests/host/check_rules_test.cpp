@@ -22,7 +22,7 @@ namespace {
 using varnel_cli::CheckedObject;
 using varnel_cli::ModuleRules;
 
-class RecordingSink : public varnel_cli::RuleSink {
+class RecordingSink final : public varnel_cli::RuleSink {
  public:
   void Report(const char* category, const CheckedObject& object, const char* token,
               const std::string& message) override {
