@@ -5,7 +5,10 @@
 // missing name are one finding with all their places. Written as lines
 // "file:line: severity: [category] message", as one JSON document, or as a
 // SARIF 2.1.0 log; the exit status is 1 when a finding at or above the
-// --fail-on severity remains after --ignore and --only.
+// --fail-on severity remains after --ignore and --only. A large module is
+// checked by several threads with the findings one thread would make, and the
+// findings are placed from notes of the module's blocks that a pass over the
+// text takes beside the load.
 #include <algorithm>
 #include <array>
 #include <bit>
