@@ -147,6 +147,8 @@ struct Target {
   int dwarf;
 };
 
+void PrintTo(const Target& target, std::ostream* os) { *os << target.compiler << " -gdwarf-" << target.dwarf; }
+
 std::string TargetName(const testing::TestParamInfo<Target>& info) {
   std::string name = info.param.compiler;
   for (char& c : name)
