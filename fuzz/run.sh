@@ -18,16 +18,33 @@ printf '/begin MEASUREMENT inc_meas "" UBYTE NO_COMPU_METHOD 0 0 0 255 /end MEAS
 seeds=("$root/tests/data")
 [ -d "$root/../shared/corpus" ] && seeds+=("$root/../shared/corpus")
 
-# The three targets run side by side (each in a scratch folder of its own);
-# their results are reported in order once all have ended.
-targets=(fuzz_load fuzz_roundtrip fuzz_tools)
+# The ELF target's seeds: the test program compiled for each target whose
+# compiler is installed, small (4 KiB pages), with and without DWARF.
+elf_seeds="$out/elf_seeds"
+mkdir -p "$elf_seeds"
+for build in "gcc -gdwarf-5 -no-pie" "arm-none-eabi-gcc -gdwarf-4" "powerpc-linux-gnu-gcc -gdwarf-3"; do
+  cc=${build%% *}
+  command -v "$cc" >/dev/null || continue
+  $build -g -O0 -nostdlib -Wl,--entry=0 -Wl,-z,max-page-size=4096 -Wl,-z,noseparate-code \
+    -o "$elf_seeds/$cc" "$root/tests/elf/variables.c" 2>/dev/null || continue
+  objcopy --strip-debug "$elf_seeds/$cc" "$elf_seeds/$cc-nodebug" 2>/dev/null || true
+done
+
+# The targets run side by side (each in a scratch folder of its own); their
+# results are reported in order once all have ended.
+targets=(fuzz_load fuzz_roundtrip fuzz_tools fuzz_elf)
 pids=()
 for target in "${targets[@]}"; do
   corpus="$out/corpus/$target"
   mkdir -p "$corpus"
-  (cd "$out/work" && "$out/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 -max_len="${FUZZ_MAX_LEN:-16384}" \
-    -dict="$root/fuzz/a2l.dict" -close_fd_mask=1 -print_final_stats=1 \
-    -artifact_prefix="$out/findings/$target-" "$corpus" "${seeds[@]}") >"$out/$target.log" 2>&1 &
+  if [ "$target" = fuzz_elf ]; then
+    inputs=(-max_len="${FUZZ_ELF_MAX_LEN:-32768}" "$corpus" "$elf_seeds")
+  else
+    inputs=(-max_len="${FUZZ_MAX_LEN:-16384}" -dict="$root/fuzz/a2l.dict" "$corpus" "${seeds[@]}")
+  fi
+  (cd "$out/work" && "$out/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 \
+    -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$out/findings/$target-" "${inputs[@]}") \
+    >"$out/$target.log" 2>&1 &
   pids+=($!)
 done
 status=0
