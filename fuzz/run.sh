@@ -25,7 +25,7 @@ mkdir -p "$elf_seeds"
 for build in "gcc -gdwarf-5 -no-pie" "arm-none-eabi-gcc -gdwarf-4" "powerpc-linux-gnu-gcc -gdwarf-3"; do
   cc=${build%% *}
   command -v "$cc" >/dev/null || continue
-  $build -g -O0 -nostdlib -Wl,--entry=0 -Wl,-z,max-page-size=4096 -Wl,-z,noseparate-code \
+  $build -g -O0 -ffreestanding -nostdlib -Wl,--entry=0 -Wl,-z,max-page-size=4096 -Wl,-z,noseparate-code \
     -o "$elf_seeds/$cc" "$root/tests/elf/variables.c" 2>/dev/null || continue
   objcopy --strip-debug "$elf_seeds/$cc" "$elf_seeds/$cc-nodebug" 2>/dev/null || true
 done

@@ -70,7 +70,7 @@ std::string Compile(const std::string& compiler, const std::string& flags, const
   const std::string path = ScratchDir() + "/" + output;
   const std::string logPath = path + ".log";
   const std::string command = "cd '" + ScratchDir() + "' && " + compiler + " -O0 " + flags +
-                              " -nostdlib -Wl,--entry=0 -o '" + path + "' " + sources + " >'" + logPath + "' 2>&1";
+                              " -ffreestanding -nostdlib -Wl,--entry=0 -o '" + path + "' " + sources + " >'" + logPath + "' 2>&1";
   if (std::system(command.c_str()) != 0) {
     *log = command + "\n" + ReadFile(logPath);
     return "";
