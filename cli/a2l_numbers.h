@@ -1,5 +1,6 @@
 // Numbers as A2L files write them, read from a token's text without the
-// locale: decimal, floating point, or hex after 0x.
+// locale: decimal, floating point, or hex after 0x; and written back in the
+// form an old token had.
 #ifndef VARNEL_CLI_A2L_NUMBERS_H
 #define VARNEL_CLI_A2L_NUMBERS_H
 
