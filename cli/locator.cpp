@@ -118,6 +118,15 @@ uint64_t CountLineFeeds(const char* p, const char* e, [[maybe_unused]] const cha
 
 bool IsHex(int c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
+// Whether the reader joins a plain token to a "0x" before it: after blanks
+// and a sign, a hex digit.
+bool ContinuesHex(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  return i < text.size() && IsHex(static_cast<unsigned char>(text[i]));
+}
+
 // Named escapes \<name> the reader knows, and whether one yields NUL (none does).
 const char* const kNamedEscapes[] = {"sp", "ae", "Ae", "oe", "Oe", "ue", "Ue", "sz", "^0"};
 
@@ -296,6 +305,9 @@ class LocatorPass {
   // Ends the pass where the first block of the text ends, and looks for the
   // first wanted token in that block whatever its name.
   bool firstBlockOnly = false;
+  // With firstBlockOnly: the items of that block, at offsets from itemBase.
+  std::vector<SourceLocator::Item>* items = nullptr;
+  uint64_t itemBase = 0;
   bool Stopped() const {
     return firstBlockEnded_ || (loc_.stop_ && loc_.stop_->load(std::memory_order_relaxed));
   }
@@ -371,6 +383,7 @@ class LocatorPass {
   void Include(uint64_t line, const std::string& base, uint32_t depth);
   void SkipA2ml(uint64_t line);
   void Token(const Lexeme& lexeme);
+  void Item(const Lexeme& lexeme);
 
   SourceLocator& loc_;
   const bool everyToken_;
@@ -383,6 +396,7 @@ class LocatorPass {
   uint64_t tokenOffset_ = 0;          // of the token Next read last
   bool firstBlockEnded_ = false;
   bool nameExpected_ = false;         // the next plain token names the top block
+  bool hexPrefix_ = false;            // the last item is a plain "0x"
   std::unordered_map<std::string, std::vector<size_t>> activeTokens_;  // text -> wanted
   std::vector<std::pair<std::string, size_t>> activated_;              // in order of activation
   std::string key_;
@@ -724,6 +738,7 @@ uint64_t LocatorPass::ScanSource(Stream& stream, uint32_t file, const std::strin
     } else if (lexeme.Is("/include")) {
       Include(lexeme.line, base, depth);
     } else {
+      if (items && open_.size() == 1) Item(lexeme);
       Token(lexeme);  // a name of an inner block counts as a token of the outer ones
       if (nameExpected_) {
         nameExpected_ = false;
@@ -743,6 +758,10 @@ uint64_t LocatorPass::ScanSource(Stream& stream, uint32_t file, const std::strin
 void LocatorPass::Begin(uint64_t line) {
   const uint64_t offset = tokenOffset_;  // of the /begin
   if (nameExpected_) Named({}, open_.back().line);
+  if (items && open_.size() == 1) {
+    items->push_back(SourceLocator::Item{itemBase + offset, 0, line, file_, true});
+    hexPrefix_ = false;
+  }
   Lexeme& keyword = keyword_;
   if (!Next(keyword)) {
     open_.push_back({}, line, file_, activated_.size());
@@ -800,6 +819,20 @@ void LocatorPass::Named(std::string_view name, uint64_t line) {
   }
 }
 
+// A token of the block whose items are read; one after a plain "0x" that
+// the reader joins to it extends that item.
+void LocatorPass::Item(const Lexeme& lexeme) {
+  const uint64_t end = itemBase + stream_->Offset(stream_->p);
+  if (hexPrefix_ && !lexeme.quoted && ContinuesHex(lexeme.text)) {
+    items->back().length = end - items->back().offset;
+    hexPrefix_ = false;
+    return;
+  }
+  const uint64_t offset = itemBase + tokenOffset_;
+  items->push_back(SourceLocator::Item{offset, end - offset, lexeme.line, file_, false});
+  hexPrefix_ = lexeme.Is("0x");
+}
+
 void LocatorPass::Token(const Lexeme& lexeme) {
   if (activeTokens_.empty()) return;
   auto it = activeTokens_.find(lexeme.text);
@@ -819,6 +852,7 @@ void LocatorPass::EndBlock(const Lexeme& name) {
                          (open_.empty() ? std::string(" closes no block") : " does not close " + BlockText(open_.back())));
     return;
   }
+  if (items && open_.size() == 2) items->back().length = itemBase + stream_->Offset(stream_->p) - items->back().offset;
   Close();
 }
 
@@ -861,6 +895,11 @@ void LocatorPass::SkipA2ml(uint64_t line) {
 }
 
 void LocatorPass::Include(uint64_t line, const std::string& base, uint32_t depth) {
+  const uint64_t offset = tokenOffset_;  // of the /include
+  if (items) {
+    Fault(line, "an /include among the items of the block");
+    return;
+  }
   Lexeme name;
   if (!Next(name, true)) {
     Fault(line, "/include without a file name");
@@ -890,6 +929,8 @@ void LocatorPass::Include(uint64_t line, const std::string& base, uint32_t depth
   }
   loc_.files_.push_back(std::make_unique<std::string>(target));
   loc_.includedAt_.push_back(SourceLocation{loc_.files_[file_].get(), line, file_});
+  loc_.inclusions_.push_back(SourceLocator::Inclusion{file_, offset, stream_->Offset(stream_->p) - offset,
+                                                      static_cast<uint32_t>(loc_.files_.size() - 1)});
   ScanSource(stream, static_cast<uint32_t>(loc_.files_.size() - 1), target, depth + 1);
 }
 
@@ -1017,18 +1058,17 @@ class SourceLocator::MappedFile {
 SourceLocator::SourceLocator() = default;
 SourceLocator::~SourceLocator() = default;
 
+std::string_view SourceLocator::TextOf(const Input& input, uint32_t file) {
+  if (file == 0 && input.inMemory()) return input.text();
+  if (mapped_.size() <= file) mapped_.resize(file + 1);
+  if (!mapped_[file]) mapped_[file] = std::make_unique<MappedFile>(*files_[file]);
+  return mapped_[file]->text();
+}
+
 SourceLocation SourceLocator::TokenIn(const Input& input, const ModuleBlock& block, std::string_view text) {
   const SourceLocation name = NameOf(block);
   if (!name.file || text.empty()) return name;
-  // The text the block is in: the input's own in memory, else the file.
-  std::string_view source;
-  if (block.file == 0 && input.inMemory()) {
-    source = input.text();
-  } else {
-    if (mapped_.size() <= block.file) mapped_.resize(block.file + 1);
-    if (!mapped_[block.file]) mapped_[block.file] = std::make_unique<MappedFile>(*files_[block.file]);
-    source = mapped_[block.file]->text();
-  }
+  const std::string_view source = TextOf(input, block.file);
   if (block.offset >= source.size()) return name;
   SourceLocator inner;
   inner.files_.push_back(std::make_unique<std::string>(*files_[block.file]));
@@ -1049,6 +1089,34 @@ SourceLocation SourceLocator::TokenIn(const Input& input, const ModuleBlock& blo
                             ? SourceLocation{files_[block.file].get(), includedAt.line, block.file}
                             : SourceLocation());
   return SourceLocation{files_.back().get(), token.line, static_cast<uint32_t>(files_.size() - 1)};
+}
+
+SourceLocator::BlockItems SourceLocator::ItemsAt(const Input& input, uint32_t file, uint64_t offset,
+                                                 uint64_t line) {
+  BlockItems result;
+  if (file >= files_.size()) {
+    result.unreadable = "no such block";
+    return result;
+  }
+  const std::string_view source = TextOf(input, file);
+  if (offset >= source.size()) {
+    result.unreadable = "cannot read " + *files_[file];
+    return result;
+  }
+  SourceLocator inner;
+  inner.files_.push_back(std::make_unique<std::string>(*files_[file]));
+  inner.includedAt_.emplace_back();
+  LocatorPass pass(inner, true);
+  pass.firstBlockOnly = true;
+  pass.items = &result.items;
+  pass.itemBase = offset;
+  Stream stream(source.substr(offset));
+  pass.ScanSource(stream, 0, *files_[file], 0, line);
+  if (!inner.faultMessage.empty()) result.unreadable = inner.faultMessage;
+  else if (!pass.Stopped()) result.unreadable = "the text ends inside the block";
+  if (!result.unreadable.empty()) result.items.clear();
+  for (Item& item : result.items) item.file = file;
+  return result;
 }
 
 }  // namespace varnel_cli

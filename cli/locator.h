@@ -79,6 +79,46 @@ class SourceLocator {
   // Where the file of a location was included; unknown for the named file.
   SourceLocation IncludedAt(const SourceLocation& location) const;
 
+  // One item of a noted block as the library's tree counts them: a token
+  // after the block's keyword (its name is the first) or a block inside it.
+  // The bytes are those written: a string with its quotes, a token with its
+  // escapes, a hex number split after "0x" from the 0x to its digits, a block
+  // from its /begin to the keyword of its /end.
+  struct Item {
+    uint64_t offset;  // of its first byte in its file
+    uint64_t length;
+    uint64_t line;
+    uint32_t file;
+    bool block;
+  };
+  struct BlockItems {
+    std::vector<Item> items;
+    std::string unreadable;  // why there are no items ("" when they are there)
+  };
+  // The items of a noted block, or of a block among the items of one, read
+  // from the block on. A block with an /include among its items is
+  // unreadable: its items lie in several files.
+  BlockItems ItemsOf(const Input& input, const ModuleBlock& block) {
+    return ItemsAt(input, block.file, block.offset, block.line);
+  }
+  BlockItems ItemsOf(const Input& input, const Item& block) {
+    return ItemsAt(input, block.file, block.offset, block.line);
+  }
+
+  // The files a pass read: 0 the named file, then the included ones in the
+  // order they were met (a file included twice is two files).
+  size_t FileCount() const { return files_.size(); }
+  const std::string& FileName(uint32_t file) const { return *files_[file]; }
+  // An /include the pass followed: the bytes of the directive and its file
+  // name in the including file, and the file it read.
+  struct Inclusion {
+    uint32_t from;
+    uint64_t offset;
+    uint64_t length;
+    uint32_t file;
+  };
+  const std::vector<Inclusion>& Inclusions() const { return inclusions_; }
+
   // The first fault met (an /end that closes another block, an /include that
   // cannot be read, the end of the text inside a block or a string, a bad
   // escape), with its message; the scan stops there.
@@ -112,6 +152,7 @@ class SourceLocator {
 
   std::vector<std::unique_ptr<std::string>> files_;  // name of each file
   std::vector<SourceLocation> includedAt_;           // per file
+  std::vector<Inclusion> inclusions_;
   std::vector<Wanted> wanted_;
   std::unordered_map<std::string, WantedKey> keys_;  // module \0 keyword \0 name
   // Noted module blocks, per module in the order the modules come.
@@ -120,6 +161,10 @@ class SourceLocator {
   // Files mapped for TokenIn, by file (null: not yet).
   class MappedFile;
   std::vector<std::unique_ptr<MappedFile>> mapped_;
+  // The text of a file of the pass: the input's own in memory, else the
+  // mapped file (empty when it cannot be read).
+  std::string_view TextOf(const Input& input, uint32_t file);
+  BlockItems ItemsAt(const Input& input, uint32_t file, uint64_t offset, uint64_t line);
 };
 
 }  // namespace varnel_cli

@@ -1,14 +1,9 @@
 #include "text_scrambler.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <set>
 
+#include "output_file.h"
 
 namespace varnel_cli {
 
@@ -229,55 +224,6 @@ class TextCopier {
   uint64_t replaced_ = 0;
   bool copy_ = true;
   bool failed_ = false;
-};
-
-// The file that takes the new text: a temporary file beside a regular path
-// (or a new one), the path itself for a device or FIFO.
-class OutputFile {
- public:
-  explicit OutputFile(const std::string& path) : path_(path) {
-    struct stat st;
-    const bool exists = ::stat(path.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) return;
-    int fd = -1;
-    if (exists && !S_ISREG(st.st_mode)) {
-      fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    } else {
-      for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary_ = path + ".texts." + std::to_string(::getpid()) + "." + std::to_string(attempt);
-        fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);  // the umask applies
-        if (fd < 0 && errno != EEXIST) break;
-      }
-      if (fd >= 0 && exists) ::fchmod(fd, st.st_mode & 07777);  // a replaced file keeps its permissions
-      if (fd < 0) temporary_.clear();
-    }
-    if (fd >= 0 && !(file_ = ::fdopen(fd, "wb"))) ::close(fd);
-  }
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-  ~OutputFile() {
-    if (file_) std::fclose(file_);
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
-  }
-
-  std::FILE* get() const { return file_; }
-
-  // Flushes and syncs the text and moves it over the path.
-  bool Commit() {
-    if (!file_) return false;
-    bool ok = std::fflush(file_) == 0 && (temporary_.empty() || ::fsync(::fileno(file_)) == 0);
-    ok = std::fclose(file_) == 0 && ok;
-    file_ = nullptr;
-    if (!ok || temporary_.empty()) return ok;
-    if (::rename(temporary_.c_str(), path_.c_str()) != 0) return false;
-    temporary_.clear();
-    return true;
-  }
-
- private:
-  std::string path_;
-  std::string temporary_;
-  std::FILE* file_ = nullptr;
 };
 
 }  // namespace
