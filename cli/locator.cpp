@@ -1065,20 +1065,30 @@ std::string_view SourceLocator::TextOf(const Input& input, uint32_t file) {
   return mapped_[file]->text();
 }
 
+bool SourceLocator::Reread(const Input& input, uint32_t file, uint64_t offset, uint64_t line, bool everyToken,
+                           SourceLocator& inner, const std::function<void(LocatorPass&)>& setup, bool* ended) {
+  if (file >= files_.size()) return false;
+  const std::string_view source = TextOf(input, file);
+  if (offset >= source.size()) return false;
+  inner.files_.push_back(std::make_unique<std::string>(*files_[file]));
+  inner.includedAt_.emplace_back();
+  LocatorPass pass(inner, everyToken);
+  pass.firstBlockOnly = true;
+  setup(pass);
+  Stream stream(source.substr(offset));
+  // Includes of a text in memory resolve against the working folder.
+  const std::string base = file == 0 && input.inMemory() ? std::string() : *files_[file];
+  pass.ScanSource(stream, 0, base, 0, line);
+  if (ended) *ended = pass.Stopped();
+  return true;
+}
+
 SourceLocation SourceLocator::TokenIn(const Input& input, const ModuleBlock& block, std::string_view text) {
   const SourceLocation name = NameOf(block);
   if (!name.file || text.empty()) return name;
-  const std::string_view source = TextOf(input, block.file);
-  if (block.offset >= source.size()) return name;
   SourceLocator inner;
-  inner.files_.push_back(std::make_unique<std::string>(*files_[block.file]));
-  inner.includedAt_.emplace_back();
   inner.wanted_.push_back(Wanted{std::string(text), 0, {}, {}});
-  LocatorPass pass(inner, false);
-  pass.firstBlockOnly = true;
-  Stream stream(source.substr(block.offset));
-  const std::string base = block.file == 0 && input.inMemory() ? std::string() : *files_[block.file];
-  pass.ScanSource(stream, 0, base, 0, block.line);
+  if (!Reread(input, block.file, block.offset, block.line, false, inner, [](LocatorPass&) {})) return name;
   const SourceLocation& token = inner.wanted_.front().token;
   if (!token.file) return name;
   if (token.fileIndex == 0) return SourceLocation{files_[block.file].get(), token.line, block.file};
@@ -1094,26 +1104,19 @@ SourceLocation SourceLocator::TokenIn(const Input& input, const ModuleBlock& blo
 SourceLocator::BlockItems SourceLocator::ItemsAt(const Input& input, uint32_t file, uint64_t offset,
                                                  uint64_t line) {
   BlockItems result;
-  if (file >= files_.size()) {
-    result.unreadable = "no such block";
-    return result;
-  }
-  const std::string_view source = TextOf(input, file);
-  if (offset >= source.size()) {
-    result.unreadable = "cannot read " + *files_[file];
-    return result;
-  }
   SourceLocator inner;
-  inner.files_.push_back(std::make_unique<std::string>(*files_[file]));
-  inner.includedAt_.emplace_back();
-  LocatorPass pass(inner, true);
-  pass.firstBlockOnly = true;
-  pass.items = &result.items;
-  pass.itemBase = offset;
-  Stream stream(source.substr(offset));
-  pass.ScanSource(stream, 0, *files_[file], 0, line);
+  bool ended = false;
+  if (!Reread(input, file, offset, line, true, inner,
+              [&](LocatorPass& pass) {
+                pass.items = &result.items;
+                pass.itemBase = offset;
+              },
+              &ended)) {
+    result.unreadable = file < files_.size() ? "cannot read " + *files_[file] : "no such block";
+    return result;
+  }
   if (!inner.faultMessage.empty()) result.unreadable = inner.faultMessage;
-  else if (!pass.Stopped()) result.unreadable = "the text ends inside the block";
+  else if (!ended) result.unreadable = "the text ends inside the block";
   if (!result.unreadable.empty()) result.items.clear();
   for (Item& item : result.items) item.file = file;
   return result;

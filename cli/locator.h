@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +29,8 @@ struct SourceLocation {
   uint64_t line = 0;
   uint32_t fileIndex = 0;  // 0: the named file, then included files in order
 };
+
+class LocatorPass;
 
 class SourceLocator {
  public:
@@ -165,6 +168,12 @@ class SourceLocator {
   // mapped file (empty when it cannot be read).
   std::string_view TextOf(const Input& input, uint32_t file);
   BlockItems ItemsAt(const Input& input, uint32_t file, uint64_t offset, uint64_t line);
+  // Reads the block whose /begin is at offset of file again, on its own, up
+  // to its /end, into inner (a locator of that block alone, its file 0 being
+  // file); setup readies the pass. False when the text is not there; *ended:
+  // whether the block's end was reached.
+  bool Reread(const Input& input, uint32_t file, uint64_t offset, uint64_t line, bool everyToken,
+              SourceLocator& inner, const std::function<void(LocatorPass&)>& setup, bool* ended = nullptr);
 };
 
 }  // namespace varnel_cli
