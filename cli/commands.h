@@ -50,6 +50,7 @@ void AddXcpCommand(CLI::App& app, Runner& run);
 void AddCcpCommand(CLI::App& app, Runner& run);
 void AddCheckCommand(CLI::App& app, Runner& run);
 void AddFileToolCommands(CLI::App& app, Runner& run);
+void AddUpdateCommand(CLI::App& app, Runner& run);
 
 }  // namespace varnel_cli
 

@@ -52,7 +52,8 @@ static int RunProgram(int argc, char** argv) {
   using namespace varnel_cli;
   CLI::App app{"varnel reads A2L files (ASAM MCD-2 MC ECU descriptions) through libvarnel.so.1:\n"
                "an overview, object listings and details, the XCP and CCP descriptions, a\n"
-               "consistency check, and reduced or scrambled copies.",
+               "consistency check, reduced or scrambled copies, and addresses brought up to date\n"
+               "from the ECU program's ELF file.",
                "varnel"};
   app.set_version_flag("-V,--version", "varnel " VARNEL_VERSION " (libvarnel.so.1)");
   app.require_subcommand(1);
@@ -66,6 +67,7 @@ static int RunProgram(int argc, char** argv) {
   AddCcpCommand(app, run);
   AddCheckCommand(app, run);
   AddFileToolCommands(app, run);
+  AddUpdateCommand(app, run);
 
   try {
     app.parse(argc, argv);

@@ -73,33 +73,6 @@ bool ReadWhole(const std::string& path, std::string* text, std::string* reason) 
   }
 }
 
-// The input's files, each read once when first needed.
-class Texts {
- public:
-  Texts(const Input& input, const SourceLocator& files) : input_(input), files_(files), texts_(files.FileCount()) {}
-
-  // The text of a file, or null after *error is set.
-  const std::string* Of(uint32_t file, std::string* error) {
-    if (!texts_[file]) {
-      auto text = std::make_unique<std::string>();
-      std::string reason;
-      if (file == 0 && input_.inMemory()) {
-        text->assign(input_.text());
-      } else if (!ReadWhole(files_.FileName(file), text.get(), &reason)) {
-        *error = "cannot read " + files_.FileName(file) + ": " + reason;
-        return nullptr;
-      }
-      texts_[file] = std::move(text);
-    }
-    return texts_[file].get();
-  }
-
- private:
-  const Input& input_;
-  const SourceLocator& files_;
-  std::vector<std::unique_ptr<std::string>> texts_;
-};
-
 std::string NoFile(size_t edit) { return "edit " + std::to_string(edit) + " names no file of the input"; }
 
 // The text with its pieces in place; an included file's text comes from included.
@@ -126,7 +99,7 @@ std::string Written(OutputFile& out, const std::string& text, const std::string&
 // The text of a file and of all it includes in one, its edits made.
 class Flattener {
  public:
-  Flattener(const SourceLocator& files, const std::vector<TextEdit>& edits, Texts& texts)
+  Flattener(const SourceLocator& files, const std::vector<TextEdit>& edits, InputTexts& texts)
       : files_(files), texts_(texts), pieces_(files.FileCount()) {
     for (const TextEdit& edit : edits) pieces_[edit.file].push_back({edit.offset, edit.length, &edit.text, kNoFile});
     for (const SourceLocator::Inclusion& inclusion : files.Inclusions())
@@ -155,11 +128,30 @@ class Flattener {
 
  private:
   const SourceLocator& files_;
-  Texts& texts_;
+  InputTexts& texts_;
   std::vector<std::vector<Piece>> pieces_;  // per file
 };
 
 }  // namespace
+
+const std::string* InputTexts::Of(uint32_t file, std::string* error) {
+  if (file >= texts_.size()) {
+    *error = "no file " + std::to_string(file) + " among the input's";
+    return nullptr;
+  }
+  if (!texts_[file]) {
+    auto text = std::make_unique<std::string>();
+    std::string reason;
+    if (file == 0 && input_.inMemory()) {
+      text->assign(input_.text());
+    } else if (!ReadWhole(files_.FileName(file), text.get(), &reason)) {
+      *error = "cannot read " + files_.FileName(file) + ": " + reason;
+      return nullptr;
+    }
+    texts_[file] = std::move(text);
+  }
+  return texts_[file].get();
+}
 
 std::string WriteEditsInPlace(const Input& input, const SourceLocator& files, const std::vector<TextEdit>& edits) {
   namespace fs = std::filesystem;
@@ -176,7 +168,7 @@ std::string WriteEditsInPlace(const Input& input, const SourceLocator& files, co
     auto& entry = byPath.try_emplace(path.string(), edit.file, std::vector<Piece>()).first->second;
     entry.second.push_back({edit.offset, edit.length, &edit.text, kNoFile});
   }
-  Texts texts(input, files);
+  InputTexts texts(input, files);
   std::vector<std::pair<std::string, std::unique_ptr<OutputFile>>> outputs;
   for (auto& [path, entry] : byPath) {
     std::string error;
@@ -207,7 +199,7 @@ std::string WriteEditsTo(const Input& input, const SourceLocator& files, const s
     if (edits[i].file >= files.FileCount()) return NoFile(i);
   if (!flatten && !files.Inclusions().empty())
     return input.name() + " includes other files: write it in place, or flatten it into one file";
-  Texts texts(input, files);
+  InputTexts texts(input, files);
   Flattener flattener(files, edits, texts);
   std::string text;
   if (!flattener.Append(0, text)) return flattener.error;

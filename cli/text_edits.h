@@ -16,6 +16,7 @@
 #define VARNEL_CLI_TEXT_EDITS_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,20 @@ struct TextEdit {
   uint64_t offset;
   uint64_t length;
   std::string text;
+};
+
+// The input's files, each read whole once when first asked for.
+class InputTexts {
+ public:
+  InputTexts(const Input& input, const SourceLocator& files)
+      : input_(input), files_(files), texts_(files.FileCount()) {}
+  // The text of a file of the pass, or null after *error is set.
+  const std::string* Of(uint32_t file, std::string* error);
+
+ private:
+  const Input& input_;
+  const SourceLocator& files_;
+  std::vector<std::unique_ptr<std::string>> texts_;
 };
 
 // "" when written, else why nothing was. files is the locator whose pass
