@@ -106,6 +106,24 @@ std::string HexAddress(uint64_t value) { return HexText(value, 8); }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
+// Whether the rest of a line is blanks and comments that end on it.
+bool OnlyComment(std::string_view rest) {
+  for (size_t at = 0; at < rest.size();) {
+    if (IsBlank(rest[at])) {
+      ++at;
+    } else if (rest.compare(at, 2, "//") == 0) {
+      return true;
+    } else if (rest.compare(at, 2, "/*") == 0) {
+      const size_t close = rest.find("*/", at + 2);
+      if (close == std::string_view::npos) return false;
+      at = close + 2;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 // The end of "/end KEYWORD" when only blanks and comments stand between from
 // and it; npos otherwise.
 size_t EndOfBlock(std::string_view text, size_t from, std::string_view keyword) {
@@ -414,8 +432,14 @@ void Planner::FlushInsertions(const SourceLocator::ModuleBlock& noted, size_t af
   const size_t lineEnd = text->find('\n', end);
   const std::string eol = lineEnd != std::string::npos && lineEnd > 0 && (*text)[lineEnd - 1] == '\r' ? "\r\n" : "\n";
   std::string inserted;
-  for (const std::string& line : insertions_) inserted += eol + indent + line;
-  objectEdits_.push_back({anchor.file, end, 0, std::move(inserted)});
+  if (lineEnd != std::string::npos && OnlyComment(std::string_view(*text).substr(end, lineEnd - end))) {
+    // The lines go after the anchor's line, which keeps its comment.
+    for (const std::string& line : insertions_) inserted += indent + line + eol;
+    objectEdits_.push_back({anchor.file, lineEnd + 1, 0, std::move(inserted)});
+  } else {
+    for (const std::string& line : insertions_) inserted += eol + indent + line;
+    objectEdits_.push_back({anchor.file, end, 0, std::move(inserted)});
+  }
   insertions_.clear();
 }
 

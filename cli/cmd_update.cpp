@@ -144,7 +144,10 @@ int RunUpdate(UpdateOptions& options) {
 
   for (const AddressUpdate::Missing& missing : update.notFound) {
     std::cerr << Where(missing.at, common.file) << ": not found in ELF: " << missing.name;
-    const bool plain = missing.reason.rfind("no variable", 0) == 0 || missing.reason.rfind("no symbol", 0) == 0;
+    // Why, when it is more than that: a member or element that is not there.
+    // (Names that need DWARF are counted in one line below.)
+    const bool plain = missing.reason.rfind("no variable", 0) == 0 || missing.reason.rfind("no symbol", 0) == 0 ||
+                       missing.reason.find("need debug information") != std::string::npos;
     if (!plain && !missing.reason.empty()) std::cerr << " (" << missing.reason << ')';
     std::cerr << '\n';
   }

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# varnel update on every top-level corpus file (update_corpus_test.py).
+# Usage: update_corpus_test.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build_dir=$1
+source_dir=$2
+source "$source_dir/tests/scripts/support/skip.sh"
+require_program
+require_corpus
+exec python3 "$source_dir/tests/scripts/update_corpus_test.py" "$build_dir" "$corpus"
