@@ -54,6 +54,8 @@ std::string Where(const SourceLocation& at, const std::string& fallback) {
 
 int RunUpdate(UpdateOptions& options) {
   const CommonOptions& common = options.common;
+  if (options.output.empty() && common.file == "-")
+    return UsageError(common, "standard input cannot be updated in place: name an output file with -o");
   // The ELF file is indexed while the A2L file loads, and the text's
   // module blocks are noted beside the load as well.
   std::unique_ptr<ElfVariables> elf;
@@ -119,6 +121,12 @@ int RunUpdate(UpdateOptions& options) {
   if (!agree || agreeing != blocks->size()) {
     ReportError(common, common.file + ": its text could not be read again block by block" +
                             (notes.faultMessage.empty() ? "" : ": " + notes.faultMessage),
+                Json{{"result", kExitLoad}});
+    return kExitLoad;
+  }
+
+  if (!options.output.empty() && !options.flatten && !notes.Inclusions().empty()) {
+    ReportError(common, common.file + " includes other files: update it in place, or give --flatten to write one file",
                 Json{{"result", kExitLoad}});
     return kExitLoad;
   }
@@ -207,9 +215,9 @@ void AddUpdateCommand(CLI::App& app, Runner& run) {
   command->add_option("ELF", options->elf, "Linked ECU program (ELF, with DWARF debug information)")
       ->required()
       ->type_name("");
-  command->add_option("-o,--output", options->output, "Write this file instead of updating A2L in place")
+  CLI::Option* output = command->add_option("-o,--output", options->output, "Write this file instead of updating A2L in place")
       ->type_name("OUT");
-  command->add_flag("--flatten", options->flatten, "With -o: one file, the /include files' texts in place");
+  command->add_flag("--flatten", options->flatten, "With -o: one file, the /include files' texts in place")->needs(output);
   command->add_flag("--full", options->settings.full,
                     "Also data types, array dimensions, bit masks and blob sizes; report limits the type cannot hold");
   command->add_flag("--remove-missing", options->settings.removeMissing,

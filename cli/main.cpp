@@ -10,8 +10,8 @@ namespace varnel_cli {
 const char* const kHelpFooter =
     "Exit status:\n"
     "  0  success\n"
-    "  1  findings: check found problems, or the named object, module or\n"
-    "     protocol description does not exist\n"
+    "  1  findings: check found problems, update did not find every object,\n"
+    "     or the named object, module or protocol description does not exist\n"
     "  2  usage error (unknown command or option, missing argument)\n"
     "  3  a file could not be loaded (missing, unreadable, does not parse, no\n"
     "     MODULE) or an output file could not be written\n"
