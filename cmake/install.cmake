@@ -65,6 +65,7 @@ install(FILES
   ${PROJECT_SOURCE_DIR}/examples/demo_measurements.a2l
   ${PROJECT_SOURCE_DIR}/examples/README.md
   ${PROJECT_SOURCE_DIR}/examples/host.cpp
+  ${PROJECT_SOURCE_DIR}/examples/demo_ecu.c
   ${PROJECT_SOURCE_DIR}/examples/CMakeLists.txt
   DESTINATION ${CMAKE_INSTALL_DATADIR}/varnel/examples COMPONENT program)
 

@@ -55,7 +55,7 @@ def line_of(text, needle):
 
 
 def written_like(old, value):
-    """A new address written as the contract says the old token is kept: hex
+    """A new address written the way update keeps the old token: hex
     with the same 0x or 0X, the same case of letters (upper when there are
     none) and at least as many digits; decimal as decimal."""
     if old[:2] in ("0x", "0X"):
@@ -311,12 +311,13 @@ class TargetTests:
         self.assertEqual(sorted(err.splitlines()),
                          sorted(f"{a2l}:{line_of(given, needle)}: not found in ELF: {name}"
                                 for name, needle in MAIN_MISSING))
-        self.assertEqual(out, f"{count + 1} updated, 0 unchanged, 3 not found\n")
+        # The virtual measurement has no memory of its own.
+        self.assertEqual(out, f"{count + 1} updated, 0 unchanged, 3 not found, 1 skipped\n")
 
         # Run again: every address is right now and nothing moves.
         before = read(a2l)
         code, out, err = run("update", a2l, self.program.path)
-        self.assertEqual((code, out), (1, f"0 updated, {count + 1} unchanged, 3 not found\n"), err)
+        self.assertEqual((code, out), (1, f"0 updated, {count + 1} unchanged, 3 not found, 1 skipped\n"), err)
         self.assertText(read(a2l), before)
 
     def test_full_sets_types_dimensions_bit_masks_and_blob_size(self):
