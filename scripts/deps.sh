@@ -8,7 +8,8 @@ missing() {
 }
 need=($(missing cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev \
   libuchardet-dev libdw-dev libelf-dev elfutils python3 python3-jsonschema python3-rfc3987 pkg-config binutils \
-  libclang-rt-14-dev dpkg-dev file locales-all time lintian))
+  libclang-rt-14-dev dpkg-dev file locales-all time lintian pybind11-dev python3-dev python3-venv python3-setuptools \
+  python3-pytest))
 # The cross compilers of the ELF tests build bare programs: their C libraries
 # (recommended, hundreds of megabytes) are not needed.
 cross=($(missing gcc-arm-none-eabi gcc-powerpc-linux-gnu))
