@@ -113,10 +113,10 @@ class CatalogueJson {
     const int32_t result = (o->*row.get)(&record);
     if (row.nest == hostkit::Nest::kFlat) {
       Fields(json_, record, row.fields);
-    } else if ((row.nest == hostkit::Nest::kObjectWhenRead && result != A2L_OK && !MaskOf(record)) ||
+    } else if ((row.nest == hostkit::Nest::kObjectWhenRead && result != A2L_OK && !hostkit::MaskOf(record)) ||
                (row.nest == hostkit::Nest::kObjectWhenOk && result != A2L_OK)) {
       json_[row.key] = nullptr;
-    } else if ((row.nest == hostkit::Nest::kObjectWhenAny && !MaskOf(record)) ||
+    } else if ((row.nest == hostkit::Nest::kObjectWhenAny && !hostkit::MaskOf(record)) ||
                (row.nest == hostkit::Nest::kOnlyWhenOk && result != A2L_OK)) {
       return;
     } else {
@@ -443,18 +443,7 @@ class CatalogueJson {
       if (object)
         std::apply([&](const auto&... kind) { (CriterionAs(object.get(), kind, criterion.json, conversion) || ...); },
                    row.kinds);
-      Ref<V> table(conversion ? (conversion.get()->*row.values.table)() : nullptr);
-      int16_t pairs = 0;
-      if (table && (table.get()->*row.values.count)(&pairs) == A2L_OK && pairs > 0) {
-        std::vector<double> raw(pairs);
-        std::vector<const char*> texts(pairs, nullptr);
-        if ((table.get()->*row.values.pairs)(raw.data(), texts.data()) == A2L_OK) {
-          for (int16_t k = 0; k < pairs; ++k) {
-            criterion.raw.push_back(raw[k]);
-            criterion.values.push_back(texts[k] ? texts[k] : "");
-          }
-        }
-      }
+      hostkit::CriterionValues(conversion.get(), row.values, criterion.raw, criterion.values);
       Json values = Json::array();
       for (const std::string& value : criterion.values) values.push_back(Utf8(value));
       criterion.json["values"] = std::move(values);
@@ -482,13 +471,6 @@ class CatalogueJson {
   }
   static Json ValueOrText(double value) { return value; }
   static Json ValueOrText(const char* text) { return Text(text); }
-  template <class S>
-  static uint32_t MaskOf(const S& record) {
-    if constexpr (requires { record.ValidMask; })
-      return record.ValidMask;
-    else
-      return 0;
-  }
   template <class T, class S, class... F>
   static void LetterRow(Json& axis, T* o, char letter, const hostkit::LetterRecord<T, S, F...>& row) {
     S record{};

@@ -413,6 +413,15 @@ struct RecordFlag {
   V S::*member;
 };
 
+// The valid bits of a record (0 for a record without them).
+template <class S>
+constexpr uint32_t MaskOf(const S& record) {
+  if constexpr (requires { record.ValidMask; })
+    return record.ValidMask;
+  else
+    return 0;
+}
+
 // How the fields of a record are written: into the object itself, as an
 // object of their own under the key, as that object only when the record was
 // read (result OK or any bit set) and null otherwise, as that object only

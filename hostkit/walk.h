@@ -5,7 +5,11 @@
 #ifndef VARNEL_HOSTKIT_WALK_H
 #define VARNEL_HOSTKIT_WALK_H
 
+#include <string>
 #include <tuple>
+#include <vector>
+
+#include <varnel/ref.h>
 
 #include "catalogue.h"
 
@@ -32,6 +36,23 @@ void Walk(T* object, Visitor& visitor) {
 template <class Part, class Visitor>
 void WalkPart(typename Part::Object* object, Visitor& visitor) {
   WalkRows(object, Catalogue<Part>::kRows, visitor);
+}
+
+// The raw values and texts of the verbal table of a criterion's conversion:
+// the values the criterion takes (none without such a table).
+template <class M, class V>
+void CriterionValues(M* conversion, const VerbalTable<M, V>& values, std::vector<double>& raw,
+                     std::vector<std::string>& texts) {
+  varnel::Ref<V> table(conversion ? (conversion->*values.table)() : nullptr);
+  int16_t pairs = 0;
+  if (!table || (table.get()->*values.count)(&pairs) != A2L_OK || pairs <= 0) return;
+  std::vector<double> in(pairs);
+  std::vector<const char*> out(pairs, nullptr);
+  if ((table.get()->*values.pairs)(in.data(), out.data()) != A2L_OK) return;
+  for (int16_t k = 0; k < pairs; ++k) {
+    raw.push_back(in[k]);
+    texts.push_back(out[k] ? out[k] : "");
+  }
 }
 
 }  // namespace hostkit

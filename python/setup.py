@@ -1,0 +1,57 @@
+"""Builds the varnel package: the extension varnel._varnel from src/ against
+the library's public headers and an already built libvarnel.so.1, a copy of
+which the package ships (the extension finds it beside itself).
+
+VARNEL_SOURCE_DIR: the repository (default: the folder above this one);
+VARNEL_BUILD_DIR: the library's build folder (default: build/release of the
+repository).
+"""
+
+import os
+import shutil
+
+from setuptools import Extension, setup
+from setuptools.command.build_ext import build_ext
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.abspath(os.environ.get("VARNEL_SOURCE_DIR", os.path.dirname(HERE)))
+BUILD = os.path.abspath(os.environ.get("VARNEL_BUILD_DIR", os.path.join(SOURCE, "build", "release")))
+LIBRARY = os.path.join(BUILD, "libvarnel.so.1")
+
+
+class BuildWithLibrary(build_ext):
+    """Puts the library and the reader configuration into the package."""
+
+    def run(self):
+        if not os.path.exists(LIBRARY):
+            raise SystemExit(f"{LIBRARY} is missing: build the library first (cmake --build --preset release), "
+                             "or name its build folder in VARNEL_BUILD_DIR")
+        super().run()
+        for ext in self.extensions:
+            target = os.path.dirname(self.get_ext_fullpath(ext.name))
+            shutil.copy(LIBRARY, os.path.join(target, "libvarnel.so.1"))
+            shutil.copy(os.path.join(SOURCE, "cli", "A2LReaderConfig.cfg"), os.path.join(target, "A2LReaderConfig.cfg"))
+
+
+extension = Extension(
+    "varnel._varnel",
+    sources=[os.path.relpath(os.path.join(HERE, "src", "module.cpp"), HERE)],
+    include_dirs=[os.path.join(SOURCE, "include"), SOURCE, "/usr/include/pybind11"],
+    library_dirs=[BUILD],
+    libraries=[":libvarnel.so.1"],
+    extra_compile_args=["-std=c++20", "-fvisibility=hidden", "-O2"],
+    extra_link_args=["-Wl,-rpath,$ORIGIN"],
+    language="c++",
+)
+
+setup(
+    name="varnel",
+    version="1.0.0",
+    description="Fast reader of A2L (ASAM MCD-2 MC) ECU descriptions",
+    packages=["varnel"],
+    package_data={"varnel": ["*.pyi", "py.typed", "libvarnel.so.1", "A2LReaderConfig.cfg"]},
+    ext_modules=[extension],
+    cmdclass={"build_ext": BuildWithLibrary},
+    python_requires=">=3.9",
+    zip_safe=False,
+)
