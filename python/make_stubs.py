@@ -10,7 +10,10 @@ import inspect
 import os
 import sys
 
-import varnel
+# The package built (on PYTHONPATH), not its sources beside this script.
+if os.environ.get("PYTHONPATH"):
+    sys.path[:] = [p for p in sys.path if os.path.abspath(p or ".") != os.path.dirname(os.path.abspath(__file__))]
+import varnel  # noqa: E402
 
 HEADER = '''"""Type stubs of varnel (written by python/make_stubs.py from the built package)."""
 
