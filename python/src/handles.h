@@ -11,6 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include <hostkit/block_index.h>
 #include <pybind11/pybind11.h>
 #include <varnel/varnel.h>
 
@@ -38,25 +39,10 @@ struct Module {
   std::shared_ptr<IfcA2L_ECU> ecu;
   IfcA2LNode* node = nullptr;  // the MODULE block
   std::string name;
-  // The module's blocks of a keyword by name (the first of a name), made when
-  // first asked for; read and made with the GIL held.
-  std::unordered_map<std::string, std::unordered_map<std::string_view, IfcA2LNode*>> blocks;
+  // The module's blocks by keyword and name; used with the GIL held.
+  hostkit::BlockIndex blocks;
 
-  IfcA2LNode* Block(const char* keyword, const char* blockName) {
-    if (!node || !keyword || !blockName) return nullptr;
-    auto [byName, added] = blocks.try_emplace(keyword);
-    if (added) {
-      for (uint32_t i = 0;; ++i) {
-        IfcA2LNode* item = node->GetItem(i);
-        if (!item) break;
-        if (item->GetKind() != e_LBlock || std::strcmp(item->GetText(), keyword) != 0) continue;
-        IfcA2LNode* named = item->GetItem(0);
-        if (named && named->GetText()) byName->second.try_emplace(named->GetText(), item);
-      }
-    }
-    auto it = byName->second.find(blockName);
-    return it == byName->second.end() ? nullptr : it->second;
-  }
+  IfcA2LNode* Block(const char* keyword, const char* blockName) { return blocks.Find(node, keyword, blockName); }
 };
 using ModulePtr = std::shared_ptr<Module>;
 
