@@ -52,6 +52,7 @@ void AddCheckCommand(CLI::App& app, Runner& run);
 void AddFileToolCommands(CLI::App& app, Runner& run);
 void AddUpdateCommand(CLI::App& app, Runner& run);
 void AddDiffCommand(CLI::App& app, Runner& run);
+void AddMergeCommand(CLI::App& app, Runner& run);
 
 }  // namespace varnel_cli
 

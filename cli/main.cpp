@@ -69,6 +69,7 @@ static int RunProgram(int argc, char** argv) {
   AddFileToolCommands(app, run);
   AddUpdateCommand(app, run);
   AddDiffCommand(app, run);
+  AddMergeCommand(app, run);
 
   try {
     app.parse(argc, argv);

@@ -68,7 +68,7 @@ std::vector<FieldChange> DiffFields(const Json& before, const Json& after, const
 }
 
 uint64_t DescriptionHash(const Json& value) {
-  const auto mix = [](uint64_t h, uint64_t v) { return (h ^ (v + 0x9E3779B97F4A7C15u + (h << 6) + (h >> 2))) * 0xBF58476D1CE4E5B9u; };
+  const auto mix = HashMix;
   uint64_t h = static_cast<uint64_t>(value.type()) + 1;
   switch (value.type()) {
     case Json::value_t::object:

@@ -36,6 +36,11 @@ class IgnoredFields {
 // In the order of before's keys, then the keys only after has.
 std::vector<FieldChange> DiffFields(const Json& before, const Json& after, const IgnoredFields& ignored);
 
+// One step of the hashes of descriptions and blocks.
+inline uint64_t HashMix(uint64_t h, uint64_t v) {
+  return (h ^ (v + 0x9E3779B97F4A7C15u + (h << 6) + (h >> 2))) * 0xBF58476D1CE4E5B9u;
+}
+
 // A hash of a description: equal descriptions hash equal.
 uint64_t DescriptionHash(const Json& description);
 
