@@ -455,7 +455,7 @@ PYBIND11_MODULE(_varnel, m) {
       m, "CcpStation", "The CCP station settings of a module (IF_DATA ASAP1B_CCP).");
 
   py::class_<Node>(m, "Node", "A node of the tree: a token, a block or a blob.")
-      .def_property_readonly("text", [](const Node& n) { return Str(nullptr, n.node->GetText()); })
+      .def_property_readonly("text", [](const Node& n) { return Str(n.database.get(), n.node->GetText()); })
       .def_property_readonly("kind_code", [](const Node& n) { return n.node->GetKind(); })
       .def_property_readonly("parent", [](const Node& n) { return NodeOf(n.database, n.node->GetParent()); })
       .def("item", [](const Node& n, uint32_t i) { return NodeOf(n.database, n.node->GetItem(i)); })
@@ -490,7 +490,7 @@ PYBIND11_MODULE(_varnel, m) {
                if (n.node->GetUInt(&u)) return py::int_(u);
                if (n.node->GetDouble(&d)) return py::float_(d);
              }
-             return Str(nullptr, n.node->GetText());
+             return Str(n.database.get(), n.node->GetText());
            });
 
   py::class_<PyModule>(m, "Module")
@@ -531,7 +531,7 @@ PYBIND11_MODULE(_varnel, m) {
            [](const PyDatabase& d) {
              py::list names;
              for (const std::string& name : NamesOf(d.database->db->CreateModuleEnumerator()))
-               names.append(Str(nullptr, name.c_str()));
+               names.append(Str(d.database.get(), name.c_str()));
              return names;
            })
       .def("open_module",

@@ -622,7 +622,9 @@ def load(source, config=None, *, encoding="latin-1"):
 
     config: a reader configuration file (default: the one installed with the
     package, as the varnel program uses). Texts of the file that are not
-    UTF-8 are read in encoding. The GIL is released while the file loads."""
+    UTF-8 are read in encoding, a name Python's codecs know (varnel info FILE
+    tells the one it detects, e.g. GB18030 or WINDOWS-1252). The GIL is
+    released while the file loads."""
     if isinstance(source, (bytes, bytearray, memoryview)):
         path, text, name = None, bytes(source), None
     else:
