@@ -167,8 +167,12 @@ KindDiff Compare(uint32_t k, const std::vector<std::string>& kinds, Session* ses
   for (uint32_t i = 0; i < newNames.size(); ++i) newIndex.emplace(newNames[i], i);
   for (uint32_t i = 0; i < oldNames.size(); ++i) oldIndex.emplace(oldNames[i], i);
   const auto fieldsOf = [&](const std::string& oldName, const std::string& newName) {
-    std::vector<FieldChange> fields =
-        DiffFields(DescribeNamed(*sessions[0], kind, oldName), DescribeNamed(*sessions[1], kind, newName), ignored);
+    // Each side in its own encoding (when they differ).
+    const bool own = sessions[0]->encoding != sessions[1]->encoding;
+    if (own) SetTextEncoding(sessions[0]->encoding);
+    const Json oldDescription = DescribeNamed(*sessions[0], kind, oldName);
+    if (own) SetTextEncoding(sessions[1]->encoding);
+    std::vector<FieldChange> fields = DiffFields(oldDescription, DescribeNamed(*sessions[1], kind, newName), ignored);
     fields.erase(std::remove_if(fields.begin(), fields.end(),
                                 [](const FieldChange& f) { return f.field == "name" || f.field == "kind"; }),
                  fields.end());
@@ -258,7 +262,17 @@ int RunDiff(DiffOptions& options) {
       if (options.common.json) Emit(Json{{"file", Utf8(sideOptions[s]->file)}, {"result", code}}, true, std::cout);
       return code;
     }
-    sides[s] = DescribeAll(*sessions[s], kinds, options.jobs, options.matchAddress);
+  }
+  // Texts are made UTF-8 in one encoding at a time: files of one encoding
+  // are described side by side, others one after the other.
+  if (before.encoding == after.encoding && options.jobs > 1) {
+    const uint32_t half = std::max<uint32_t>(1, options.jobs / 2);
+    RunShared(2, 2, [&](uint32_t s) { sides[s] = DescribeAll(*sessions[s], kinds, half, options.matchAddress); });
+  } else {
+    for (int s = 0; s < 2; ++s) {
+      SetTextEncoding(sessions[s]->encoding);
+      sides[s] = DescribeAll(*sessions[s], kinds, options.jobs, options.matchAddress);
+    }
   }
 
   Json added = Json::array(), removed = Json::array(), changed = Json::array();

@@ -1,6 +1,5 @@
-// The blocks of a module by keyword and name, indexed when a keyword is
-// first asked for: one walk over the module's items instead of a search per
-// name. Not locked: a host that asks from several threads locks around it.
+// The blocks of a module by keyword and name, indexed when first asked for:
+// one walk over the module's items instead of a search per name. Not locked: a host that asks from several threads locks around it.
 #ifndef VARNEL_HOSTKIT_BLOCK_INDEX_H
 #define VARNEL_HOSTKIT_BLOCK_INDEX_H
 
@@ -20,23 +19,29 @@ class BlockIndex {
   // name) among the module's items, or null.
   IfcA2LNode* Find(IfcA2LNode* module, const char* keyword, const char* name) {
     if (!module || !keyword || !name) return nullptr;
-    auto byName = blocks_.find(std::string_view(keyword));
-    if (byName == blocks_.end()) {
-      byName = blocks_.emplace(keyword, std::unordered_map<std::string_view, IfcA2LNode*>()).first;
+    if (!indexed_) {
+      // Every keyword at once: one walk over the module's items.
+      indexed_ = true;
       for (uint32_t i = 0;; ++i) {
         IfcA2LNode* item = module->GetItem(i);
         if (!item) break;
-        if (item->GetKind() != e_LBlock || std::strcmp(item->GetText(), keyword) != 0) continue;
-        IfcA2LNode* named = item->GetItem(0);
-        if (named && named->GetText()) byName->second.try_emplace(named->GetText(), item);
+        IfcA2LNode* named = item->GetKind() == e_LBlock ? item->GetItem(0) : nullptr;
+        if (!named || !named->GetText() || !item->GetText()) continue;
+        auto byName = blocks_.find(std::string_view(item->GetText()));
+        if (byName == blocks_.end()) byName = blocks_.emplace(item->GetText(), Names()).first;
+        byName->second.try_emplace(named->GetText(), item);
       }
     }
+    auto byName = blocks_.find(std::string_view(keyword));
+    if (byName == blocks_.end()) return nullptr;
     auto it = byName->second.find(name);
     return it == byName->second.end() ? nullptr : it->second;
   }
 
  private:
-  std::map<std::string, std::unordered_map<std::string_view, IfcA2LNode*>, std::less<>> blocks_;
+  using Names = std::unordered_map<std::string_view, IfcA2LNode*>;
+  std::map<std::string, Names, std::less<>> blocks_;
+  bool indexed_ = false;
 };
 
 }  // namespace hostkit
