@@ -132,7 +132,6 @@ class Converter {
 struct TextEncodingState {
   std::string name = "UTF-8";
   bool utf8 = true;
-  Converter toUtf8;
   Converter fromUtf8;
 };
 
@@ -241,7 +240,6 @@ bool SetTextEncoding(const std::string& name) {
   }
   Converter probe;
   if (!probe.Open("UTF-8", name.c_str()) || !probe.Open(name.c_str(), "UTF-8")) return false;
-  state.toUtf8.Open("UTF-8", name.c_str());
   state.fromUtf8.Open(name.c_str(), "UTF-8");
   state.name = name;
   state.utf8 = false;
@@ -258,7 +256,14 @@ bool IsUtf8(std::string_view text) {
 std::string Utf8(std::string_view text) {
   if (IsUtf8(text)) return std::string(text);
   TextEncodingState& state = State();
-  if (!state.utf8) return state.toUtf8.Convert(text, false);
+  if (!state.utf8) {
+    // A converter of each thread's own: iconv keeps state while it converts,
+    // and check and diff convert on several threads at once.
+    thread_local Converter converter;
+    thread_local std::string opened;
+    if (opened != state.name && converter.Open("UTF-8", state.name.c_str())) opened = state.name;
+    return converter.Convert(text, false);
+  }
   std::string result;
   result.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
