@@ -11,6 +11,7 @@
 
 #include "a2l_numbers.h"
 #include "block_items.h"
+#include "block_text.h"
 
 namespace varnel_cli {
 
@@ -103,53 +104,6 @@ std::string HexText(uint64_t value, size_t width) {
   return "0x" + digits;
 }
 std::string HexAddress(uint64_t value) { return HexText(value, 8); }
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-
-// Whether the rest of a line is blanks and comments that end on it.
-bool OnlyComment(std::string_view rest) {
-  for (size_t at = 0; at < rest.size();) {
-    if (IsBlank(rest[at])) {
-      ++at;
-    } else if (rest.compare(at, 2, "//") == 0) {
-      return true;
-    } else if (rest.compare(at, 2, "/*") == 0) {
-      const size_t close = rest.find("*/", at + 2);
-      if (close == std::string_view::npos) return false;
-      at = close + 2;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
-// The end of "/end KEYWORD" when only blanks and comments stand between from
-// and it; npos otherwise.
-size_t EndOfBlock(std::string_view text, size_t from, std::string_view keyword) {
-  size_t at = from;
-  for (;;) {
-    while (at < text.size() && IsBlank(text[at])) ++at;
-    if (text.compare(at, 2, "/*") == 0) {
-      const size_t close = text.find("*/", at + 2);
-      if (close == std::string_view::npos) return std::string_view::npos;
-      at = close + 2;
-    } else if (text.compare(at, 2, "//") == 0) {
-      at = text.find('\n', at);
-      if (at == std::string_view::npos) return at;
-    } else {
-      break;
-    }
-  }
-  if (text.compare(at, 4, "/end") != 0) return std::string_view::npos;
-  at += 4;
-  const size_t name = at;
-  while (at < text.size() && IsBlank(text[at])) ++at;
-  if (at == name || text.compare(at, keyword.size(), keyword) != 0) return std::string_view::npos;
-  at += keyword.size();
-  if (at < text.size() && !IsBlank(text[at]) && text[at] != '/') return std::string_view::npos;
-  return at;
-}
 
 class Planner {
  public:

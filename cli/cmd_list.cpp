@@ -4,6 +4,7 @@
 #include <hostkit/kinds.h>
 
 #include "commands.h"
+#include "describe.h"
 
 namespace varnel_cli {
 
@@ -29,13 +30,6 @@ std::vector<std::string> ListedKinds() {
     if (hostkit::IsListed(kind)) kinds.emplace_back(kind.keyword);
   return kinds;
 }
-
-namespace {
-
-struct ListOptions {
-  CommonOptions common;
-  std::string kind;
-};
 
 std::vector<std::string> ListNames(Session& session, const std::string& kind) {
   IfcA2L_ECU* ecu = session.ecu.get();
@@ -64,6 +58,13 @@ std::vector<std::string> ListNames(Session& session, const std::string& kind) {
   }
   return names;
 }
+
+namespace {
+
+struct ListOptions {
+  CommonOptions common;
+  std::string kind;
+};
 
 int RunList(ListOptions& options) {
   const std::string kind = ListedKind(options.kind);

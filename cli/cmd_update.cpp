@@ -13,6 +13,7 @@
 #include "commands.h"
 #include "elf_variables.h"
 #include "locator.h"
+#include "module_notes.h"
 #include "text_edits.h"
 
 namespace varnel_cli {
@@ -107,18 +108,9 @@ int RunUpdate(UpdateOptions& options) {
   }
   noting.reset();
   // The notes must agree with the tree block by block.
-  const std::vector<SourceLocator::ModuleBlock>* blocks = noted ? notes.ModuleBlocks(session.moduleName) : nullptr;
-  size_t agreeing = 0;
-  bool agree = blocks != nullptr;
-  for (uint32_t i = 0; agree; ++i) {
-    IfcA2LNode* node = module->GetItem(i);
-    if (!node) break;
-    if (node->GetKind() != e_LBlock) continue;
-    agree = agreeing < blocks->size() &&
-            (*blocks)[agreeing].keywordHash == SourceLocator::KeywordHash(node->GetText() ? node->GetText() : "");
-    ++agreeing;
-  }
-  if (!agree || agreeing != blocks->size()) {
+  const std::vector<SourceLocator::ModuleBlock>* blocks =
+      noted ? AgreeingNotes(notes, module, session.moduleName) : nullptr;
+  if (!blocks) {
     ReportError(common, common.file + ": its text could not be read again block by block" +
                             (notes.faultMessage.empty() ? "" : ": " + notes.faultMessage),
                 Json{{"result", kExitLoad}});

@@ -51,6 +51,8 @@ void AddCcpCommand(CLI::App& app, Runner& run);
 void AddCheckCommand(CLI::App& app, Runner& run);
 void AddFileToolCommands(CLI::App& app, Runner& run);
 void AddUpdateCommand(CLI::App& app, Runner& run);
+void AddDiffCommand(CLI::App& app, Runner& run);
+void AddMergeCommand(CLI::App& app, Runner& run);
 
 }  // namespace varnel_cli
 

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <varnel/varnel.h>
 
@@ -72,6 +73,13 @@ Result DescribeOwned(T* object, Describe describe, Result empty = Result()) {
   Ref<T> owned(object);
   return owned ? describe(owned.get()) : empty;
 }
+
+// The description of the object of that kind and name, or null when the
+// module has none (show_object.cpp).
+Json DescribeObject(Session& session, const std::string& kind, const std::string& name);
+// The names of a kind "varnel list" lists, in the order it lists them
+// (cmd_list.cpp).
+std::vector<std::string> ListNames(Session& session, const std::string& kind);
 
 // Number of items of a block node.
 uint32_t ItemCount(IfcA2LNode* block);

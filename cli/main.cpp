@@ -68,6 +68,8 @@ static int RunProgram(int argc, char** argv) {
   AddCheckCommand(app, run);
   AddFileToolCommands(app, run);
   AddUpdateCommand(app, run);
+  AddDiffCommand(app, run);
+  AddMergeCommand(app, run);
 
   try {
     app.parse(argc, argv);

@@ -105,6 +105,10 @@ int Session::Open(const CommonOptions& options, bool openModule) {
     ReportError(options, error.Text(), Json{{"result", loadResult}});
     return kExitLoad;
   }
+  return Finish(options, openModule);
+}
+
+int Session::Finish(const CommonOptions& options, bool openModule) {
   if (!options.encoding.empty())
     encoding = options.encoding;
   else
@@ -133,6 +137,11 @@ IfcA2LNode* Session::ProjectNode() {
 IfcA2LNode* Session::ModuleNode(const std::string& name) {
   IfcA2LNode* project = ProjectNode();
   return project ? project->FindNamedBlock("MODULE", name.c_str()) : nullptr;
+}
+
+IfcA2LNode* Session::ModuleBlock(const char* keyword, const char* name) {
+  const std::lock_guard<std::mutex> lock(blocksLock_);
+  return blocks_.Find(ModuleNode(), keyword, name);
 }
 
 std::vector<std::string> Names(IfcA2L_ObjectEnumerator2* enumerator) {

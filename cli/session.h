@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include <hostkit/block_index.h>
 #include <varnel/varnel.h>
 
 #include "input.h"
@@ -61,11 +63,18 @@ class Session {
   // Loads options.file and opens the module; on failure reports the error and
   // returns the exit code (kExitLoad, or kExitFindings for an unknown module).
   int Open(const CommonOptions& options, bool openModule = true);
+  // What Open does after a Load that succeeded: the texts' encoding (set for
+  // the program), and the module.
+  int Finish(const CommonOptions& options, bool openModule = true);
 
   std::vector<std::string> ModuleNames();
   IfcA2LNode* ProjectNode();
   IfcA2LNode* ModuleNode(const std::string& name);
   IfcA2LNode* ModuleNode() { return ModuleNode(moduleName); }
+  // The block of the module of that keyword and name (the first of a name);
+  // the blocks of a keyword are indexed when first asked for. Safe to call
+  // from several threads.
+  IfcA2LNode* ModuleBlock(const char* keyword, const char* name);
 
   // Declared first: released last, after the database that reads its text.
   Input input;
@@ -79,6 +88,10 @@ class Session {
   uint64_t fileBytes = 0;
   std::string encoding;  // of the file's texts, as given or detected
   LoadError error;       // why Load failed
+
+ private:
+  std::mutex blocksLock_;
+  hostkit::BlockIndex blocks_;
 };
 
 // Names handed out by an enumerator, in its order (none for null); the

@@ -28,23 +28,20 @@ uint32_t ItemCount(IfcA2LNode* block) {
 }
 
 Json DescribeMeasurement(Session& session, IfcA2L_MEASUREMENT* m, const std::string& name) {
-  IfcA2LNode* module = session.ModuleNode();
   const char* baseName = m->GetName();
-  IfcA2LNode* block = module && baseName ? module->FindNamedBlock("MEASUREMENT", baseName) : nullptr;
+  IfcA2LNode* block = session.ModuleBlock("MEASUREMENT", baseName);
   return CatalogueJson::OfWritten(m, block, name.c_str(), &session);
 }
 
 Json DescribeCharacteristic(Session& session, IfcA2L_CHARACTERISTIC* c) {
-  IfcA2LNode* module = session.ModuleNode();
   const char* name = c->GetName();
-  IfcA2LNode* block = module && name ? module->FindNamedBlock("CHARACTERISTIC", name) : nullptr;
+  IfcA2LNode* block = session.ModuleBlock("CHARACTERISTIC", name);
   return CatalogueJson::OfWritten(c, block, nullptr, &session);
 }
 
 Json DescribeAxisPts(Session& session, IfcA2L_AXIS_PTS* a) {
-  IfcA2LNode* module = session.ModuleNode();
   const char* name = a->GetName();
-  IfcA2LNode* block = module && name ? module->FindNamedBlock("AXIS_PTS", name) : nullptr;
+  IfcA2LNode* block = session.ModuleBlock("AXIS_PTS", name);
   return CatalogueJson::OfWritten(a, block, nullptr, &session);
 }
 

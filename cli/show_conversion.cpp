@@ -16,8 +16,7 @@ Json DescribeCompuMethod(Session& session, IfcA2L_COMPU_METHOD* method) {
   Json json = CatalogueJson::Of(method);
   if (json.contains("compu_tab") || json.contains("compu_vtab") || json.contains("compu_vtab_range")) return json;
   const char* name = method->GetName();
-  IfcA2LNode* module = session.ModuleNode();
-  IfcA2LNode* block = module && name ? module->FindNamedBlock("COMPU_METHOD", name) : nullptr;
+  IfcA2LNode* block = session.ModuleBlock("COMPU_METHOD", name);
   if (IfcA2LNode* ref = block ? block->GetKeywordItem("COMPU_TAB_REF", 0, 1) : nullptr)
     json["compu_tab_ref"] = Utf8(std::string(ref->GetText()) + " (not found)");
   return json;

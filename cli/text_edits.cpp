@@ -209,4 +209,27 @@ std::string WriteEditsTo(const Input& input, const SourceLocator& files, const s
   return {};
 }
 
+std::string WriteFileEditsTo(const Input& input, const SourceLocator& files, const std::vector<TextEdit>& edits,
+                             const std::string& output) {
+  std::vector<Piece> pieces;
+  for (size_t i = 0; i < edits.size(); ++i) {
+    if (edits[i].file >= files.FileCount()) return NoFile(i);
+    if (edits[i].file != 0)
+      return files.FileName(edits[i].file) + " would change: it is included; flatten the output into one file";
+    pieces.push_back({edits[i].offset, edits[i].length, &edits[i].text, kNoFile});
+  }
+  InputTexts texts(input, files);
+  std::string error;
+  const std::string* text = texts.Of(0, &error);
+  if (!text) return error;
+  if (error = Arrange(pieces, text->size(), files.FileName(0)); !error.empty()) return error;
+  std::string changed;
+  changed.reserve(text->size());
+  Apply(*text, pieces, changed, [](uint32_t) { return false; });
+  OutputFile out(output);
+  if (error = Written(out, changed, output); !error.empty()) return error;
+  if (!out.Replace()) return "cannot replace " + output + ": " + std::strerror(out.error());
+  return {};
+}
+
 }  // namespace varnel_cli

@@ -52,6 +52,11 @@ std::string WriteEditsInPlace(const Input& input, const SourceLocator& files, co
 std::string WriteEditsTo(const Input& input, const SourceLocator& files, const std::vector<TextEdit>& edits,
                          const std::string& output, bool flatten);
 
+// The named file alone with its edits, to another path: its /include
+// directives stay as written (edits in included files refuse it).
+std::string WriteFileEditsTo(const Input& input, const SourceLocator& files, const std::vector<TextEdit>& edits,
+                             const std::string& output);
+
 }  // namespace varnel_cli
 
 #endif

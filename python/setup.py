@@ -9,6 +9,8 @@ repository).
 
 import os
 import shutil
+import subprocess
+import sys
 
 from setuptools import Extension, setup
 from setuptools.command.build_ext import build_ext
@@ -28,9 +30,13 @@ class BuildWithLibrary(build_ext):
                              "or name its build folder in VARNEL_BUILD_DIR")
         super().run()
         for ext in self.extensions:
-            target = os.path.dirname(self.get_ext_fullpath(ext.name))
+            target = os.path.abspath(os.path.dirname(self.get_ext_fullpath(ext.name)))
             shutil.copy(LIBRARY, os.path.join(target, "libvarnel.so.1"))
             shutil.copy(os.path.join(SOURCE, "cli", "A2LReaderConfig.cfg"), os.path.join(target, "A2LReaderConfig.cfg"))
+            # The type stubs, from the package just built.
+            environment = dict(os.environ, PYTHONPATH=os.path.dirname(target))
+            subprocess.run([sys.executable, os.path.join(HERE, "make_stubs.py"), os.path.join(target, "__init__.pyi")],
+                           check=True, env=environment, cwd=os.path.dirname(target))
 
 
 extension = Extension(
@@ -39,7 +45,7 @@ extension = Extension(
     include_dirs=[os.path.join(SOURCE, "include"), SOURCE, "/usr/include/pybind11"],
     library_dirs=[BUILD],
     libraries=[":libvarnel.so.1"],
-    extra_compile_args=["-std=c++20", "-fvisibility=hidden", "-O2"],
+    extra_compile_args=["-std=c++20", "-fvisibility=hidden", "-O2", "-g0"],
     extra_link_args=["-Wl,-rpath,$ORIGIN"],
     language="c++",
 )

@@ -5,9 +5,13 @@
 #ifndef VARNEL_PYTHON_HANDLES_H
 #define VARNEL_PYTHON_HANDLES_H
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
+#include <hostkit/block_index.h>
 #include <pybind11/pybind11.h>
 #include <varnel/varnel.h>
 
@@ -35,6 +39,10 @@ struct Module {
   std::shared_ptr<IfcA2L_ECU> ecu;
   IfcA2LNode* node = nullptr;  // the MODULE block
   std::string name;
+  // The module's blocks by keyword and name; used with the GIL held.
+  hostkit::BlockIndex blocks;
+
+  IfcA2LNode* Block(const char* keyword, const char* blockName) { return blocks.Find(node, keyword, blockName); }
 };
 using ModulePtr = std::shared_ptr<Module>;
 
@@ -53,18 +61,20 @@ struct Object {
 };
 
 // A text of the library as a Python string: UTF-8 when it is, else in the
-// database's encoding; None for null.
-inline py::object Str(const Module* module, const char* text) {
+// database's encoding (latin-1 without one); None for null.
+inline py::object Str(const Database* database, const char* text) {
   if (!text) return py::none();
   const Py_ssize_t size = static_cast<Py_ssize_t>(std::char_traits<char>::length(text));
   PyObject* decoded = PyUnicode_DecodeUTF8(text, size, "strict");
   if (!decoded) {
     PyErr_Clear();
-    const char* encoding = module ? module->database->encoding.c_str() : "latin-1";
-    decoded = PyUnicode_Decode(text, size, encoding, "replace");
+    decoded = PyUnicode_Decode(text, size, database ? database->encoding.c_str() : "latin-1", "replace");
     if (!decoded) throw py::error_already_set();
   }
   return py::reinterpret_steal<py::object>(decoded);
+}
+inline py::object Str(const Module* module, const char* text) {
+  return Str(module ? module->database.get() : nullptr, text);
 }
 
 }  // namespace varnel_python

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <hostkit/block_shapes.h>
 #include <hostkit/kinds.h>
 
 #include "enum_types.h"
@@ -236,9 +237,7 @@ py::object FindListed(const ModulePtr& m, uint32_t count, Get get, const char* n
 }
 
 // A block of the module by kind and name.
-IfcA2LNode* BlockOf(const ModulePtr& m, const char* kind, const char* name) {
-  return m->node && name ? m->node->FindNamedBlock(kind, name) : nullptr;
-}
+IfcA2LNode* BlockOf(const ModulePtr& m, const char* kind, const char* name) { return m->Block(kind, name); }
 
 // The object of a kind and name, its block node for a kind the library has
 // no object for, or None.
@@ -456,7 +455,7 @@ PYBIND11_MODULE(_varnel, m) {
       m, "CcpStation", "The CCP station settings of a module (IF_DATA ASAP1B_CCP).");
 
   py::class_<Node>(m, "Node", "A node of the tree: a token, a block or a blob.")
-      .def_property_readonly("text", [](const Node& n) { return Str(nullptr, n.node->GetText()); })
+      .def_property_readonly("text", [](const Node& n) { return Str(n.database.get(), n.node->GetText()); })
       .def_property_readonly("kind_code", [](const Node& n) { return n.node->GetKind(); })
       .def_property_readonly("parent", [](const Node& n) { return NodeOf(n.database, n.node->GetParent()); })
       .def("item", [](const Node& n, uint32_t i) { return NodeOf(n.database, n.node->GetItem(i)); })
@@ -479,7 +478,20 @@ PYBIND11_MODULE(_varnel, m) {
            [](const Node& n, const std::string& keyword, uint32_t occurrence, uint32_t offset) {
              return NodeOf(n.database, n.node->GetKeywordItem(keyword.c_str(), occurrence, offset));
            })
-      .def("same", [](const Node& a, const Node& b) { return a.node == b.node; });
+      .def("same", [](const Node& a, const Node& b) { return a.node == b.node; })
+      .def("value",
+           [](const Node& n) -> py::object {
+             // A number for numbers, else the text.
+             if (n.node->GetKind() == e_LData) {
+               int32_t i = 0;
+               uint32_t u = 0;
+               double d = 0;
+               if (n.node->GetInt(&i)) return py::int_(i);
+               if (n.node->GetUInt(&u)) return py::int_(u);
+               if (n.node->GetDouble(&d)) return py::float_(d);
+             }
+             return Str(n.database.get(), n.node->GetText());
+           });
 
   py::class_<PyModule>(m, "Module")
       .def_property_readonly("name", [](const PyModule& pm) { return Str(pm.module.get(), pm.module->name.c_str()); })
@@ -519,7 +531,7 @@ PYBIND11_MODULE(_varnel, m) {
            [](const PyDatabase& d) {
              py::list names;
              for (const std::string& name : NamesOf(d.database->db->CreateModuleEnumerator()))
-               names.append(Str(nullptr, name.c_str()));
+               names.append(Str(d.database.get(), name.c_str()));
              return names;
            })
       .def("open_module",
@@ -562,6 +574,15 @@ PYBIND11_MODULE(_varnel, m) {
   for (const hostkit::Kind& kind : hostkit::kKinds)
     kinds.append(py::make_tuple(kind.keyword, hostkit::IsListed(kind), kind.transportLayer));
   m.attr("KINDS") = py::tuple(kinds);
+  py::dict shapes;
+  for (const hostkit::BlockShape& shape : hostkit::BlockShapes()) {
+    py::list fields;
+    for (const char* field : shape.fields) fields.append(field);
+    py::dict options;
+    for (const hostkit::Option& option : shape.options) options[option.keyword] = option.values;
+    shapes[shape.keyword] = py::make_tuple(py::tuple(fields), options);
+  }
+  m.attr("BLOCK_SHAPES") = shapes;
   m.attr("A2L_OK") = py::int_(static_cast<int>(A2L_OK));
   m.attr("A2L_E_SOURCE") = py::int_(static_cast<int>(A2L_E_SOURCE));
   m.attr("A2L_E_PARSE") = py::int_(static_cast<int>(A2L_E_PARSE));

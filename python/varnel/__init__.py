@@ -258,16 +258,65 @@ class Node:
         return hash((self.kind, self.text))
 
     def to_dict(self):
-        """The node as nested lists: a block as {"kind", "name", "items"}, a token as its text."""
+        """A block as the varnel program describes a block of a kind the
+        library has no object for: its positional items by name, its
+        optional keywords with their values, its inner blocks by keyword;
+        a token as its value."""
         if self.kind != NodeKind.BLOCK:
-            return self.text
-        items = list(self)
-        name = items[0].text if items and items[0].kind != NodeKind.BLOCK else None
-        return {"kind": self.text, "name": name,
-                "items": [i.to_dict() for i in (items[1:] if name is not None else items)]}
+            return self._node.value()
+        return _describe_block(self)
 
     def __repr__(self):
         return f"<varnel.Node {self.kind.name} {self.text!r}>"
+
+
+def _describe_block(block):
+    fields, options = _varnel.BLOCK_SHAPES.get(block.text, ((), {}))
+    items = list(block)
+
+    def option(item):
+        return item.kind == NodeKind.IDENTIFIER and item.text in options
+
+    described = {"kind": block.text}
+    repeated = set()
+
+    def add(key, value):
+        if key not in described:
+            described[key] = value
+            return
+        if key not in repeated:
+            described[key] = [described[key]]
+            repeated.add(key)
+        described[key].append(value)
+
+    i = 0
+    for field in fields:
+        item = items[i] if i < len(items) else None
+        positional = item is not None and item.kind != NodeKind.BLOCK and not option(item)
+        described[field] = item._node.value() if positional else None
+        i += positional
+    rest = []
+    while i < len(items):
+        item = items[i]
+        i += 1
+        if item.kind == NodeKind.BLOCK:
+            child = _describe_block(item)
+            del child["kind"]  # the key tells it
+            add(item.text.lower(), child)
+            continue
+        if not option(item):
+            rest.append(item._node.value())
+            continue
+        count, values = options[item.text], []
+        while i < len(items) and (count == -1 or len(values) < count):
+            if items[i].kind == NodeKind.BLOCK or option(items[i]):
+                break
+            values.append(items[i]._node.value())
+            i += 1
+        add(item.text.lower(), True if count == 0 else values[0] if count == 1 and len(values) == 1 else values)
+    if rest:
+        described["items"] = rest
+    return described
 
 
 def _node(node):
@@ -291,6 +340,9 @@ def _kind(given):
     if kind not in _LISTED:
         raise ValueError(f"unknown kind {given!r}; kinds: {', '.join(_LISTED)}")
     return kind
+
+
+_NAMED = ("SOURCE", "RASTER", "DEFINED_PAGES")
 
 
 class View(collections.abc.Mapping):
@@ -319,6 +371,11 @@ class View(collections.abc.Mapping):
             return self._module._database.module(name)
         if self.kind == "SYSTEM_CONSTANT":
             return self._module.system_constants[name]
+        if self.kind == "DEFINED_PAGES":
+            for page in _freeze(self._module._module.defined_pages(), "defined_page"):
+                if page.name == name:
+                    return page
+            raise KeyError(name)
         found = self._module._module.get(self.kind, name)
         if found is None:
             raise KeyError(name)
@@ -329,6 +386,19 @@ class View(collections.abc.Mapping):
 
     def __len__(self):
         return len(self._listed())
+
+    def document(self, name):
+        """What varnel show prints of the named object (without file and
+        module): its to_dict(), with the kind and name in front for the kinds
+        that are listed by a name their object does not carry."""
+        found = self[name]
+        if self.kind == "SYSTEM_CONSTANT":
+            return {"kind": self.kind, "name": name, "value": found}
+        described = _thaw(found) if dataclasses.is_dataclass(found) else found.to_dict()
+        if self.kind in _NAMED or self.kind.startswith("XCP_ON_"):
+            described = {"kind": self.kind, "name": name,
+                         **{k: v for k, v in described.items() if k not in ("kind", "name")}}
+        return described
 
     def __contains__(self, name):
         self._listed()
@@ -371,19 +441,19 @@ class Ccp:
 
     def to_dict(self):
         document = self._station.to_dict() if self._station is not None else {}
-        document["defined_pages"] = _varnel_thaw(self.defined_pages)
+        document["defined_pages"] = _thaw(self.defined_pages)
         document["sources"] = [s.to_dict() for s in self.sources]
         document["rasters"] = [r.to_dict() for r in self.rasters]
         return document
 
 
-def _varnel_thaw(value):
+def _thaw(value):
     if isinstance(value, tuple):
-        return [_varnel_thaw(v) for v in value]
+        return [_thaw(v) for v in value]
     if dataclasses.is_dataclass(value):
-        return {f.name: _varnel_thaw(getattr(value, f.name)) for f in dataclasses.fields(value)}
+        return {f.name: _thaw(getattr(value, f.name)) for f in dataclasses.fields(value)}
     if isinstance(value, types.MappingProxyType):
-        return {k: _varnel_thaw(v) for k, v in value.items()}
+        return {k: _thaw(v) for k, v in value.items()}
     return value
 
 
@@ -464,9 +534,18 @@ class Module:
         return Ccp(self)
 
     def to_records(self, kind):
-        """Every object of a kind as a dict (its to_dict()), in file order:
+        """Every object of a kind as a dict (what varnel show prints of it), in file order:
         pandas.DataFrame(m.to_records("measurement"))."""
-        return [obj.to_dict() for obj in self.view(kind).values()]
+        view = self.view(kind)
+        return [view.document(name) for name in view]
+
+    def to_dict(self):
+        """The module's name and long identifier, and the number of its blocks of each keyword."""
+        blocks = {}
+        for item in self.node or ():
+            if item.kind == NodeKind.BLOCK:
+                blocks[item.text] = blocks.get(item.text, 0) + 1
+        return {"kind": "MODULE", "name": self.name, "long_identifier": self.long_identifier, "blocks": blocks}
 
     def __repr__(self):
         return f"<varnel.Module {self.name}>"
@@ -543,7 +622,9 @@ def load(source, config=None, *, encoding="latin-1"):
 
     config: a reader configuration file (default: the one installed with the
     package, as the varnel program uses). Texts of the file that are not
-    UTF-8 are read in encoding. The GIL is released while the file loads."""
+    UTF-8 are read in encoding, a name Python's codecs know (varnel info FILE
+    tells the one it detects, e.g. GB18030 or WINDOWS-1252). The GIL is
+    released while the file loads."""
     if isinstance(source, (bytes, bytearray, memoryview)):
         path, text, name = None, bytes(source), None
     else:
