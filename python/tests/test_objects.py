@@ -6,7 +6,7 @@ import dataclasses
 import pytest
 
 import varnel
-from conftest import DATA, KINDS, NOT_FOUND, SAMPLE, differences, file_params, property_differences
+from conftest import DATA, KINDS, NOT_FOUND, SAMPLE, as_json, differences, file_params, property_differences
 
 # The kinds that have a class of their own, with its name.
 CLASSES = {
@@ -15,6 +15,8 @@ CLASSES = {
     "compu_vtab_range": "CompuVtabRange", "record_layout": "RecordLayout", "unit": "Unit",
     "group": "Group", "function": "Function", "memory_segment": "MemorySegment",
 }
+# Kinds whose names give plain values: records and texts.
+PLAIN_KINDS = ("defined_pages", "system_constant")
 # Kinds read from their blocks alone.
 BLOCK_KINDS = ("frame", "blob", "instance", "transformer", "typedef_measurement", "typedef_characteristic",
                "typedef_axis", "typedef_structure", "typedef_blob", "user_rights", "if_data")
@@ -44,6 +46,12 @@ def test_documents_and_properties_are_those_of_show(cli, path):
                 problems.append(f"{kind} {name}: a Node")
             continue
         want = cli.show(path, kind, name)
+        if kind in PLAIN_KINDS:
+            # A record of the fields the document gives, or the constant's text.
+            got = as_json(obj, want) if dataclasses.is_dataclass(obj) else {"value": obj}
+            problems += [f"{kind} {name}{d}" for d in differences(got, {k: v for k, v in want.items()
+                                                                        if k not in ("kind", "name") or k in got})]
+            continue
         if not hasattr(obj, "to_dict"):
             problems.append(f"{kind} {name}: {obj!r} has no to_dict()")
             continue
