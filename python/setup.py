@@ -4,7 +4,8 @@ which the package ships (the extension finds it beside itself).
 
 VARNEL_SOURCE_DIR: the repository (default: the folder above this one);
 VARNEL_BUILD_DIR: the library's build folder (default: build/release of the
-repository).
+repository). The extension links Debian's libuchardet, which guesses the
+encoding of a file whose texts are not UTF-8.
 """
 
 import os
@@ -16,8 +17,11 @@ from setuptools import Extension, setup
 from setuptools.command.build_ext import build_ext
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SOURCE = os.path.abspath(os.environ.get("VARNEL_SOURCE_DIR", os.path.dirname(HERE)))
-BUILD = os.path.abspath(os.environ.get("VARNEL_BUILD_DIR", os.path.join(SOURCE, "build", "release")))
+# Relative folders are taken from where the command was given (pip runs
+# this script in its own folder).
+CALLED_FROM = os.environ.get("PWD", os.getcwd())
+SOURCE = os.path.join(CALLED_FROM, os.environ.get("VARNEL_SOURCE_DIR", os.path.dirname(HERE)))
+BUILD = os.path.join(CALLED_FROM, os.environ.get("VARNEL_BUILD_DIR", os.path.join(SOURCE, "build", "release")))
 LIBRARY = os.path.join(BUILD, "libvarnel.so.1")
 
 
@@ -42,9 +46,10 @@ class BuildWithLibrary(build_ext):
 extension = Extension(
     "varnel._varnel",
     sources=[os.path.relpath(os.path.join(HERE, "src", "module.cpp"), HERE)],
-    include_dirs=[os.path.join(SOURCE, "include"), SOURCE, "/usr/include/pybind11"],
+    depends=[os.path.join("src", name) for name in sorted(os.listdir(os.path.join(HERE, "src"))) if name.endswith(".h")],
+    include_dirs=[os.path.join(SOURCE, "include"), SOURCE, "/usr/include/pybind11", "/usr/include/uchardet"],
     library_dirs=[BUILD],
-    libraries=[":libvarnel.so.1"],
+    libraries=[":libvarnel.so.1", "uchardet"],
     extra_compile_args=["-std=c++20", "-fvisibility=hidden", "-O2", "-g0"],
     extra_link_args=["-Wl,-rpath,$ORIGIN"],
     language="c++",

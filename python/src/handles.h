@@ -30,9 +30,16 @@ std::shared_ptr<T> Shared(T* object) {
 struct Database {
   std::shared_ptr<IfcA2L_Database> db;
   std::string text;  // the A2L text of a load from memory, which the tree reads
-  // Texts of the file that are not UTF-8 are read in this encoding.
-  std::string encoding = "latin-1";
+  std::string path;  // of a load from a file
+  // Texts of the file that are not UTF-8 are read in this encoding; "" until
+  // one is met, when it is guessed from the file (DetectEncoding).
+  std::string encoding;
 };
+
+// The encoding of the file's bytes that are not UTF-8, as Python's codecs
+// name it: guessed from its lines with such bytes (latin-1 when the guess is
+// nothing Python knows).
+std::string DetectEncoding(const Database& database);
 
 struct Module {
   std::shared_ptr<Database> database;  // declared first: released last
@@ -58,6 +65,9 @@ struct Object {
   IfcA2LNode* block = nullptr;
   bool written = false;
   std::string given;
+  // The kind and name a view lists it by, when its description does not say
+  // them itself (sources, rasters, transport layers).
+  std::string listedKind, listedName;
 };
 
 // A text of the library as a Python string: UTF-8 when it is, else in the
@@ -68,7 +78,9 @@ inline py::object Str(const Database* database, const char* text) {
   PyObject* decoded = PyUnicode_DecodeUTF8(text, size, "strict");
   if (!decoded) {
     PyErr_Clear();
-    decoded = PyUnicode_Decode(text, size, database ? database->encoding.c_str() : "latin-1", "replace");
+    std::string encoding = database ? database->encoding : "latin-1";
+    if (encoding.empty()) encoding = const_cast<Database*>(database)->encoding = DetectEncoding(*database);
+    decoded = PyUnicode_Decode(text, size, encoding.c_str(), "replace");
     if (!decoded) throw py::error_already_set();
   }
   return py::reinterpret_steal<py::object>(decoded);

@@ -4,8 +4,12 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <uchardet.h>
+
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string_view>
 #include <unordered_map>
 #include <mutex>
@@ -84,13 +88,30 @@ IfcA2L_ECU* TargetOf(const PartOf<Part>& p) {
   return p.module->ecu.get();
 }
 
-// The document of an object: its rows in catalogue order.
+template <class T>
+const Object<T>* Listed(const Object<T>& o) {
+  return o.listedKind.empty() ? nullptr : &o;
+}
+template <class Part>
+const Object<IfcA2L_ECU>* Listed(const PartOf<Part>&) {
+  return nullptr;
+}
+
+// The document of an object: its rows in catalogue order, behind the kind
+// and name a view lists it by.
 template <class H, class Catalogue>
 py::dict DocumentOf(const H& holder) {
   py::dict out;
   Rows rows = RowsOf(holder, false, out);
   hostkit::WalkRows(TargetOf(holder), Catalogue::kRows, rows);
-  return out;
+  const auto* listed = Listed(holder);
+  if (!listed) return out;
+  py::dict named;
+  named["kind"] = listed->listedKind;
+  named["name"] = Str(listed->module.get(), listed->listedName.c_str());
+  for (const auto& [key, value] : out)
+    if (const std::string k = py::cast<std::string>(key); k != "kind" && k != "name") named[key] = value;
+  return named;
 }
 
 template <class H, class Catalogue>
@@ -118,6 +139,19 @@ void Register(py::module_& m, const std::string& name, const char* doc) {
             ...);
       },
       Catalogue::kRows);
+  // The kind and name a view lists an object by, for the objects whose
+  // description does not say them.
+  if constexpr (requires(const H& h) { h.listedKind; }) {
+    for (const char* key : {"kind", "name"}) {
+      if (py::hasattr(cls, key)) continue;
+      keys.append(key);
+      const bool kind = std::strcmp(key, "kind") == 0;
+      cls.def_property_readonly(key, [kind](const H& h) -> py::object {
+        if (h.listedKind.empty()) return py::none();
+        return kind ? py::object(py::str(h.listedKind)) : Str(h.module.get(), h.listedName.c_str());
+      });
+    }
+  }
   cls.attr("_keys") = py::tuple(keys);
   cls.def("to_dict", &DocumentOf<H, Catalogue>,
           "The object as the varnel program's JSON describes it: every property, referenced objects by name, "
@@ -236,6 +270,22 @@ py::object FindListed(const ModulePtr& m, uint32_t count, Get get, const char* n
   return py::none();
 }
 
+// An object of a view, told the kind and name the view lists it by.
+py::object Listed(py::object object, const std::string& kind, const std::string& name) {
+  if (object.is_none()) return object;
+  const auto mark = [&](auto* typed) {
+    typed->listedKind = kind;
+    typed->listedName = name;
+  };
+  if (py::isinstance<Object<IfcA2L_SOURCE>>(object)) mark(object.cast<Object<IfcA2L_SOURCE>*>());
+  else if (py::isinstance<Object<IfcA2L_RASTER>>(object)) mark(object.cast<Object<IfcA2L_RASTER>*>());
+  else if (py::isinstance<Object<IfcA2L_XCP_ON_CAN>>(object)) mark(object.cast<Object<IfcA2L_XCP_ON_CAN>*>());
+  else if (py::isinstance<Object<IfcA2L_XCP_ON_UDP_IP>>(object)) mark(object.cast<Object<IfcA2L_XCP_ON_UDP_IP>*>());
+  else if (py::isinstance<Object<IfcA2L_XCP_ON_TCP_IP>>(object)) mark(object.cast<Object<IfcA2L_XCP_ON_TCP_IP>*>());
+  else if (py::isinstance<Object<IfcA2L_XCP_ON_SxI>>(object)) mark(object.cast<Object<IfcA2L_XCP_ON_SxI>*>());
+  return object;
+}
+
 // A block of the module by kind and name.
 IfcA2LNode* BlockOf(const ModulePtr& m, const char* kind, const char* name) { return m->Block(kind, name); }
 
@@ -272,16 +322,18 @@ py::object KindObject(const ModulePtr& m, const std::string& kind, const std::st
         m, modPar->GetMemorySegmentCount(), [&](uint32_t i) { return modPar->GetMemorySegment(i); }, n);
   }
   if (kind == "SOURCE")
-    return FindListed<IfcA2L_SOURCE>(m, ecu->GetSourceCount(), [&](uint32_t i) { return ecu->GetSource(i); }, n);
+    return Listed(FindListed<IfcA2L_SOURCE>(m, ecu->GetSourceCount(), [&](uint32_t i) { return ecu->GetSource(i); }, n),
+                  kind, given);
   if (kind == "RASTER")
-    return FindListed<IfcA2L_RASTER>(m, ecu->GetRasterCount(), [&](uint32_t i) { return ecu->GetRaster(i); }, n);
+    return Listed(FindListed<IfcA2L_RASTER>(m, ecu->GetRasterCount(), [&](uint32_t i) { return ecu->GetRaster(i); }, n),
+                  kind, given);
   if (kind.compare(0, 7, "XCP_ON_") == 0) {
     ecu->SetTransportLayerInstance(n);
     py::object layer = py::none();
-    if (kind == "XCP_ON_CAN") layer = Wrap(m, ecu->GetXcpOnCan());
-    if (kind == "XCP_ON_UDP_IP") layer = Wrap(m, ecu->GetXcpOnUdpIp());
-    if (kind == "XCP_ON_TCP_IP") layer = Wrap(m, ecu->GetXcpOnTcpIp());
-    if (kind == "XCP_ON_SxI") layer = Wrap(m, ecu->GetXcpOnSxI());
+    if (kind == "XCP_ON_CAN") layer = Listed(Wrap(m, ecu->GetXcpOnCan()), kind, given);
+    if (kind == "XCP_ON_UDP_IP") layer = Listed(Wrap(m, ecu->GetXcpOnUdpIp()), kind, given);
+    if (kind == "XCP_ON_TCP_IP") layer = Listed(Wrap(m, ecu->GetXcpOnTcpIp()), kind, given);
+    if (kind == "XCP_ON_SxI") layer = Listed(Wrap(m, ecu->GetXcpOnSxI()), kind, given);
     ecu->SetTransportLayerInstance("");
     return layer;
   }
@@ -365,6 +417,7 @@ int32_t Load(PyDatabase& out, py::object path, py::object text, const std::strin
     cfg->SetMemoryBuffer(database->text.data(), static_cast<uint32_t>(database->text.size()));
   } else {
     file = path.cast<std::string>();
+    database->path = file;
     cfg->SetFileName(file.c_str());
   }
   cfg->SetReaderConfigFile(config.c_str());
@@ -381,6 +434,46 @@ int32_t Load(PyDatabase& out, py::object path, py::object text, const std::strin
 }  // namespace
 
 py::object EnumClass(int index) { return EnumClasses().at(static_cast<size_t>(index)); }
+
+std::string DetectEncoding(const Database& database) {
+  std::string read;
+  std::string_view text = database.text;
+  if (text.empty() && !database.path.empty()) {
+    std::ifstream in(database.path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    read = all.str();
+    text = read;
+  }
+  // The lines with bytes above 0x7F, up to a megabyte of them: ASCII lines
+  // tell nothing.
+  uchardet_t detector = uchardet_new();
+  size_t sampled = 0;
+  for (size_t at = 0; at < text.size() && sampled < (size_t(1) << 20);) {
+    const size_t high = std::find_if(text.begin() + at, text.end(), [](char c) { return (c & 0x80) != 0; }) - text.begin();
+    if (high >= text.size()) break;
+    const size_t newline = text.rfind('\n', high);
+    const size_t start = newline == std::string_view::npos ? 0 : newline + 1;
+    size_t end = text.find('\n', high);
+    end = end == std::string_view::npos ? text.size() : end + 1;
+    uchardet_handle_data(detector, text.data() + start, end - start);
+    sampled += end - start;
+    at = end;
+  }
+  uchardet_data_end(detector);
+  const char* guess = uchardet_get_charset(detector);
+  std::string name = guess ? guess : "";
+  uchardet_delete(detector);
+  if (name.empty() || name == "ASCII") return "latin-1";
+  // A name Python's codecs know, else latin-1.
+  PyObject* codec = PyCodec_Encoder(name.c_str());
+  if (!codec) {
+    PyErr_Clear();
+    return "latin-1";
+  }
+  Py_DECREF(codec);
+  return name;
+}
 
 }  // namespace varnel_python
 

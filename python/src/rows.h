@@ -430,7 +430,19 @@ class Rows {
   void operator()(T* o, const hostkit::Members<T, G...>& row) {
     py::list names;
     const uint32_t n = (o->*row.count)();
-    for (uint32_t i = 0; i < n && i <= INT32_MAX; ++i) names.append(Text((o->*row.name)(static_cast<int32_t>(i))));
+    for (uint32_t i = 0; i < n && i <= INT32_MAX; ++i) {
+      const int32_t index = static_cast<int32_t>(i);
+      if (!objects_) {
+        names.append(Text((o->*row.name)(index)));
+        continue;
+      }
+      // The member itself, by the first accessor that opens it; its name as
+      // written when none does (an object of another kind, or none).
+      py::object member = py::none();
+      std::apply([&](const auto&... get) { ((member.is_none() ? (void)(member = Wrap(module_, (o->*get)(index))) : (void)0), ...); },
+                 row.getters);
+      names.append(member.is_none() ? Text((o->*row.name)(index)) : member);
+    }
     Put(row.key, names);
   }
   template <class T>

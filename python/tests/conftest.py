@@ -146,7 +146,15 @@ def as_json(value, like=None):
         # An object the program writes inside another leaves out what its
         # own document adds (kind, name, ...).
         document = value.to_dict()
-        return {k: document[k] for k in like if k in document} if isinstance(like, dict) else document
+        if not isinstance(like, dict):
+            return document
+        # Written as a part, an object's name may stand under a key of the
+        # part's own (a calibration method's "method").
+        if "name" in document and "name" not in like:
+            missing = [k for k in like if k not in document]
+            if len(missing) == 1:
+                document = {**document, missing[0]: document["name"]}
+        return {k: document[k] for k in like if k in document}
     return value
 
 

@@ -12,13 +12,14 @@ from conftest import DATA, KINDS, NOT_FOUND, SAMPLE, as_json, differences, file_
 CLASSES = {
     "measurement": "Measurement", "characteristic": "Characteristic", "axis_pts": "AxisPts",
     "compu_method": "CompuMethod", "compu_tab": "CompuTab", "compu_vtab": "CompuVtab",
-    "compu_vtab_range": "CompuVtabRange", "record_layout": "RecordLayout", "unit": "Unit",
+    "compu_vtab_range": "CompuVtabRange", "record_layout": "RecordLayout",
     "group": "Group", "function": "Function", "memory_segment": "MemorySegment",
 }
 # Kinds whose names give plain values: records and texts.
 PLAIN_KINDS = ("defined_pages", "system_constant")
-# Kinds read from their blocks alone.
-BLOCK_KINDS = ("frame", "blob", "instance", "transformer", "typedef_measurement", "typedef_characteristic",
+# Kinds the library has no object for: their block nodes, described as show
+# describes such a block.
+BLOCK_KINDS = ("unit", "frame", "blob", "instance", "transformer", "typedef_measurement", "typedef_characteristic",
                "typedef_axis", "typedef_structure", "typedef_blob", "user_rights", "if_data")
 
 
@@ -41,11 +42,12 @@ def test_documents_and_properties_are_those_of_show(cli, path):
             continue
         if kind in CLASSES and type(obj).__name__ != CLASSES[kind]:
             problems.append(f"{kind} {name}: a {type(obj).__name__}, not a {CLASSES[kind]}")
+        want = cli.show(path, kind, name)
         if isinstance(obj, varnel.Node):
             if kind not in BLOCK_KINDS:
                 problems.append(f"{kind} {name}: a Node")
+            problems += [f"{kind} {name} to_dict(){d}" for d in differences(obj.to_dict(), want)]
             continue
-        want = cli.show(path, kind, name)
         if kind in PLAIN_KINDS:
             # A record of the fields the document gives, or the constant's text.
             got = as_json(obj, want) if dataclasses.is_dataclass(obj) else {"value": obj}

@@ -251,6 +251,17 @@ class Node:
         """The block of that keyword whose first item is name, or None."""
         return _node(self._node.find_named_block(keyword, name))
 
+    def __getattr__(self, name):
+        # A block's values by the names of its description (to_dict()):
+        # unit.display, frame.frame_measurement, ...
+        if name.startswith("_"):
+            raise AttributeError(name)
+        if self._node.kind_code == NodeKind.BLOCK:
+            described = _describe_block(self)
+            if name in described:
+                return _freeze(described[name], name)
+        raise AttributeError(name)
+
     def __eq__(self, other):
         return isinstance(other, Node) and self._node.same(other._node)
 
@@ -539,6 +550,13 @@ class Module:
         view = self.view(kind)
         return [view.document(name) for name in view]
 
+    kind = "MODULE"
+
+    @property
+    def blocks(self):
+        """The number of the module's blocks of each keyword."""
+        return types.MappingProxyType(self.to_dict()["blocks"])
+
     def to_dict(self):
         """The module's name and long identifier, and the number of its blocks of each keyword."""
         blocks = {}
@@ -617,27 +635,29 @@ _MESSAGES = {_varnel.A2L_E_SOURCE: "the file cannot be read", _varnel.A2L_E_PARS
              _varnel.A2L_E_NO_MODULE: "no PROJECT with a MODULE"}
 
 
-def load(source, config=None, *, encoding="latin-1"):
+def load(source, config=None, *, encoding=None):
     """Loads an A2L file (a path) or text (bytes); raises LoadError.
 
     config: a reader configuration file (default: the one installed with the
-    package, as the varnel program uses). Texts of the file that are not
-    UTF-8 are read in encoding, a name Python's codecs know (varnel info FILE
-    tells the one it detects, e.g. GB18030 or WINDOWS-1252). The GIL is
-    released while the file loads."""
+    package, as the varnel program uses). Texts that are not UTF-8 are read
+    in encoding, a name Python's codecs know (e.g. GB18030 or cp1252); by
+    default it is guessed from the file when the first such text is read, as
+    the varnel program guesses it. The GIL is released while the file loads."""
     if isinstance(source, (bytes, bytearray, memoryview)):
         path, text, name = None, bytes(source), None
     else:
         path = os.fspath(source)
         text, name = None, path
     cfg = os.fspath(config) if config is not None else (_CONFIG if os.path.exists(_CONFIG) else "")
-    code, database = _varnel.load(path, text, cfg, True, encoding)
+    code, database = _varnel.load(path, text, cfg, True, encoding or "")
     if code == _varnel.A2L_OK:
         return Database(database)
     file, line = (name, None)
     if code == _varnel.A2L_E_PARSE:
         file, line = _parse_position(path, text, cfg)
-        file = file or name
+        file = name if file in (None, ":memory:") and name is None else (file or name)
+        if file == ":memory:":
+            file = None
     raise LoadError(_MESSAGES.get(code, f"cannot be loaded (result {code})"), code, file, line)
 
 
