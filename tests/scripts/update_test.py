@@ -23,6 +23,8 @@ import sys
 import tempfile
 import unittest
 
+from support.texts import read, write
+
 BUILD = os.path.abspath(sys.argv[1])
 SOURCE = os.path.abspath(sys.argv[2])
 VARNEL = os.path.join(BUILD, "cli", "varnel")
@@ -36,16 +38,6 @@ def run(*args, cwd=None, prefix=()):
     """Runs varnel; returns (exit status, stdout text, stderr text)."""
     result = subprocess.run([*prefix, VARNEL, *args], capture_output=True, cwd=cwd, timeout=60)
     return result.returncode, result.stdout.decode("utf-8", "replace"), result.stderr.decode("utf-8", "replace")
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read().decode("latin-1")
-
-
-def write(path, text):
-    with open(path, "wb") as f:
-        f.write(text.encode("latin-1"))
 
 
 def line_of(text, needle):
