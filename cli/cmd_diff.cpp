@@ -83,7 +83,8 @@ Json DescribeWhole(Session& session, const std::string& kind) {
 // One file's objects: per kind, the names in the order listed, a hash of
 // each description, and what --match-address pairs them by.
 struct Side {
-  std::vector<std::vector<std::string>> names;
+  std::vector<std::vector<std::string>> names;  // as the file writes them
+  std::vector<std::vector<std::string>> keys;   // the same in UTF-8: what the sides are matched by
   std::vector<std::vector<uint64_t>> hashes;
   std::vector<std::vector<std::string>> placements;
 };
@@ -104,6 +105,7 @@ std::string Placement(const std::string& kind, const Json& described) {
 Side DescribeAll(Session& session, const std::vector<std::string>& kinds, uint32_t jobs, bool placements) {
   Side side;
   side.names.resize(kinds.size());
+  side.keys.resize(kinds.size());
   side.hashes.resize(kinds.size());
   side.placements.resize(kinds.size());
   const auto note = [&](uint32_t k, uint32_t i, const Json& described) {
@@ -121,6 +123,7 @@ Side DescribeAll(Session& session, const std::vector<std::string>& kinds, uint32
     }
     side.hashes[k].resize(side.names[k].size());
     side.placements[k].resize(side.names[k].size());
+    for (const std::string& name : side.names[k]) side.keys[k].push_back(Utf8(name));
     // A transport layer is read with its instance selected: one at a time.
     const bool selects = Whole(kind) || kind.compare(0, 7, "XCP_ON_") == 0;
     for (uint32_t i = 0; i < side.names[k].size(); ++i) {
@@ -161,18 +164,20 @@ KindDiff Compare(uint32_t k, const std::vector<std::string>& kinds, Session* ses
   const Side& before = sides[0];
   const Side& after = sides[1];
   KindDiff diff;
-  const auto& oldNames = before.names[k];
-  const auto& newNames = after.names[k];
+  const auto& oldNames = before.keys[k];
+  const auto& newNames = after.keys[k];
   std::unordered_map<std::string_view, uint32_t> newIndex, oldIndex;
   for (uint32_t i = 0; i < newNames.size(); ++i) newIndex.emplace(newNames[i], i);
   for (uint32_t i = 0; i < oldNames.size(); ++i) oldIndex.emplace(oldNames[i], i);
-  const auto fieldsOf = [&](const std::string& oldName, const std::string& newName) {
+  // The object i of OLD and j of NEW, by the names their files write.
+  const auto fieldsOf = [&](uint32_t i, uint32_t j) {
     // Each side in its own encoding (when they differ).
     const bool own = sessions[0]->encoding != sessions[1]->encoding;
     if (own) SetTextEncoding(sessions[0]->encoding);
-    const Json oldDescription = DescribeNamed(*sessions[0], kind, oldName);
+    const Json oldDescription = DescribeNamed(*sessions[0], kind, before.names[k][i]);
     if (own) SetTextEncoding(sessions[1]->encoding);
-    std::vector<FieldChange> fields = DiffFields(oldDescription, DescribeNamed(*sessions[1], kind, newName), ignored);
+    std::vector<FieldChange> fields =
+        DiffFields(oldDescription, DescribeNamed(*sessions[1], kind, after.names[k][j]), ignored);
     fields.erase(std::remove_if(fields.begin(), fields.end(),
                                 [](const FieldChange& f) { return f.field == "name" || f.field == "kind"; }),
                  fields.end());
@@ -186,7 +191,7 @@ KindDiff Compare(uint32_t k, const std::vector<std::string>& kinds, Session* ses
       continue;
     }
     if (before.hashes[k][i] == after.hashes[k][found->second]) continue;
-    std::vector<FieldChange> fields = fieldsOf(oldNames[i], oldNames[i]);
+    std::vector<FieldChange> fields = fieldsOf(i, found->second);
     if (!fields.empty()) diff.changed.push_back({oldNames[i], "", std::move(fields)});
   }
   std::vector<uint32_t> added;
@@ -215,7 +220,7 @@ KindDiff Compare(uint32_t k, const std::vector<std::string>& kinds, Session* ses
         continue;
       }
       paired[*match] = true;
-      diff.changed.push_back({newNames[added[*match]], oldNames[r], fieldsOf(oldNames[r], newNames[added[*match]])});
+      diff.changed.push_back({newNames[added[*match]], oldNames[r], fieldsOf(r, added[*match])});
     }
     removed = unpaired;
   }

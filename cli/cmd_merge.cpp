@@ -81,7 +81,10 @@ bool Read(const CommonOptions& options, MergeFile& file, bool needsEnd) {
     if (node->GetKind() != e_LBlock) continue;
     const SourceLocator::ModuleBlock& at = (*noted)[n++];
     IfcA2LNode* first = node->GetItem(0);
-    const bool named = first && first->GetKind() != e_LBlock && first->GetText();
+    // The module has one of each of these: their first item is no name.
+    const std::string keyword = node->GetText() ? node->GetText() : "";
+    const bool single = keyword == "MOD_PAR" || keyword == "MOD_COMMON" || keyword == "VARIANT_CODING" || keyword == "A2ML";
+    const bool named = !single && first && first->GetKind() != e_LBlock && first->GetText();
     Block block{node->GetText() ? node->GetText() : "", named ? first->GetText() : "", TreeHash(node), at.file,
                 at.offset, 0};
     std::string error;
@@ -121,6 +124,24 @@ bool Read(const CommonOptions& options, MergeFile& file, bool needsEnd) {
   return true;
 }
 
+// A keyword of the enumerations A2L writes (data types, addressing, index
+// modes, ...): never a reference, whatever object shares its name.
+bool IsKeyword(const std::string& token) {
+  return TA2LDatatype2Enum(token.c_str()) >= 0 || TA2LAddrType2Enum(token.c_str()) >= 0 ||
+         TA2LIndexMode2Enum(token.c_str()) >= 0 || TA2LIndexOrder2Enum(token.c_str()) >= 0 ||
+         TA2LConvType2Enum(token.c_str()) >= 0 || TA2LByteOrder2Enum(token.c_str()) >= 0 ||
+         TA2LCharacType2Enum(token.c_str()) >= 0 || TA2LAxisType2Enum(token.c_str()) >= 0 ||
+         TA2LDepositMode2Enum(token.c_str()) >= 0 || TA2LUnitType2Enum(token.c_str()) >= 0;
+}
+
+// Whether the text so far ends in "/begin" or "/end" and blanks: the token
+// that follows is a block's keyword.
+bool AfterBeginOrEnd(std::string_view written) {
+  while (!written.empty() && IsBlank(written.back())) written.remove_suffix(1);
+  return (written.size() >= 6 && written.substr(written.size() - 6) == "/begin") ||
+         (written.size() >= 4 && written.substr(written.size() - 4) == "/end");
+}
+
 // A block's text with the names in `renamed` replaced wherever they stand
 // as a token (not in strings or comments).
 std::string Renamed(std::string_view text, const std::unordered_map<std::string, std::string>& renamed) {
@@ -130,8 +151,16 @@ std::string Renamed(std::string_view text, const std::unordered_map<std::string,
   const auto nameChar = [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '[' || c == ']';
   };
+  // 0: no block opened just now; 1: "/begin" seen, its keyword next; 2: its
+  // keyword seen, the block's own name next (renamed even when a keyword).
+  int opened = 0;
   for (size_t i = 0; i < text.size();) {
-    if (text[i] == '"') {
+    if (text.compare(i, 6, "/begin") == 0) {
+      out.append("/begin");
+      i += 6;
+      opened = 1;
+    } else if (text[i] == '"') {
+      opened = 0;
       const size_t start = i++;
       while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
       i = std::min(text.size(), i + 1);
@@ -150,7 +179,10 @@ std::string Renamed(std::string_view text, const std::unordered_map<std::string,
       while (end < text.size() && nameChar(text[end])) ++end;
       const std::string token(text.substr(i, end - i));
       const auto found = renamed.find(token);
-      out += found == renamed.end() ? token : found->second;
+      const bool ownName = opened == 2;
+      const bool keyword = opened == 1 || AfterBeginOrEnd(out);
+      opened = opened == 1 ? 2 : 0;
+      out += found == renamed.end() || keyword || (IsKeyword(token) && !ownName) ? token : found->second;
       i = end;
     } else {
       out += text[i++];

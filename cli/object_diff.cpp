@@ -15,6 +15,13 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
+// A key that names an address: an address of any kind, ADDR_EPK, the source
+// and destination of an address mapping.
+bool NamesAddress(std::string_view key) {
+  return key.find("address") != std::string_view::npos || key.compare(0, 5, "addr_") == 0 || key == "source" ||
+         key == "destination";
+}
+
 // The key of the last step of a path ("axes[1].max_axis_points" ->
 // "max_axis_points", "ecu_address" -> itself, "pairs[2]" -> "pairs").
 std::string_view LastKey(std::string_view path) {
@@ -24,9 +31,23 @@ std::string_view LastKey(std::string_view path) {
   return bracket == std::string_view::npos ? key : key.substr(0, bracket);
 }
 
+// The path without its indices: "axes[1].limits.upper" -> "axes.limits.upper".
+std::string WithoutIndices(std::string_view path) {
+  std::string plain;
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (path[i] == '[') {
+      i = path.find(']', i);
+      if (i == std::string_view::npos) break;
+      continue;
+    }
+    plain += path[i];
+  }
+  return plain;
+}
+
 void Walk(const std::string& path, const Json& before, const Json& after, const IgnoredFields& ignored,
           std::vector<FieldChange>& changes) {
-  if (!path.empty() && ignored.Ignores(LastKey(path))) return;
+  if (!path.empty() && (ignored.Ignores(LastKey(path)) || ignored.Ignores(WithoutIndices(path)))) return;
   if (before.is_object() && after.is_object()) {
     for (const auto& [key, value] : before.items()) {
       const auto other = after.find(key);
@@ -57,7 +78,7 @@ IgnoredFields::IgnoredFields(const std::vector<std::string>& names) {
 }
 
 bool IgnoredFields::Ignores(std::string_view key) const {
-  if (addresses_ && key.find("address") != std::string_view::npos) return true;
+  if (addresses_ && NamesAddress(key)) return true;
   return std::find(keys_.begin(), keys_.end(), key) != keys_.end();
 }
 
@@ -109,7 +130,7 @@ std::string FieldLabel(const std::string& field) {
 
 std::string ValueText(const std::string& field, const Json& value) {
   if (value.is_null()) return "(none)";
-  if (value.is_number_integer() && LastKey(field).find("address") != std::string_view::npos) {
+  if (value.is_number_integer() && NamesAddress(LastKey(field))) {
     const int64_t number = value.get<int64_t>();
     if (number >= 0) return Hex(static_cast<uint64_t>(number));
   }

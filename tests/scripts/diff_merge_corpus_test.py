@@ -103,11 +103,7 @@ class Copy:
         self.path = path
         base = os.path.join(tmp, re.sub(r"\W", "_", path))
         self.problems = []
-        # The objects are described on several threads, which crashes on a
-        # file that is not UTF-8 (the one text converter of the program is
-        # shared by the threads): those are diffed on one.
-        code, out, err = run("info", path, "--json")
-        self.jobs = [] if json.loads(out)["encoding"] in ("UTF-8", "ASCII") else ["-j", "1"]
+        self.jobs = []
         self.kept = {}
         for kind in ("measurement", "characteristic"):
             code, out, err = run("list", path, kind, "--config", config)

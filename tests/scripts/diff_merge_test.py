@@ -344,10 +344,6 @@ class Diff(Scratch):
         self.assertEqual(len(outputs), 1)
         self.assertIn("~ MEASUREMENT nMot -> meas_0\n", outputs.pop())
 
-    # Bug: the objects are described on several threads, and every thread
-    # converts the file's texts with the one converter of the program, which
-    # crashes (or garbles texts) on a file that is not UTF-8.
-    @unittest.expectedFailure
     def test_threads_on_a_file_that_is_not_utf8(self):
         lines = [b'ASAP2_VERSION 1 71\n/begin PROJECT P ""\n  /begin MODULE M ""\n']
         lines += [b'    /begin MEASUREMENT m%d "K\xfchlmittel %d" UBYTE NO_COMPU_METHOD 0 0 0 255 '
@@ -358,10 +354,6 @@ class Diff(Scratch):
         for _ in range(3):
             self.assertEqual(run("diff", path, path, "-j", "8")[:2], (0, "0 added, 0 removed, 0 changed\n"))
 
-    # Bug: the names of OLD are written (and compared) in the encoding of NEW:
-    # a latin-1 file and its UTF-8 copy differ in every name with a non-ASCII
-    # letter, written with U+FFFD.
-    @unittest.expectedFailure
     def test_a_file_and_its_utf8_copy_are_equal(self):
         latin1 = os.path.join(CLI_DATA, "latin1.a2l")
         with open(latin1, "rb") as f:
@@ -371,19 +363,11 @@ class Diff(Scratch):
             self.assertNotIn("\ufffd", out)
             self.assertEqual((code, out), (0, "0 added, 0 removed, 0 changed\n"))
 
-    # Bug: an address whose key does not say "address" (ADDR_EPK, the source
-    # and destination of an address mapping) is written in decimal, and
-    # --ignore addresses keeps ADDR_EPK.
-    @unittest.expectedFailure
     def test_every_address_is_hex_and_ignored_with_addresses(self):
         new = edited(read(BASE), ("ADDR_EPK 0x8000", "ADDR_EPK 0x8004"))
         self.assertEqual(self.diff(new)[1].splitlines()[0], "~ MOD_PAR: ADDR_EPK[0] 0x8000 -> 0x8004")
         self.assertEqual(self.diff(new, "--ignore", "addresses")[0], 0)
 
-    # Bug: --ignore takes a key, not a field as the output names it: the
-    # FIELD of "~ KIND NAME: LIMITS.UPPER ..." given to --ignore leaves it in,
-    # without a word.
-    @unittest.expectedFailure
     def test_ignore_of_a_field_as_written(self):
         new = edited(read(BASE), ("CM_state 0 0 0 2", "CM_state 0 0 0 3"))
         code, out, err = self.diff(new, "--ignore", "LIMITS.UPPER")
@@ -426,7 +410,7 @@ class Merge(Scratch):
         code, out, err, path = self.merge(BASE, OTHER)
         self.assertEqual((code, out), (0, f"wrote {path}: 6 blocks added, 2 the same, 3 conflicts\n"), err)
         self.assertEqual(err.splitlines(), [
-            f"varnel: conflict: MOD_PAR ecu data differs in {OTHER}: kept {BASE}'s",
+            f"varnel: conflict: MOD_PAR differs in {OTHER}: kept {BASE}'s",
             f"varnel: conflict: IF_DATA XCP differs in {OTHER}: kept {BASE}'s",
             f"varnel: conflict: COMPU_METHOD CM_rpm differs in {OTHER}: added its as CM_rpm_2"])
         middle = renamed(self.other_blocks("CM_rpm", *self.ADDED), "CM_rpm", "CM_rpm_2")
@@ -453,7 +437,7 @@ class Merge(Scratch):
     def test_prefer_other_replaces_the_base_version(self):
         code, out, err, path = self.merge(BASE, OTHER, options=("--prefer", "other"))
         self.assertEqual((code, out), (0, f"wrote {path}: 5 blocks added, 2 the same, 3 conflicts\n"), err)
-        for what in ("MOD_PAR ecu data", "IF_DATA XCP", "COMPU_METHOD CM_rpm"):
+        for what in ("MOD_PAR", "IF_DATA XCP", "COMPU_METHOD CM_rpm"):
             self.assertIn(f"varnel: conflict: {what} differs in {OTHER}: took its", err)
         base, other = read(BASE), read(OTHER)
         for block in ("MOD_PAR", "IF_DATA", "COMPU_METHOD CM_rpm"):
@@ -573,10 +557,6 @@ class Merge(Scratch):
         code, out, err = run("show", path, "group", "G_all_2", "--json")
         self.assertEqual(json.loads(out)["ref_measurements"], ["nMot", "stDrv"])
 
-    # Bug: blocks without a name (MOD_PAR, MOD_COMMON, VARIANT_CODING) are
-    # told apart by their first item, a comment or a keyword: OTHER's with
-    # another one is added beside BASE's, and the module has two.
-    @unittest.expectedFailure
     def test_one_block_of_each_unnamed_kind(self):
         variant = ('    /begin VARIANT_CODING\n      /begin VAR_CRITERION Car "" Sedan Wagon /end VAR_CRITERION\n'
                    "    /end VARIANT_CODING\n")
