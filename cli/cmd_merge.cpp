@@ -4,6 +4,7 @@
 // block they have with different content is a conflict, settled by --prefer.
 // BASE's text stays as it was written; added blocks are copied as OTHER
 // wrote them, before BASE's /end MODULE.
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <iostream>
@@ -50,6 +51,8 @@ struct Block {
   uint64_t hash;
   uint32_t file;
   uint64_t begin, end;  // its bytes, from the start of its line when it has it to itself
+  IfcA2LNode* node;
+  SourceLocator::ModuleBlock at;
 };
 
 // A file read for the merge: loaded, its module's blocks placed in its text.
@@ -86,7 +89,7 @@ bool Read(const CommonOptions& options, MergeFile& file, bool needsEnd) {
     const bool single = keyword == "MOD_PAR" || keyword == "MOD_COMMON" || keyword == "VARIANT_CODING" || keyword == "A2ML";
     const bool named = !single && first && first->GetKind() != e_LBlock && first->GetText();
     Block block{node->GetText() ? node->GetText() : "", named ? first->GetText() : "", TreeHash(node), at.file,
-                at.offset, 0};
+                at.offset, 0, node, at};
     std::string error;
     const std::string* text = file.texts->Of(at.file, &error);
     const SourceLocator::BlockItems items = file.notes.ItemsOf(file.session.input, at);
@@ -140,6 +143,82 @@ bool AfterBeginOrEnd(std::string_view written) {
   while (!written.empty() && IsBlank(written.back())) written.remove_suffix(1);
   return (written.size() >= 6 && written.substr(written.size() - 6) == "/begin") ||
          (written.size() >= 4 && written.substr(written.size() - 4) == "/end");
+}
+
+// The lists of names of a group or function (REF_MEASUREMENT, SUB_GROUP,
+// ...), by their keyword, with their index among its items.
+struct NameList {
+  uint32_t item;
+  std::vector<std::string> names;
+};
+std::map<std::string, NameList> ListsOf(IfcA2LNode* block) {
+  std::map<std::string, NameList> lists;
+  for (uint32_t i = 0; IfcA2LNode* item = block->GetItem(i); ++i) {
+    if (item->GetKind() != e_LBlock || !item->GetText()) continue;
+    NameList& list = lists.try_emplace(item->GetText(), NameList{i, {}}).first->second;
+    for (uint32_t j = 0; IfcA2LNode* name = item->GetItem(j); ++j)
+      if (name->GetKind() != e_LBlock && name->GetText()) list.names.emplace_back(name->GetText());
+  }
+  return lists;
+}
+
+// The names OTHER's group or function lists that BASE's does not, joined to
+// BASE's lists: each list's new names after its last, a list BASE's lacks
+// before its /end. Its other values stay BASE's.
+struct Joined {
+  std::map<std::string, std::vector<std::string>> missing;  // by list keyword
+};
+void Join(Joined& joined, IfcA2LNode* mine, IfcA2LNode* theirs) {
+  const std::map<std::string, NameList> have = ListsOf(mine);
+  for (const auto& [keyword, list] : ListsOf(theirs)) {
+    const auto found = have.find(keyword);
+    std::vector<std::string>& missing = joined.missing[keyword];
+    for (const std::string& name : list.names) {
+      const bool there = found != have.end() &&
+                         std::find(found->second.names.begin(), found->second.names.end(), name) != found->second.names.end();
+      if (!there && std::find(missing.begin(), missing.end(), name) == missing.end()) missing.push_back(name);
+    }
+  }
+}
+// The edits that write the joined names into BASE's block; false when its
+// text cannot be read as its items.
+bool JoinEdits(MergeFile& base, const Block& mine, const Joined& joined, std::vector<TextEdit>& edits) {
+  std::string error;
+  const std::string* text = base.texts->Of(mine.file, &error);
+  const SourceLocator::BlockItems items = base.notes.ItemsOf(base.session.input, mine.at);
+  if (!text || !items.unreadable.empty()) return false;
+  const std::map<std::string, NameList> have = ListsOf(mine.node);
+  std::string added;  // lists BASE's block lacks
+  for (const auto& [keyword, names] : joined.missing) {
+    if (names.empty()) continue;
+    std::string list;
+    for (const std::string& name : names) list += " " + name;
+    const auto found = have.find(keyword);
+    if (found == have.end()) {
+      added += "/begin " + keyword + list + " /end " + keyword + " ";
+      continue;
+    }
+    if (found->second.item >= items.items.size()) return false;
+    const SourceLocator::Item& sub = items.items[found->second.item];
+    const SourceLocator::BlockItems inner = base.notes.ItemsOf(base.session.input, sub);
+    if (!inner.unreadable.empty() || sub.file != mine.file) return false;
+    uint64_t at = 0;
+    if (!inner.items.empty()) {
+      at = inner.items.back().offset + inner.items.back().length;
+    } else {
+      const size_t keywordAt = text->find(keyword, sub.offset);
+      if (keywordAt == std::string::npos) return false;
+      at = keywordAt + keyword.size();
+    }
+    edits.push_back({mine.file, at, 0, list});
+  }
+  if (!added.empty()) {
+    const SourceLocator::Item& last = items.items.back();
+    size_t endAt = 0;
+    if (EndOfBlock(*text, last.offset + last.length, mine.keyword, &endAt) == std::string::npos) return false;
+    edits.push_back({mine.file, endAt, 0, added});
+  }
+  return true;
 }
 
 // A block's text with the names in `renamed` replaced wherever they stand
@@ -203,6 +282,7 @@ int RunMerge(MergeOptions& options) {
     inBase.emplace(std::make_pair(base.blocks[i].keyword, base.blocks[i].name), i);
   }
   std::vector<TextEdit> edits;
+  std::map<size_t, Joined> joins;  // BASE's groups and functions that take names from others
   std::string added;
   size_t addedCount = 0, equal = 0, conflicts = 0;
   for (size_t o = 0; o < options.others.size(); ++o) {
@@ -242,6 +322,12 @@ int RunMerge(MergeOptions& options) {
         edits.push_back({mine.file, mine.begin, mine.end - mine.begin, text->substr(block.begin, block.end - block.begin)});
         found->second = block.hash;
         std::cerr << "varnel: conflict: " << what << " differs in " << otherOptions.file << ": took its\n";
+      } else if (options.prefer == "both" && fromBase && (block.keyword == "GROUP" || block.keyword == "FUNCTION")) {
+        // A group or function of both: one, listing what either lists (a
+        // renamed copy would be reached from no group above it).
+        Join(joins[baseBlock->second], base.blocks[baseBlock->second].node, block.node);
+        std::cerr << "varnel: conflict: " << what << " differs in " << otherOptions.file << ": its lists joined to "
+                  << common.file << "'s\n";
       } else if (options.prefer == "both" && !block.name.empty() && !BaseWins(block.keyword)) {
         std::string name;
         for (size_t n = o + 2;; ++n) {
@@ -270,6 +356,13 @@ int RunMerge(MergeOptions& options) {
       while (!body.empty() && (body.front() == ' ' || body.front() == '\t')) body.remove_prefix(1);
       added += base.indent + Renamed(body, renamed) + base.eol;
       ++addedCount;
+    }
+  }
+  for (const auto& [index, joined] : joins) {
+    if (!JoinEdits(base, base.blocks[index], joined, edits)) {
+      std::cerr << "varnel: " << common.file << ": the lists of " << base.blocks[index].keyword << ' '
+                << base.blocks[index].name << " could not be read in its text\n";
+      return kExitLoad;
     }
   }
   if (!added.empty()) edits.push_back({0, base.moduleEnd, 0, added});

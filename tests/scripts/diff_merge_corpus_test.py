@@ -264,11 +264,6 @@ class Corpus(unittest.TestCase):
     def test_merge_with_the_reduced_copy(self):
         self.merges_with_reduced_copies("base", "other")
 
-    # Bug: --prefer both adds a renamed copy of a group that differs, but the
-    # groups that refer to it are the same in both files, kept once as BASE's,
-    # and refer to BASE's: the copy is reached from no root group, and check
-    # finds hierarchy-orphan notes that neither file has.
-    @unittest.expectedFailure
     def test_merge_with_the_reduced_copy_keeping_both(self):
         self.merges_with_reduced_copies("both", "both")
 

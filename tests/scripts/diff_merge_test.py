@@ -589,12 +589,9 @@ class Merge(Scratch):
         self.assertEqual(code, 0, err)
         self.assertEqual(run("diff", OTHER, path)[:2], (0, "0 added, 0 removed, 0 changed\n"))
 
-    # Bug: --prefer both renames the copy of a block, but the blocks that
-    # refer to it and are the same in both files are kept once, as BASE's,
-    # and refer to BASE's: the renamed group is reached from no root group
-    # (check finds more than the files merged).
-    @unittest.expectedFailure
-    def test_renamed_group_stays_in_the_hierarchy(self):
+    # A group of both with other members is one group listing what either
+    # lists, so it stays in the hierarchy.
+    def test_group_of_both_lists_what_either_lists(self):
         groups = ('    /begin GROUP G_top "" ROOT /begin SUB_GROUP G_all /end SUB_GROUP /end GROUP\n'
                   "    /begin GROUP G_all")
         base = self.path("base.a2l", edited(read(BASE), ('    /begin GROUP G_all "everything" ROOT', groups + ' "everything"')))
