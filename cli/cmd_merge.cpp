@@ -110,6 +110,24 @@ bool Read(const CommonOptions& options, MergeFile& file, bool needsEnd) {
     if (at.file == 0) lastInFile0 = std::max(lastInFile0, block.end);
     file.blocks.push_back(std::move(block));
   }
+  // The module's A2ML section is a blob of the tree, not a block of the
+  // notes: found in the named file's text by its /begin and /end.
+  for (uint32_t i = 0; IfcA2LNode* node = module->GetItem(i); ++i) {
+    if (node->GetKind() != e_LBlob || !node->GetText() || std::string_view(node->GetText()) != "A2ML") continue;
+    std::string error;
+    const std::string* text = file.texts->Of(0, &error);
+    const size_t begin = text ? text->find("/begin A2ML") : std::string::npos;
+    const size_t close = begin == std::string::npos ? begin : text->find("/end A2ML", begin);
+    if (close == std::string::npos) break;
+    uint64_t lineStart = begin;
+    while (lineStart > 0 && ((*text)[lineStart - 1] == ' ' || (*text)[lineStart - 1] == '\t')) --lineStart;
+    if (lineStart > 0 && (*text)[lineStart - 1] != '\n') lineStart = begin;
+    const uint64_t end = close + 9;
+    const uint64_t hash = std::hash<std::string_view>()(std::string_view(*text).substr(begin, end - begin));
+    file.blocks.push_back(Block{"A2ML", "", hash, 0, lineStart, end, node, {}});
+    lastInFile0 = std::max(lastInFile0, end);
+    break;
+  }
   if (!needsEnd) return true;
   for (const SourceLocator::Inclusion& inclusion : file.notes.Inclusions())
     if (inclusion.from == 0) lastInFile0 = std::max(lastInFile0, inclusion.offset + inclusion.length);

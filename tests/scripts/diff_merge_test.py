@@ -570,9 +570,7 @@ class Merge(Scratch):
                 self.assertEqual(code, 0, err)
                 self.assertEqual(read(path).count("/begin " + keyword), 1)
 
-    # Bug: OTHER's A2ML is never taken: neither when BASE has none nor with
-    # --prefer other.
-    @unittest.expectedFailure
+    # OTHER's A2ML is taken when BASE has none.
     def test_a2ml_of_other(self):
         a2ml = '    /begin A2ML\n      block "IF_DATA" taggedunion if_data { "XCP" struct { int; }; };\n    /end A2ML\n'
         other = self.path("other.a2l", read(OTHER).replace("    /begin MOD_PAR", a2ml + "    /begin MOD_PAR"))
