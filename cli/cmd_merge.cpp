@@ -66,6 +66,31 @@ struct MergeFile {
   std::string eol = "\n";
 };
 
+// Where the header of a module without blocks ends in the text: after
+// "/begin MODULE name" and its long identifier; 0 when it is not found.
+uint64_t AfterModuleHeader(std::string_view text, const std::string& name) {
+  for (size_t at = text.find("/begin"); at != std::string_view::npos; at = text.find("/begin", at + 6)) {
+    size_t i = at + 6;
+    const auto blanks = [&] {
+      while (i < text.size() && IsBlank(text[i])) ++i;
+    };
+    blanks();
+    if (text.compare(i, 6, "MODULE") != 0) continue;
+    i += 6;
+    blanks();
+    if (text.compare(i, name.size(), name) != 0) continue;
+    i += name.size();
+    blanks();
+    if (i < text.size() && text[i] == '"') {
+      for (++i; i < text.size() && text[i] != '"'; i += text[i] == '\\' ? 2 : 1) {
+      }
+      ++i;
+    }
+    return std::min<uint64_t>(i, text.size());
+  }
+  return 0;
+}
+
 bool Read(const CommonOptions& options, MergeFile& file, bool needsEnd) {
   if (file.session.Open(options) != kExitOk) return false;
   const std::atomic<bool> stop{false};
@@ -133,6 +158,7 @@ bool Read(const CommonOptions& options, MergeFile& file, bool needsEnd) {
     if (inclusion.from == 0) lastInFile0 = std::max(lastInFile0, inclusion.offset + inclusion.length);
   std::string error;
   const std::string* text = file.texts->Of(0, &error);
+  if (text && lastInFile0 == 0) lastInFile0 = AfterModuleHeader(*text, file.session.moduleName);
   size_t endAt = 0;
   if (!text || EndOfBlock(*text, lastInFile0, "MODULE", &endAt) == std::string::npos) {
     std::cerr << "varnel: " << options.file << ": the /end MODULE of module " << file.session.moduleName

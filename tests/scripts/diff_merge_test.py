@@ -577,9 +577,7 @@ class Merge(Scratch):
         code, out, err, path = self.merge(BASE, other)
         self.assertEqual(read(path).count("/begin A2ML"), 1)
 
-    # Bug: a module without blocks cannot be merged into ("the /end MODULE of
-    # module M was not found in the file itself", exit 3).
-    @unittest.expectedFailure
+    # A module without blocks takes OTHER's.
     def test_merge_into_an_empty_module(self):
         empty = self.path("empty.a2l", 'ASAP2_VERSION 1 71\n/begin PROJECT P ""\n  /begin MODULE M ""\n  /end MODULE\n'
                                        "/end PROJECT\n")
