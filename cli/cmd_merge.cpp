@@ -314,6 +314,19 @@ std::string Renamed(std::string_view text, const std::unordered_map<std::string,
   return out;
 }
 
+// Whether a conflicting block's name is a keyword, or names a block of
+// another kind in OTHER or in the merge: references to it could not be told
+// from references to that.
+bool Ambiguous(const Block& block, const std::vector<Block>& others,
+               const std::map<std::pair<std::string, std::string>, uint64_t>& merged) {
+  if (IsKeyword(block.name)) return true;
+  for (const Block& other : others)
+    if (other.name == block.name && other.keyword != block.keyword) return true;
+  for (const auto& [key, hash] : merged)
+    if (key.second == block.name && key.first != block.keyword) return true;
+  return false;
+}
+
 int RunMerge(MergeOptions& options) {
   const CommonOptions& common = options.common;
   MergeFile base;
@@ -372,6 +385,13 @@ int RunMerge(MergeOptions& options) {
         Join(joins[baseBlock->second], base.blocks[baseBlock->second].node, block.node);
         std::cerr << "varnel: conflict: " << what << " differs in " << otherOptions.file << ": its lists joined to "
                   << common.file << "'s\n";
+      } else if (options.prefer == "both" && !block.name.empty() && !BaseWins(block.keyword) &&
+                 Ambiguous(block, other.blocks, merged)) {
+        // The renaming goes by name: a name that is a keyword or names an
+        // object of another kind too cannot be renamed in the references.
+        std::cerr << "varnel: conflict: " << what << " differs in " << otherOptions.file << ": kept "
+                  << (fromBase ? common.file : "the first")
+                  << "'s (its name is a keyword or another object's, so the other could not be renamed)\n";
       } else if (options.prefer == "both" && !block.name.empty() && !BaseWins(block.keyword)) {
         std::string name;
         for (size_t n = o + 2;; ++n) {

@@ -527,35 +527,30 @@ class Merge(Scratch):
                 self.assertEqual(code, 2, err)
                 self.assertFalse(os.path.exists(os.path.join(self.tmp, "x.a2l")))
 
-    # Bug: the renaming of --prefer both replaces the name wherever it stands
-    # as a token: a record layout named after its data type (RL UWORD) renames
-    # the data type of every block copied with it.
-    @unittest.expectedFailure
-    def test_renaming_leaves_keywords(self):
-        base = edited(read(BASE), ("RECORD_LAYOUT RL_u16 FNC_VALUES", "RECORD_LAYOUT UWORD FNC_VALUES"))
-        base = renamed(base, "RL_u16", "UWORD")
-        other = self.path("other.a2l", edited(base, ("FNC_VALUES 1 UWORD ROW_DIR", "FNC_VALUES 1 UWORD COLUMN_DIR"),
-                                              ('K_gain "gain"', 'K_g "gain"'), ("VALUE 0x80300", "VALUE 0x80380")))
-        code, out, err, path = self.merge(self.path("base.a2l", base), other)
-        self.assertEqual(code, 0, err)
-        code, out, err = run("show", path, "characteristic", "K_g", "--json")
-        self.assertEqual((json.loads(out)["record_layout"], json.loads(out)["layout"]["fnc_values"]["datatype"]),
-                         ("UWORD_2", "UWORD"))
+    # --prefer both renames by name: a conflicting block whose name is a
+    # keyword (a record layout called UWORD) or names an object of another
+    # kind (a conversion called like a measurement) keeps BASE's, said so,
+    # and nothing else is renamed.
+    def test_names_that_cannot_be_renamed_keep_the_base_version(self):
+        keyword = edited(read(BASE), ("RECORD_LAYOUT RL_u16 FNC_VALUES", "RECORD_LAYOUT UWORD FNC_VALUES"))
+        keyword = renamed(keyword, "RL_u16", "UWORD")
+        keyword_other = edited(keyword, ("FNC_VALUES 1 UWORD ROW_DIR", "FNC_VALUES 1 UWORD COLUMN_DIR"),
+                               ('K_gain "gain"', 'K_g "gain"'), ("VALUE 0x80300", "VALUE 0x80380"))
+        shared = renamed(read(BASE), "CM_rpm", "nMot")
+        shared_other = edited(shared, ("COEFFS_LINEAR 0.5 0", "COEFFS_LINEAR 0.25 0"),
+                              ("REF_MEASUREMENT nMot stDrv iPhase uCell", "REF_MEASUREMENT nMot stDrv"))
+        cases = [("RECORD_LAYOUT UWORD", keyword, keyword_other), ("COMPU_METHOD nMot", shared, shared_other)]
+        for what, base_text, other_text in cases:
+            with self.subTest(conflict=what):
+                base = self.path("base.a2l", base_text)
+                other = self.path("other.a2l", other_text)
+                code, out, err, path = self.merge(base, other)
+                self.assertEqual(code, 0, err)
+                self.assertRegex(err, f"conflict: {what} differs in .*: kept .*could not be renamed")
+                self.assertNotIn("_2", read(path))
+                self.assert_no_more_findings(path, base, other)
         code, out, err = run("show", path, "measurement", "nMot", "--json")
-        self.assertEqual(json.loads(out)["datatype"], "UWORD")
-
-    # Bug: the renaming of --prefer both does not look at the kind: a
-    # measurement named like the conflicting conversion method loses the
-    # references to it in the blocks copied.
-    @unittest.expectedFailure
-    def test_renaming_keeps_names_of_other_kinds(self):
-        base = renamed(read(BASE), "CM_rpm", "nMot")
-        other = self.path("other.a2l", edited(base, ("COEFFS_LINEAR 0.5 0", "COEFFS_LINEAR 0.25 0"),
-                                              ("REF_MEASUREMENT nMot stDrv iPhase uCell", "REF_MEASUREMENT nMot stDrv")))
-        code, out, err, path = self.merge(self.path("base.a2l", base), other)
-        self.assertIn("added its as nMot_2", err)
-        code, out, err = run("show", path, "group", "G_all_2", "--json")
-        self.assertEqual(json.loads(out)["ref_measurements"], ["nMot", "stDrv"])
+        self.assertEqual(json.loads(out)["conversion"], "nMot")
 
     def test_one_block_of_each_unnamed_kind(self):
         variant = ('    /begin VARIANT_CODING\n      /begin VAR_CRITERION Car "" Sedan Wagon /end VAR_CRITERION\n'
