@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <hostkit/block_index.h>
+
 #include "a2l_numbers.h"
 #include "block_items.h"
 #include "block_text.h"
@@ -176,7 +178,7 @@ class Planner {
   std::vector<TextEdit> objectEdits_;
   std::vector<std::string> insertions_;
 
-  std::unordered_map<std::string, std::unordered_map<std::string_view, IfcA2LNode*>> definitions_;
+  hostkit::BlockIndex definitions_;
   std::unordered_set<std::string> removed_;
   std::unordered_map<std::string, std::unordered_map<std::string, std::string_view>> layoutsByShape_;
 };
@@ -199,19 +201,7 @@ std::string_view Planner::RecordLayoutLike(std::string_view item, std::string_vi
 }
 
 IfcA2LNode* Planner::Definition(std::string_view keyword, std::string_view name) {
-  auto [kind, added] = definitions_.try_emplace(std::string(keyword));
-  if (added) {
-    for (uint32_t i = 0;; ++i) {
-      IfcA2LNode* node = module_->GetItem(i);
-      if (!node) break;
-      if (node->GetKind() != e_LBlock || keyword != node->GetText()) continue;
-      IfcA2LNode* named = node->GetItem(0);
-      const char* text = named ? named->GetText() : nullptr;
-      if (text) kind->second.try_emplace(text, node);  // the first of a name counts
-    }
-  }
-  auto it = kind->second.find(name);
-  return it == kind->second.end() ? nullptr : it->second;
+  return definitions_.Find(module_, std::string(keyword).c_str(), std::string(name).c_str());
 }
 
 // Scale and offset of a conversion from raw to physical values that is a
@@ -409,9 +399,8 @@ void Planner::Remove(const SourceLocator::ModuleBlock& noted, const ObjectLayout
   }
   // The whole lines it takes, when it has them to itself.
   size_t begin = noted.offset, stop = end;
-  while (begin > 0 && ((*text)[begin - 1] == ' ' || (*text)[begin - 1] == '\t')) --begin;
+  const bool lineStart = StartsLine(*text, noted.offset, &begin);
   while (stop < text->size() && ((*text)[stop] == ' ' || (*text)[stop] == '\t')) ++stop;
-  const bool lineStart = begin == 0 || (*text)[begin - 1] == '\n';
   const bool lineEnd = stop == text->size() || (*text)[stop] == '\n' || (*text)[stop] == '\r';
   if (lineStart && lineEnd) {
     if (stop < text->size() && (*text)[stop] == '\r') ++stop;

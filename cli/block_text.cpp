@@ -2,6 +2,14 @@
 
 namespace varnel_cli {
 
+bool StartsLine(std::string_view text, size_t at, size_t* start) {
+  size_t begin = at;
+  while (begin > 0 && (text[begin - 1] == ' ' || text[begin - 1] == '\t')) --begin;
+  const bool starts = begin == 0 || text[begin - 1] == '\n';
+  *start = starts ? begin : at;
+  return starts;
+}
+
 bool OnlyComment(std::string_view rest) {
   for (size_t at = 0; at < rest.size();) {
     if (IsBlank(rest[at])) {

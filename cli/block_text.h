@@ -10,6 +10,10 @@ namespace varnel_cli {
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
+// Whether only spaces and tabs stand before `at` on its line; *start is then
+// the start of the line, else `at`.
+bool StartsLine(std::string_view text, size_t at, size_t* start);
+
 // Whether the rest of a line is blanks and comments that end on it.
 bool OnlyComment(std::string_view rest);
 

@@ -1,6 +1,7 @@
 // varnel list FILE KIND: the names of one kind of object, one a line.
 #include <iostream>
 
+#include <hostkit/kind_names.h>
 #include <hostkit/kinds.h>
 
 #include "commands.h"
@@ -32,31 +33,8 @@ std::vector<std::string> ListedKinds() {
 }
 
 std::vector<std::string> ListNames(Session& session, const std::string& kind) {
-  IfcA2L_ECU* ecu = session.ecu.get();
   if (kind == "MODULE") return session.ModuleNames();
-  const hostkit::Listed listed = hostkit::FindKind(kind.c_str())->listed;
-  if (listed == hostkit::Listed::kModule) return Names(ecu->CreateEnumerator(kind.c_str()));
-  if (listed == hostkit::Listed::kModPar) {
-    Ref<IfcA2L_MOD_PAR> modPar(ecu->GetModPar());
-    return modPar ? Names(modPar->GetNameEnumerator(kind.c_str())) : std::vector<std::string>();
-  }
-  std::vector<std::string> names;
-  if (kind == "SYSTEM_CONSTANT") {
-    IfcA2LNode* module = session.ModuleNode();
-    IfcA2LNode* modPar = module ? module->FindBlock("MOD_PAR", 0) : nullptr;
-    for (uint32_t i = 0; modPar; ++i) {
-      IfcA2LNode* name = modPar->GetKeywordItem("SYSTEM_CONSTANT", i, 1);
-      if (!name) break;
-      names.emplace_back(name->GetText());
-    }
-  } else if (kind == "SOURCE") {
-    for (uint32_t i = 0; i < ecu->GetSourceCount(); ++i)
-      if (Ref<IfcA2L_SOURCE> source(ecu->GetSource(i)); source && source->GetName()) names.emplace_back(source->GetName());
-  } else if (kind == "RASTER") {
-    for (uint32_t i = 0; i < ecu->GetRasterCount(); ++i)
-      if (Ref<IfcA2L_RASTER> raster(ecu->GetRaster(i)); raster && raster->GetName()) names.emplace_back(raster->GetName());
-  }
-  return names;
+  return hostkit::KindNames(session.ecu.get(), session.ModuleNode(), kind);
 }
 
 namespace {

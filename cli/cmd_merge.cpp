@@ -126,9 +126,8 @@ bool Read(const CommonOptions& options, MergeFile& file, bool needsEnd) {
       return false;
     }
     // The whole line, when the block starts it.
-    uint64_t lineStart = block.begin;
-    while (lineStart > 0 && ((*text)[lineStart - 1] == ' ' || (*text)[lineStart - 1] == '\t')) --lineStart;
-    if (lineStart == 0 || (*text)[lineStart - 1] == '\n') {
+    size_t lineStart = 0;
+    if (StartsLine(*text, block.begin, &lineStart)) {
       if (at.file == 0) file.indent = text->substr(lineStart, block.begin - lineStart);
       block.begin = lineStart;
     }
@@ -144,9 +143,8 @@ bool Read(const CommonOptions& options, MergeFile& file, bool needsEnd) {
     const size_t begin = text ? text->find("/begin A2ML") : std::string::npos;
     const size_t close = begin == std::string::npos ? begin : text->find("/end A2ML", begin);
     if (close == std::string::npos) break;
-    uint64_t lineStart = begin;
-    while (lineStart > 0 && ((*text)[lineStart - 1] == ' ' || (*text)[lineStart - 1] == '\t')) --lineStart;
-    if (lineStart > 0 && (*text)[lineStart - 1] != '\n') lineStart = begin;
+    size_t lineStart = begin;
+    StartsLine(*text, begin, &lineStart);
     const uint64_t end = close + 9;
     const uint64_t hash = std::hash<std::string_view>()(std::string_view(*text).substr(begin, end - begin));
     file.blocks.push_back(Block{"A2ML", "", hash, 0, lineStart, end, node, {}});

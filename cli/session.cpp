@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <iostream>
 
+#include <hostkit/kind_names.h>
+
 namespace varnel_cli {
 
 namespace fs = std::filesystem;
@@ -144,15 +146,7 @@ IfcA2LNode* Session::ModuleBlock(const char* keyword, const char* name) {
   return blocks_.Find(ModuleNode(), keyword, name);
 }
 
-std::vector<std::string> Names(IfcA2L_ObjectEnumerator2* enumerator) {
-  Ref<IfcA2L_ObjectEnumerator2> owned(enumerator);
-  std::vector<std::string> names;
-  if (!owned) return names;
-  names.reserve(owned->GetCount());
-  const char* name = nullptr;
-  while (owned->Next(&name) == 1 && name) names.emplace_back(name);
-  return names;
-}
+std::vector<std::string> Names(IfcA2L_ObjectEnumerator2* enumerator) { return hostkit::EnumeratedNames(enumerator); }
 
 const char* ItemText(IfcA2LNode* block, uint32_t index) {
   IfcA2LNode* item = block ? block->GetItem(index) : nullptr;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <hostkit/block_shapes.h>
+#include <hostkit/kind_names.h>
 #include <hostkit/kinds.h>
 
 #include "enum_types.h"
@@ -184,13 +185,6 @@ struct PyModule {
   std::mutex* selection;  // the protocol and transport layer chosen for a view
 };
 
-std::vector<std::string> NamesOf(IfcA2L_ObjectEnumerator2* enumerator) {
-  std::shared_ptr<IfcA2L_ObjectEnumerator2> owned = Shared(enumerator);
-  std::vector<std::string> names;
-  const char* name = nullptr;
-  while (owned && owned->Next(&name) == 1 && name) names.emplace_back(name);
-  return names;
-}
 
 // The names of a kind of the module's own blocks, in file order: each block
 // by its name, an array measurement by its elements NAME[i] in the order of
@@ -231,32 +225,12 @@ std::vector<std::string> InFileOrder(const ModulePtr& m, const std::string& kind
 
 // The names of a kind as "varnel list" lists them.
 py::list KindNames(const ModulePtr& m, const std::string& kind) {
-  py::list names;
-  const auto add = [&](const char* name) { names.append(Str(m.get(), name)); };
+  std::vector<std::string> names = hostkit::KindNames(m->ecu.get(), m->node, kind);
   const hostkit::Kind* found = hostkit::FindKind(kind.c_str());
-  IfcA2L_ECU* ecu = m->ecu.get();
-  if (!found) return names;
-  if (found->listed == hostkit::Listed::kModule) {
-    for (const std::string& name : InFileOrder(m, kind, NamesOf(ecu->CreateEnumerator(kind.c_str())))) add(name.c_str());
-  } else if (found->listed == hostkit::Listed::kModPar) {
-    std::shared_ptr<IfcA2L_MOD_PAR> modPar = Shared(ecu->GetModPar());
-    if (modPar)
-      for (const std::string& name : NamesOf(modPar->GetNameEnumerator(kind.c_str()))) add(name.c_str());
-  } else if (kind == "SYSTEM_CONSTANT") {
-    IfcA2LNode* modPar = m->node ? m->node->FindBlock("MOD_PAR", 0) : nullptr;
-    for (uint32_t i = 0; modPar; ++i) {
-      IfcA2LNode* name = modPar->GetKeywordItem("SYSTEM_CONSTANT", i, 1);
-      if (!name) break;
-      add(name->GetText());
-    }
-  } else if (kind == "SOURCE") {
-    for (uint32_t i = 0; i < ecu->GetSourceCount(); ++i)
-      if (std::shared_ptr<IfcA2L_SOURCE> s = Shared(ecu->GetSource(i)); s && s->GetName()) add(s->GetName());
-  } else if (kind == "RASTER") {
-    for (uint32_t i = 0; i < ecu->GetRasterCount(); ++i)
-      if (std::shared_ptr<IfcA2L_RASTER> r = Shared(ecu->GetRaster(i)); r && r->GetName()) add(r->GetName());
-  }
-  return names;
+  if (found && found->listed == hostkit::Listed::kModule) names = InFileOrder(m, kind, names);
+  py::list listed;
+  for (const std::string& name : names) listed.append(Str(m.get(), name.c_str()));
+  return listed;
 }
 
 // The n-th object of a list whose name is name.
@@ -623,7 +597,7 @@ PYBIND11_MODULE(_varnel, m) {
       .def("module_names",
            [](const PyDatabase& d) {
              py::list names;
-             for (const std::string& name : NamesOf(d.database->db->CreateModuleEnumerator()))
+             for (const std::string& name : hostkit::EnumeratedNames(d.database->db->CreateModuleEnumerator()))
                names.append(Str(d.database.get(), name.c_str()));
              return names;
            })
