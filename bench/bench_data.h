@@ -17,6 +17,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "varnel/varnel.h"
 
@@ -52,12 +53,16 @@ inline long FileSize(const std::string& path) {
 
 // Peak resident memory that steps add, in bytes: peaks[i] once steps 0 to i
 // ran, one after the other in a child process so that earlier benchmarks do
-// not count.
+// not count; and what report() then says in the child (0 without one).
 template <size_t N>
-std::array<double, N> PeaksOf(const std::array<std::function<void()>, N>& steps) {
-  std::array<double, N> peaks{};
+std::pair<std::array<double, N>, double> PeaksAndReportOf(const std::array<std::function<void()>, N>& steps,
+                                                          const std::function<double()>& report) {
+  struct Result {
+    std::array<double, N> peaks{};
+    double reported = 0;
+  } result;
   int fds[2];
-  if (pipe(fds) != 0) return peaks;
+  if (pipe(fds) != 0) return {result.peaks, 0};
   pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
@@ -71,16 +76,22 @@ std::array<double, N> PeaksOf(const std::array<std::function<void()>, N>& steps)
     double before = rss("VmRSS:");
     for (size_t i = 0; i < N; ++i) {
       steps[i]();
-      peaks[i] = rss("VmHWM:") - before;
+      result.peaks[i] = rss("VmHWM:") - before;
     }
-    (void)!write(fds[1], peaks.data(), sizeof peaks);
+    if (report) result.reported = report();
+    (void)!write(fds[1], &result, sizeof result);
     _exit(0);
   }
   close(fds[1]);
-  if (read(fds[0], peaks.data(), sizeof peaks) != static_cast<ssize_t>(sizeof peaks)) peaks = {};
+  if (read(fds[0], &result, sizeof result) != static_cast<ssize_t>(sizeof result)) result = Result{};
   close(fds[0]);
   waitpid(pid, nullptr, 0);
-  return peaks;
+  return {result.peaks, result.reported};
+}
+
+template <size_t N>
+std::array<double, N> PeaksOf(const std::array<std::function<void()>, N>& steps) {
+  return PeaksAndReportOf<N>(steps, nullptr).first;
 }
 
 // Peak resident memory that work() adds, in bytes (as above).

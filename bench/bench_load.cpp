@@ -11,41 +11,66 @@
 
 namespace {
 
-// Peak memory of a database load, then with its first module open, in bytes.
-// Measured once per file, before any timed load ran in this process (memory
-// those freed would be taken again).
-const std::array<double, 2>& LoadPeaks(const std::string& path) {
-  static std::map<std::string, std::array<double, 2>> peaks;
-  auto known = peaks.find(path);
-  if (known != peaks.end()) return known->second;
+// Peak memory of a database load, then with its first module open, in bytes,
+// and the time of that load: the first in a fresh process. Measured once per
+// file, before any timed load ran in this process (memory those freed would
+// be taken again).
+struct FirstLoad {
+  std::array<double, 2> peaks;
+  double seconds;
+};
+const FirstLoad& FirstLoadOf(const std::string& path) {
+  static std::map<std::string, FirstLoad> known;
+  auto found = known.find(path);
+  if (found != known.end()) return found->second;
   LoadedDatabase f;
-  return peaks[path] = PeaksOf<2>({[&] { LoadFile(path, f); },
-                                   [&] {
-                                     if (IfcA2L_ECU* ecu = f.db->OpenModule(f.module.c_str())) ecu->Release();
-                                   }});
+  auto [peaks, seconds] = PeaksAndReportOf<2>({[&] { LoadFile(path, f); },
+                                               [&] {
+                                                 if (IfcA2L_ECU* ecu = f.db->OpenModule(f.module.c_str())) ecu->Release();
+                                               }},
+                                              [&] { return f.loadSeconds; });
+  return known[path] = FirstLoad{peaks, seconds};
 }
 
+// The timed loads follow one untimed load in the same process. The memory a
+// load takes is then memory the process gave back a moment before, at every
+// file size alike; on a virtual machine whose host takes back the memory a
+// guest has left free for a few seconds (free page reporting), touching such
+// memory again costs the host's page faults, which would otherwise fall on
+// some iterations and not on others. The first load in a fresh process is
+// reported beside (first_load_s).
 void BM_TreeFromFile(benchmark::State& state) {
   std::string path = GeneratedFile(static_cast<int>(state.range(0)));
   const double size = static_cast<double>(FileSize(path));
-  const std::array<double, 2>& peaks = LoadPeaks(path);
+  const FirstLoad& first = FirstLoadOf(path);
+  {
+    ToA2LTTRoot warmUp;
+    (void)ReadA2LFile(path.c_str(), &warmUp);
+  }
   for (auto _ : state) {
     ToA2LTTRoot root;
     A2LReadResult r = ReadA2LFile(path.c_str(), &root);
     if (r.status != 0) state.SkipWithError("load failed");
+    root.FileModuleNames();  // as a database load does
     benchmark::DoNotOptimize(root.ItemCount());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
-  state.counters["peak_x_file"] = peaks[0] / size;
-  state.counters["peak_open_x_file"] = peaks[1] / size;
+  state.counters["peak_x_file"] = first.peaks[0] / size;
+  state.counters["peak_open_x_file"] = first.peaks[1] / size;
+  state.counters["first_load_s"] = first.seconds;
 }
 
 void BM_TreeFromBuffer(benchmark::State& state) {
   std::string text = ReadWhole(GeneratedFile(static_cast<int>(state.range(0))));
+  {
+    ToA2LTTRoot warmUp;  // as for the file
+    (void)ReadA2LBuffer(text.data(), text.size(), &warmUp);
+  }
   for (auto _ : state) {
     ToA2LTTRoot root;
     A2LReadResult r = ReadA2LBuffer(text.data(), text.size(), &root);
     if (r.status != 0) state.SkipWithError("load failed");
+    root.FileModuleNames();
     benchmark::DoNotOptimize(root.ItemCount());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));

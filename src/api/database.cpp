@@ -95,6 +95,9 @@ int32_t ToA2LDatabase2::LoadSequence() {
   }
 
   tree_.SetOwner(this);
+  // Opening a module then reads its names from these tables (the tools,
+  // which read the tree alone, do not file them).
+  tree_.FileModuleNames();
   if (logFlags_ & kLogContent) WriteTreeListing(&tree_, &log_);
 
   const ToA2LNode* project = tree_.Block("PROJECT");

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "io/background_sync.h"
+
 class ToLogFile {
  public:
   enum Mode : int32_t { kFile = 0, kStdout = 1, kStdout2 = 2, kDiscard = 3 };
@@ -50,8 +52,9 @@ class ToLogFile {
     if (buffer_ && len) Append(data, len);
   }
   // For a file written in bulk (the tools' outputs): what is flushed goes on
-  // to the disk at once, step by step, so that a sync at the end has little
-  // left to wait for.
+  // to the disk at once, step by step, and is synced behind the writer
+  // (io/background_sync.h), so that a sync at the end has little left to
+  // wait for.
   void WriteBehind() { writeBehind_ = true; }
 
   // The line end WriteLineEnd writes.
@@ -83,5 +86,7 @@ class ToLogFile {
   bool writeBehind_ = false;
   uint64_t flushed_ = 0;  // bytes of the file flushed, and of them sent on to the disk
   uint64_t sentOn_ = 0;
+  uint64_t syncedOn_ = 0;  // of them synced behind the writer
+  ToBackgroundSync sync_;
   bool writeFailed_ = false;
 };

@@ -94,9 +94,15 @@ bool ToA2LNameIndex::Build(ToA2LNode* module, ModuleBlocks* blocks) {
   }
   if (ok) {
     uint32_t added[16] = {};
-    moduleNames_.SetSeed(notes->Seed());
-    ok = moduleNames_.Fill(Arena::ArenaOf(module), notes->Names(), notes->NameCount(), added);
-    module_.names = &moduleNames_;
+    if (const ToA2LNameTable* filed = notes->Table()) {
+      // Filed when the tree was built, shared by every opening of the module.
+      module_.names = filed;
+      for (size_t k = 0; k < kModuleKinds; ++k) added[k] = notes->DistinctNames(k);
+    } else {
+      moduleNames_.SetSeed(notes->Seed());
+      ok = moduleNames_.Fill(Arena::ArenaOf(module), notes->Names(), notes->NameCount(), added);
+      module_.names = &moduleNames_;
+    }
     notes_ = notes;
     for (size_t k = 0; k < kModuleKinds; ++k) {
       const ModuleDirectory::KindStats& s = notes->Stats(k);

@@ -7,8 +7,8 @@
 // (unsigned, a prefix first); a block without a usable name is left out, and of
 // several blocks sharing a name the first in file order is kept.
 //
-// Built when the module is opened, the module kinds from the hashed names the
-// tree builder noted (syntax/module_directory.h), the transport layers from
+// Built when the module is opened, the module kinds from the table of names the
+// tree builder filed (syntax/module_directory.h), the transport layers from
 // XCPplus; never changed after. The byte order of a kind is computed
 // when it is first asked for. Names and blocks point into the tree, nothing is
 // copied.

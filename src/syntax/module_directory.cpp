@@ -72,6 +72,12 @@ bool ModuleDirectory::NoteChild(ToA2LNode* child, const char* keyword, size_t le
   return true;
 }
 
+void ModuleDirectory::FileNames() {
+  if (tableFilled_) return;
+  table_.SetSeed(seed_);
+  tableFilled_ = table_.Fill(Arena::ArenaOf(module_), pending_, pendingCount_, distinct_);
+}
+
 bool ModuleDirectory::Replay() {
   for (ToA2LNodeBase* child : *module_) {
     if (!child->IsBlock()) continue;
@@ -81,6 +87,7 @@ bool ModuleDirectory::Replay() {
     if (name && !NoteName(static_cast<uint32_t>(kind), name, name->Text(), name->TextLength())) return false;
   }
   Finish();
+  FileNames();
   return true;
 }
 

@@ -9,8 +9,9 @@
 // without a usable name. The same notes can be taken from a finished MODULE
 // block (Replay), with the same result.
 // (The names are hashed while the tree is built rather than by a pass over
-// the module when it is opened: they are then still in the cache, and the
-// index is filled from this compact list without reading the tree.)
+// the module when it is opened: they are then still in the cache. When the
+// module block closes they are filed in a name table from this compact list,
+// which every opening of the module then shares: opening reads no name.)
 #pragma once
 
 #include <cstddef>
@@ -60,7 +61,13 @@ class ModuleDirectory {
   }
   // The module block was closed: every note is in.
   void Finish() { finished_ = true; }
-  // Takes every note from the children of a finished module block.
+  // Files the noted names in the table (once the load is over, when the
+  // builder's own buffers are gone; the database does it for the modules it
+  // will open). When memory runs out there is no table: the module's index
+  // fills one of its own when it is opened.
+  void FileNames();
+  // Takes every note from the children of a finished module block, and
+  // files the names.
   [[nodiscard]] bool Replay();
 
   // --- what the notes say (after Finish) ------------------------------------
@@ -71,6 +78,9 @@ class ModuleDirectory {
   const ToA2LNameTable::Slot* Names() const { return pending_; }
   uint32_t NameCount() const { return pendingCount_; }
   uint64_t Seed() const { return seed_; }
+  // The names filed by kind and name (after FileNames), null without one; DistinctNames(kind) counts the different names of a kind in it.
+  const ToA2LNameTable* Table() const { return tableFilled_ ? &table_ : nullptr; }
+  uint32_t DistinctNames(size_t kind) const { return distinct_[kind]; }
   uint32_t IfDataCount() const { return ifDataCount_; }
   ToA2LNode* IfData(uint32_t i) const;
   ToA2LNode* ModPar() const { return modPar_; }
@@ -92,4 +102,7 @@ class ModuleDirectory {
   ToA2LNode* modPar_ = nullptr;
   ToA2LNode* variantCoding_ = nullptr;
   bool finished_ = false;
+  ToA2LNameTable table_;
+  uint32_t distinct_[16] = {};
+  bool tableFilled_ = false;
 };

@@ -9,7 +9,8 @@
 #include "varnel/base.h"
 
 namespace {
-A2LReadResult Read(ToFileCaching* source, bool opened, ToA2LTTRoot* root, ToLogFile* notes, ReadPath how) {
+A2LReadResult Read(ToFileCaching* source, bool opened, ToA2LTTRoot* root, ToLogFile* notes, ReadPath how,
+                   ModuleNotes modules) {
   A2LReadResult r;
   if (!opened || !source->Start()) {
     r.status = A2L_E_SOURCE;
@@ -19,6 +20,7 @@ A2LReadResult Read(ToFileCaching* source, bool opened, ToA2LTTRoot* root, ToLogF
   ToA2LParserTT parser(source, root);
   parser.SetNoteLog(notes);
   if (how == ReadPath::TokenPathOnly) parser.UseTokenPathOnly();
+  if (modules == ModuleNotes::Skip) parser.SkipModuleNotes();
   const bool parsed = parser.Parse();
   // A source that shrank while it was read ends the stream early; what was
   // read of it is not the file.
@@ -36,10 +38,10 @@ A2LReadResult Read(ToFileCaching* source, bool opened, ToA2LTTRoot* root, ToLogF
 }
 
 template <typename OpenSource>
-A2LReadResult ReadGuarded(ToA2LTTRoot* root, ToLogFile* notes, ReadPath how, OpenSource open) {
+A2LReadResult ReadGuarded(ToA2LTTRoot* root, ToLogFile* notes, ReadPath how, ModuleNotes modules, OpenSource open) {
   try {
     ToFileCaching source;
-    return Read(&source, open(source), root, notes, how);
+    return Read(&source, open(source), root, notes, how, modules);
   } catch (...) {
     A2LReadResult r;
     r.status = A2L_E_PARSE;
@@ -49,10 +51,11 @@ A2LReadResult ReadGuarded(ToA2LTTRoot* root, ToLogFile* notes, ReadPath how, Ope
 }
 }  // namespace
 
-A2LReadResult ReadA2LFile(const char* path, ToA2LTTRoot* root, ToLogFile* notes, ReadPath how) {
-  return ReadGuarded(root, notes, how, [path](ToFileCaching& source) { return source.OpenFile(path); });
+A2LReadResult ReadA2LFile(const char* path, ToA2LTTRoot* root, ToLogFile* notes, ReadPath how, ModuleNotes modules) {
+  return ReadGuarded(root, notes, how, modules, [path](ToFileCaching& source) { return source.OpenFile(path); });
 }
 
-A2LReadResult ReadA2LBuffer(const char* data, size_t size, ToA2LTTRoot* root, ToLogFile* notes, ReadPath how) {
-  return ReadGuarded(root, notes, how, [data, size](ToFileCaching& source) { return source.OpenBuffer(data, size); });
+A2LReadResult ReadA2LBuffer(const char* data, size_t size, ToA2LTTRoot* root, ToLogFile* notes, ReadPath how,
+                            ModuleNotes modules) {
+  return ReadGuarded(root, notes, how, modules, [data, size](ToFileCaching& source) { return source.OpenBuffer(data, size); });
 }

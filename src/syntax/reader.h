@@ -26,11 +26,15 @@ struct A2LReadResult {
 // source's blocks; TokenPathOnly sends every token through the tokenizer
 // (the same tree, more slowly: for tests that compare the two).
 enum class ReadPath { Fast, TokenPathOnly };
+// Whether the tree builder notes the names of each MODULE's blocks for the
+// module's index (syntax/module_directory.h): a tree that no module will be
+// opened in (the file tools') needs none.
+enum class ModuleNotes { Take, Skip };
 
 // Parses the file at path (following /include) and appends its nodes to root.
 // Notes about the text (a reserved escape) go to notes when it is given.
 [[nodiscard]] A2LReadResult ReadA2LFile(const char* path, ToA2LTTRoot* root, ToLogFile* notes = nullptr,
-                                        ReadPath how = ReadPath::Fast);
+                                        ReadPath how = ReadPath::Fast, ModuleNotes modules = ModuleNotes::Take);
 // Same over a caller's buffer (not copied; must stay valid during the call).
 [[nodiscard]] A2LReadResult ReadA2LBuffer(const char* data, size_t size, ToA2LTTRoot* root, ToLogFile* notes = nullptr,
-                                          ReadPath how = ReadPath::Fast);
+                                          ReadPath how = ReadPath::Fast, ModuleNotes modules = ModuleNotes::Take);

@@ -53,6 +53,10 @@ ModuleDirectory* ToA2LTTRoot::NewModuleDirectory(const ToA2LNode* module) {
   return d;
 }
 
+void ToA2LTTRoot::FileModuleNames() {
+  for (ModuleDirectory* d = directories_; d; d = d->next) d->FileNames();
+}
+
 void ToA2LTTRoot::ClearModuleDirectories() {
   while (ModuleDirectory* d = directories_) {
     directories_ = d->next;

@@ -52,6 +52,8 @@ class ToA2LTTRoot : public ToA2LNode {
   // read; null when memory runs out.
   [[nodiscard]] ModuleDirectory* NewModuleDirectory(const ToA2LNode* module);
   // The finished notes on that block, or null.
+  // Files the names of every module's notes in their tables (the load is over).
+  void FileModuleNames();
   const ModuleDirectory* ModuleDirectoryOf(const ToA2LNode* module) const {
     for (const ModuleDirectory* d = directories_; d; d = d->next)
       if (d->Module() == module) return d->Finished() ? d : nullptr;

@@ -111,7 +111,7 @@ bool ToA2LParserTT::OpenBlock(const char* name, uint32_t length) {
 // noted in them.
 bool ToA2LParserTT::NoteModuleChild(ToA2LNode* block, const char* name, uint32_t length) {
   if (module_ && stack_.size() == 3) return module_->NoteChild(block, name, length, &nameKind_);
-  if (stack_.size() == 2 && length == 6 && std::memcmp(name, "MODULE", 6) == 0) {
+  if (moduleNotes_ && stack_.size() == 2 && length == 6 && std::memcmp(name, "MODULE", 6) == 0) {
     module_ = root_->NewModuleDirectory(block);
     return module_ != nullptr;
   }

@@ -27,6 +27,8 @@ class ToA2LParserTT : public ToFileParser {
   [[nodiscard]] bool Parse();
   // Every token through the tokenizer, none through the fast path.
   void UseTokenPathOnly() { fastPath_ = false; }
+  // No notes on MODULE blocks (a tree no module will be opened in).
+  void SkipModuleNotes() { moduleNotes_ = false; }
   int HandleToken();
   const char* ErrorReason() const { return errorReason_; }
   // Where a failed parse stopped: the start of the failing token, or the last
@@ -88,4 +90,5 @@ class ToA2LParserTT : public ToFileParser {
   const char* errorReason_ = nullptr;
   bool stoppedAtEnd_ = false;
   bool fastPath_ = true;
+  bool moduleNotes_ = true;
 };

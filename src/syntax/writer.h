@@ -110,17 +110,19 @@ void ToA2L_XFormat_BaseClass::WriteItems(Writer* writer, ToA2LNode* block) {
   uint32_t position = 0;
   for (ToA2LNodeBase* item : *block) {
     position_ = position++;
-    switch (item->Kind()) {
-      case e_LLiteral:
-        WriteToken(item->Text(), item->TextLength(), true, item->LineBreakAfter());
-        break;
+    const TA2LNodeKind kind = item->Kind();
+    // Literals and data first, as one case: the most frequent items, and a
+    // branch that mispredicts less often than a jump among all kinds.
+    if (kind == e_LLiteral || kind == e_LData) {
+      WriteToken(static_cast<const ToA2LNodeX*>(item)->InlineText(), item->TextLength(), kind == e_LLiteral,
+                 item->LineBreakAfter());
+      continue;
+    }
+    switch (kind) {
       case e_LIdentifier:
         if (!writer->AcceptIdentifier(item)) break;
         writer->MapIdentifier(item);
         WriteIdentifier(item->LineBreakAfter());
-        break;
-      case e_LData:
-        WriteToken(item->Text(), item->TextLength(), false, item->LineBreakAfter());
         break;
       case e_LBlock: {
         ToA2LNode* b = item->AsBlock();

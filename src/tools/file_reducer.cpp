@@ -320,7 +320,7 @@ int32_t ReduceFile(const char* inputPath, const char* outputPath, const char* me
   // The input is read completely (and closed) before the output is created,
   // so that both may be the same file.
   ToA2LTTRoot root;
-  A2LReadResult read = ReadA2LFile(inputPath, &root);
+  A2LReadResult read = ReadA2LFile(inputPath, &root, nullptr, ReadPath::Fast, ModuleNotes::Skip);
   if (read.status != A2L_OK) return read.status == A2L_E_SOURCE ? A2L_E_SOURCE : A2L_E_PARSE;
 
   // The keep sets are computed before the output is created: the result is

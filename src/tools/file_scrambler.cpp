@@ -278,6 +278,12 @@ bool ToA2L_XFormat_FileScrambler::AcceptBlock(ToA2LNode* block) {
     // Steps left of earlier items (none, as long as every identifier of a
     // walked block is renamed in order) are dropped.
     while (jobHead_ != jobTail_ && jobs_[jobHead_ % kJobs].item < moduleItem_) ++jobHead_;
+    // The items walked next are fetched on the way: two items on, a block
+    // (fetched at the item before) has its children array fetched; four on,
+    // the item itself.
+    if (const ToA2LNodeBase* later = module->Item(moduleItem_ + kBlocksAhead + 2)) PrefetchLines(later);
+    if (const ToA2LNodeBase* next = module->Item(moduleItem_ + kBlocksAhead + 1); next && next->IsBlock())
+      PrefetchLines(static_cast<const ToA2LNode*>(next)->ChildRefs());
     const ToA2LNodeBase* ahead = module->Item(moduleItem_ + kBlocksAhead);
     if (ahead && ahead->IsBlock()) {
       jobsFull_ = false;
@@ -369,7 +375,7 @@ int32_t ScrambleFile(const char* inputPath, const char* outputPath) {
   // The input is read completely (and closed) before the output is created,
   // so that both may be the same file.
   ToA2LTTRoot root;
-  A2LReadResult read = ReadA2LFile(inputPath, &root);
+  A2LReadResult read = ReadA2LFile(inputPath, &root, nullptr, ReadPath::Fast, ModuleNotes::Skip);
   if (read.status != A2L_OK) return read.status == A2L_E_SOURCE ? A2L_E_SOURCE : A2L_E_PARSE;
 
   ToA2LNode* project = root.Block("PROJECT");

@@ -13,6 +13,7 @@
 
 #include "io/alloc.h"
 #include "syntax/node.h"
+#include "syntax/prefetch.h"
 #include "syntax/text_hash.h"
 
 inline std::string_view NodeText(const ToA2LNodeBase* node) { return {node->Text(), node->TextLength()}; }
@@ -254,9 +255,14 @@ bool VisitModuleBlocks(const ToA2LNode* module, Classify&& classify, Prefetch&& 
     a.hash = ToNameTable::Hash(NodeText(a.name));
     prefetch(a.cls, a.hash);
   };
+  // The blocks themselves are fetched a further kAhead items ahead of
+  // their look, so that the look finds them in the cache.
+  auto fetch = [module](uint32_t at) { PrefetchLines(module->Item(at)); };
+  for (uint32_t at = 0; at < count && at < 2 * kAhead; ++at) fetch(at);
   for (uint32_t at = 0; at < count && at < kAhead; ++at) look(at);
   for (uint32_t at = 0; at < count; ++at) {
     Ahead a = ahead[at % kAhead];
+    if (at + 2 * kAhead < count) fetch(at + 2 * kAhead);
     if (at + kAhead < count) look(at + kAhead);
     if (a.cls >= 0 && !visit(at, a.cls, a.name, a.hash)) return false;
   }

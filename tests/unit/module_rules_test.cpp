@@ -12,9 +12,12 @@ namespace {
 
 // The module object of the first MODULE of a parsed text.
 struct Module {
-  explicit Module(const std::string& body)
+  // filed: the module's names are filed when the tree is loaded, as a
+  // database load does; otherwise the index files them when it is opened.
+  explicit Module(const std::string& body, bool filed = false)
       : parsed(ParseText("/begin PROJECT P \"\" /begin MODULE M \"\"\n" + body + "\n/end MODULE /end PROJECT")) {
     EXPECT_EQ(parsed.result.status, 0) << parsed.result.message;
+    if (filed) parsed->FileModuleNames();
     ToA2LNode* project = parsed->Block("PROJECT");
     ecu = NewObject<ToA2LECU2>(project ? project->Block("MODULE") : nullptr);
   }
@@ -132,44 +135,49 @@ TEST(ModuleRules, ProtocolBlock) {
 }
 
 TEST(ModuleRules, IndexEntries) {
-  Module m(std::string(kXcpAndPlus) + R"(
+  for (bool filed : {false, true}) {
+    SCOPED_TRACE(filed ? "names filed at the load" : "names filed when the module opens");
+    Module m(std::string(kXcpAndPlus) + R"(
 /begin MEASUREMENT B "" UBYTE NO_COMPU_METHOD 0 0 0 1 /end MEASUREMENT
 /begin MEASUREMENT A "" UBYTE NO_COMPU_METHOD 0 0 0 1 /end MEASUREMENT
 /begin MEASUREMENT C "" UBYTE NO_COMPU_METHOD 0 0 0 1 /end MEASUREMENT
+/begin MEASUREMENT A "a second A" UBYTE NO_COMPU_METHOD 0 0 0 1 /end MEASUREMENT
 /begin COMPU_TAB /end COMPU_TAB
 /begin VARIANT_CODING /begin VAR_CHARACTERISTIC K "" /end VAR_CHARACTERISTIC /end VARIANT_CODING
-)");
-  ToA2LNameIndex& index = m.ecu->NameIndex();
-  const ToA2LNameIndex::Entry* meas = index.GetEntry("MEASUREMENT");
-  ASSERT_NE(meas, nullptr);
-  ASSERT_EQ(meas->Count(), 3u);
-  ToA2LNodeBase* const* sorted = index.SortedNames(*meas);
-  ASSERT_NE(sorted, nullptr);
-  EXPECT_STREQ(sorted[0]->Text(), "A");
-  EXPECT_STREQ(sorted[2]->Text(), "C");
-  EXPECT_EQ(sorted[1]->Parent(), m.ecu->FindIndexed("MEASUREMENT", "B"));
-  ToA2LNode* project = m.parsed->Block("PROJECT");
-  ToA2LNode* module = project->Block("MODULE");
-  EXPECT_EQ(m.ecu->FindIndexed("MEASUREMENT", "B"), module->Block("MEASUREMENT", 0));
-  EXPECT_EQ(m.ecu->FindIndexed("MEASUREMENT", nullptr), nullptr);
-  EXPECT_EQ(m.ecu->FindIndexed("FRAME", "B"), nullptr);
+)", filed);
+    ToA2LNameIndex& index = m.ecu->NameIndex();
+    const ToA2LNameIndex::Entry* meas = index.GetEntry("MEASUREMENT");
+    ASSERT_NE(meas, nullptr);
+    ASSERT_EQ(meas->Count(), 3u);
+    ToA2LNodeBase* const* sorted = index.SortedNames(*meas);
+    ASSERT_NE(sorted, nullptr);
+    EXPECT_STREQ(sorted[0]->Text(), "A");
+    EXPECT_STREQ(sorted[2]->Text(), "C");
+    EXPECT_EQ(sorted[1]->Parent(), m.ecu->FindIndexed("MEASUREMENT", "B"));
+    ToA2LNode* project = m.parsed->Block("PROJECT");
+    ToA2LNode* module = project->Block("MODULE");
+    EXPECT_EQ(m.ecu->FindIndexed("MEASUREMENT", "B"), module->Block("MEASUREMENT", 0));
+    EXPECT_EQ(m.ecu->FindIndexed("MEASUREMENT", "A"), module->Block("MEASUREMENT", 1));  // the first A
+    EXPECT_EQ(m.ecu->FindIndexed("MEASUREMENT", nullptr), nullptr);
+    EXPECT_EQ(m.ecu->FindIndexed("FRAME", "B"), nullptr);
 
-  // A kind with blocks but no usable name has an empty entry, one without
-  // blocks none; XCP_ON_CAN of XCPplus has only an empty instance name.
-  const ToA2LNameIndex::Entry* tab = index.GetEntry("COMPU_TAB");
-  ASSERT_NE(tab, nullptr);
-  EXPECT_EQ(tab->Count(), 0u);
-  EXPECT_EQ(index.GetEntry("GROUP"), nullptr);
-  ASSERT_NE(index.GetEntry("XCP_ON_CAN"), nullptr);
-  EXPECT_EQ(index.GetEntry("XCP_ON_CAN")->Count(), 0u);
-  EXPECT_EQ(index.GetEntry("XCP_ON_SxI"), nullptr);  // only in IF_DATA XCP, which is not indexed
-  ASSERT_NE(index.GetEntry("XCP_ON_UDP_IP"), nullptr);
-  EXPECT_EQ(index.GetEntry("XCP_ON_UDP_IP")->Count(), 2u);
+    // A kind with blocks but no usable name has an empty entry, one without
+    // blocks none; XCP_ON_CAN of XCPplus has only an empty instance name.
+    const ToA2LNameIndex::Entry* tab = index.GetEntry("COMPU_TAB");
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->Count(), 0u);
+    EXPECT_EQ(index.GetEntry("GROUP"), nullptr);
+    ASSERT_NE(index.GetEntry("XCP_ON_CAN"), nullptr);
+    EXPECT_EQ(index.GetEntry("XCP_ON_CAN")->Count(), 0u);
+    EXPECT_EQ(index.GetEntry("XCP_ON_SxI"), nullptr);  // only in IF_DATA XCP, which is not indexed
+    ASSERT_NE(index.GetEntry("XCP_ON_UDP_IP"), nullptr);
+    EXPECT_EQ(index.GetEntry("XCP_ON_UDP_IP")->Count(), 2u);
 
-  EXPECT_TRUE(m.ecu->HasVariantCoding("K"));
-  EXPECT_FALSE(m.ecu->HasVariantCoding("L"));
-  EXPECT_FALSE(m.ecu->HasVariantCoding(nullptr));
-  EXPECT_EQ(m.ecu->Database(), nullptr);  // a tree of no database
+    EXPECT_TRUE(m.ecu->HasVariantCoding("K"));
+    EXPECT_FALSE(m.ecu->HasVariantCoding("L"));
+    EXPECT_FALSE(m.ecu->HasVariantCoding(nullptr));
+    EXPECT_EQ(m.ecu->Database(), nullptr);  // a tree of no database
+  }
 }
 
 // Every kind is indexed under its own keyword, from its own base only: the
