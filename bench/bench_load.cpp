@@ -32,6 +32,17 @@ const FirstLoad& FirstLoadOf(const std::string& path) {
   return known[path] = FirstLoad{peaks, seconds};
 }
 
+// CPU time of this process so far, in seconds.
+struct CpuTimes {
+  double user, system;
+};
+CpuTimes CpuTimesNow() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  return {seconds(u.ru_utime), seconds(u.ru_stime)};
+}
+
 // The timed loads follow one untimed load in the same process. The memory a
 // load takes is then memory the process gave back a moment before, at every
 // file size alike; on a virtual machine whose host takes back the memory a
@@ -47,6 +58,7 @@ void BM_TreeFromFile(benchmark::State& state) {
     ToA2LTTRoot warmUp;
     (void)ReadA2LFile(path.c_str(), &warmUp);
   }
+  const CpuTimes before = CpuTimesNow();
   for (auto _ : state) {
     ToA2LTTRoot root;
     A2LReadResult r = ReadA2LFile(path.c_str(), &root);
@@ -54,6 +66,12 @@ void BM_TreeFromFile(benchmark::State& state) {
     root.FileModuleNames();  // as a database load does
     benchmark::DoNotOptimize(root.ItemCount());
   }
+  const CpuTimes after = CpuTimesNow();
+  // The load's own work (user) apart from the kernel's (system: mostly the
+  // zeroing of fresh pages for the tree, and copies from the page cache).
+  const double megabytes = static_cast<double>(state.iterations()) * size / (1 << 20);
+  state.counters["user_ms_per_MB"] = (after.user - before.user) * 1e3 / megabytes;
+  state.counters["system_ms_per_MB"] = (after.system - before.system) * 1e3 / megabytes;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
   state.counters["peak_x_file"] = first.peaks[0] / size;
   state.counters["peak_open_x_file"] = first.peaks[1] / size;

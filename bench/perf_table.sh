@@ -64,10 +64,11 @@ trap 'rm -rf "$work"' EXIT
 
 name_of() { if [ $(($1 % 1024)) -eq 0 ]; then echo "$(($1 / 1024))G"; else echo "${1}M"; fi; }
 
-# Wall time of a command in ms, pinned (bash's clock, in microseconds).
+# Wall time of a command in ms, pinned (bash's clock, in microseconds); its
+# standard output goes to $WALL_OUT (default: nowhere).
 wall_ms() {
   local start=$EPOCHREALTIME
-  taskset -c "$core" "$@" >/dev/null || fail "failed: $*"
+  taskset -c "$core" "$@" >"${WALL_OUT:-/dev/null}" || fail "failed: $*"
   local end=$EPOCHREALTIME
   local us=$((${end/[.,]/} - ${start/[.,]/}))
   printf '%d.%03d\n' $((us / 1000)) $((us % 1000))
@@ -95,8 +96,9 @@ for size in $sizes; do
   say "$file: varnel info and wc -l"
   taskset -c "$core" "$varnel" info "$file" >/dev/null  # warm-up
   for _ in $(seq "$n"); do
-    ms=$(wall_ms /usr/bin/time -f %M -o "$work/rss" "$varnel" info "$file")
-    echo "$size info $ms $(tail -1 "$work/rss")" >>"$work/runs"
+    ms=$(WALL_OUT=$work/info.json wall_ms /usr/bin/time -f %M -o "$work/rss" "$varnel" info --json "$file")
+    own=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["load"]["milliseconds"])' "$work/info.json")
+    echo "$size info $ms $(tail -1 "$work/rss") $own" >>"$work/runs"
   done
   for _ in $(seq "$n"); do echo "$size wc $(wall_ms wc -l "$file")" >>"$work/runs"; done
   echo "$size bytes $(stat -L -c %s "$file")" >>"$work/runs"
@@ -143,7 +145,9 @@ def g(x):
     return f"{x:.3g}"
 
 def ms(x):
-    return f"{g(x / 1000)} s" if x >= 1000 else f"{g(x)} ms"
+    if x >= 1000:
+        return f"{g(x / 1000)} s"
+    return f"{g(x)} ms" if x >= 0.1 else f"{g(x * 1000)} µs"
 
 def size_text(bytes):
     return f"{g(bytes / (1 << 30))} GB" if bytes >= 1 << 30 else f"{g(bytes / MB)} MB"
@@ -167,20 +171,30 @@ def rate(name):
 def timed(name):
     def cell(size):
         t = bench[(size, name)]["real_time"]
-        return f"{ms(t)}, {g(t / mb(size))} ms/MB, {g(t / load_ms(size))} × load"
+        per_mb = t / mb(size)
+        per_mb_text = f"{g(per_mb)} ms/MB" if per_mb >= 0.01 else f"{g(per_mb * 1000)} µs/MB"
+        ratio = t / load_ms(size)
+        ratio_text = f"{g(ratio)} × load" if ratio >= 0.001 else "< 0.001 × load"
+        return f"{ms(t)}, {per_mb_text}, {ratio_text}"
     return cell
 
 row("syntax tree from the file", rate("BM_TreeFromFile"))
 row("syntax tree from a memory buffer", rate("BM_TreeFromBuffer"))
+row("CPU of a load from the file: user / system",
+    lambda s: f"{g(bench[(s, 'BM_TreeFromFile')]['user_ms_per_MB'])} / "
+              f"{g(bench[(s, 'BM_TreeFromFile')]['system_ms_per_MB'])} ms/MB")
+row("the first load in a fresh process",
+    lambda s: f"{ms(bench[(s, 'BM_TreeFromFile')]['first_load_s'] * 1000)}, "
+              f"{g(bench[(s, 'BM_TreeFromFile')]['first_load_s'] * 1000 / mb(s))} ms/MB")
 row("peak memory of a load", lambda s: f"{g(bench[(s, 'BM_TreeFromFile')]['peak_x_file'])} × file")
 row("peak memory of a load and `OpenModule`",
     lambda s: f"{g(bench[(s, 'BM_TreeFromFile')]['peak_open_x_file'])} × file")
 row("`OpenModule` (name index of fifteen kinds)", timed("BM_OpenModule"))
 row("open every measurement and characteristic, read type, address, conversion",
     timed("BM_OpenEveryMeasurementAndCharacteristic"))
-row("`varnel info` (GNU time: wall, peak memory)",
-    lambda s: f"{ms(median(s, 'info'))}, {g(median(s, 'info') / load_ms(s))} × load, "
-              f"{size_text(median(s, 'info', 1) * 1024)}")
+row("`varnel info` (GNU time: wall, × the load it reports, × load, peak memory)",
+    lambda s: f"{ms(median(s, 'info'))}, {g(median(s, 'info') / median(s, 'info', 2))} × its load, "
+              f"{g(median(s, 'info') / load_ms(s))} × load, {size_text(median(s, 'info', 1) * 1024)}")
 row("`wc -l`, file cached (a plain scan of the bytes)",
     lambda s: f"{ms(median(s, 'wc'))}; load {g(load_ms(s) / median(s, 'wc'))} × that")
 
