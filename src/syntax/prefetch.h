@@ -2,15 +2,18 @@
 // little later.
 #pragma once
 
-// The line at p, and the one after it. (An instruction written out on
-// x86-64: GCC drops its builtin in some inlined walks, where the address
-// comes from the tree.)
+#include <cstdint>
+
+// The line at p, and the one after it; nothing for null. (The instructions
+// are written out on x86-64: GCC drops its builtin in some inlined walks,
+// where the address comes from the tree.)
 inline void PrefetchLines(const void* p) {
-  const char* at = static_cast<const char*>(p);
+  if (!p) return;
 #if defined(__x86_64__)
-  asm volatile("prefetcht0 %0\n\tprefetcht0 %1" ::"m"(*at), "m"(at[64]));
+  asm volatile("prefetcht0 (%0)\n\tprefetcht0 64(%0)" ::"r"(p));
 #else
-  __builtin_prefetch(at);
-  __builtin_prefetch(at + 64);
+  const uintptr_t at = reinterpret_cast<uintptr_t>(p);
+  __builtin_prefetch(p);
+  __builtin_prefetch(reinterpret_cast<const void*>(at + 64));
 #endif
 }
