@@ -278,12 +278,15 @@ bool ToA2L_XFormat_FileScrambler::AcceptBlock(ToA2LNode* block) {
     // Steps left of earlier items (none, as long as every identifier of a
     // walked block is renamed in order) are dropped.
     while (jobHead_ != jobTail_ && jobs_[jobHead_ % kJobs].item < moduleItem_) ++jobHead_;
-    // The items walked next are fetched on the way: two items on, a block
-    // (fetched at the item before) has its children array fetched; four on,
-    // the item itself.
-    if (const ToA2LNodeBase* later = module->Item(moduleItem_ + kBlocksAhead + 2)) PrefetchLines(later);
-    if (const ToA2LNodeBase* next = module->Item(moduleItem_ + kBlocksAhead + 1); next && next->IsBlock())
-      PrefetchLines(static_cast<const ToA2LNode*>(next)->ChildRefs());
+    // The item walked two items later is fetched now, whole: a module item's
+    // nodes and children array lie in the arena from its own node up to the
+    // next item's (of a larger one the first kFetchBytes; nothing where the
+    // next item lies before it, in another arena page).
+    const char* from = reinterpret_cast<const char*>(module->Item(moduleItem_ + kBlocksAhead + 2));
+    const char* to = reinterpret_cast<const char*>(module->Item(moduleItem_ + kBlocksAhead + 3));
+    if (from && to > from)
+      for (const char* end = to - from > kFetchBytes ? from + kFetchBytes : to; from < end; from += 128)
+        PrefetchLines(from);
     const ToA2LNodeBase* ahead = module->Item(moduleItem_ + kBlocksAhead);
     if (ahead && ahead->IsBlock()) {
       jobsFull_ = false;

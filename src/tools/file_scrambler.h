@@ -2,6 +2,7 @@
 // references to them, by neutral names (a prefix and a running number).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -165,6 +166,7 @@ class ToA2L_XFormat_FileScrambler final : public ToA2L_XFormat_BaseClass {
   // in order; an identifier the walk did not reach has its step chosen then
   // (in a list, the name kNamesAhead places on is fetched then).
   static constexpr uint32_t kBlocksAhead = 2;
+  static constexpr ptrdiff_t kFetchBytes = 2048;
   static constexpr uint32_t kNamesAhead = 16;
   static constexpr int kWalkDepth = 1;
   static constexpr uint32_t kJobs = 256;
