@@ -7,10 +7,9 @@
 #include "io/alloc.h"
 
 namespace {
-// Bytes a file written behind sends on to the disk at a time, and after how
-// many bytes sent on its data is synced behind the writer.
+// Bytes a file written behind sends on to the disk, and syncs behind the
+// writer, at a time.
 constexpr uint64_t kWriteBehindStep = uint64_t(8) << 20;
-constexpr uint64_t kSyncBehindStep = uint64_t(32) << 20;
 }  // namespace
 
 // The buffer is 64 KiB by default instead of 1 KiB: output is identical, the
@@ -61,7 +60,7 @@ bool ToLogFile::Close() {
   }
   path_.clear();
   buffered_ = 0;
-  flushed_ = sentOn_ = syncedOn_ = 0;
+  flushed_ = sentOn_ = 0;
   indent_ = 0;
   return wasOpen;
 }
@@ -91,10 +90,7 @@ bool ToLogFile::Flush() {
         (void)::sync_file_range(fileno(file_), static_cast<off_t>(sentOn_), static_cast<off_t>(flushed_ - sentOn_),
                                 SYNC_FILE_RANGE_WRITE);
         sentOn_ = flushed_;
-        if (sentOn_ - syncedOn_ >= kSyncBehindStep) {
-          sync_.Start(fileno(file_));
-          syncedOn_ = sentOn_;
-        }
+        sync_.Start(fileno(file_));  // unless the last step's sync still runs
       }
       return true;
     }

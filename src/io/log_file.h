@@ -86,7 +86,6 @@ class ToLogFile {
   bool writeBehind_ = false;
   uint64_t flushed_ = 0;  // bytes of the file flushed, and of them sent on to the disk
   uint64_t sentOn_ = 0;
-  uint64_t syncedOn_ = 0;  // of them synced behind the writer
   ToBackgroundSync sync_;
   bool writeFailed_ = false;
 };

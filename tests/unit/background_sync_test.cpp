@@ -24,8 +24,8 @@ std::string ReadBack(const std::string& path) {
   return s.str();
 }
 
-// Forty MiB in varied lines: more than the step after which the data is
-// synced behind the writer, so at least one sync runs while lines follow.
+// Forty MiB in varied lines: several steps of the data synced behind the
+// writer, so that syncs run while lines follow.
 TEST(BackgroundSync, FileWrittenBehindReadsBackWhole) {
   const std::string path = TempPath("whole.txt");
   std::string expected;
