@@ -15,8 +15,9 @@ std::string OutputPath(const char* tool) {
 
 // The output is a new file (replaced:0; the previous one is removed between
 // runs, untimed) or replaces the previous run's (replaced:1). Replacing costs
-// more: the kernel drops the replaced file and its cached pages within the
-// rename that puts the new one in its place.
+// more: the rename that puts the new file in place frees the replaced one
+// (its cached pages, and its blocks, which a file system mounted with online
+// discard also discards).
 template <class Run>
 void RunTool(benchmark::State& state, const char* tool, Run run) {
   std::string in = GeneratedFile(static_cast<int>(state.range(0)));
