@@ -43,35 +43,42 @@ CpuTimes CpuTimesNow() {
   return {seconds(u.ru_utime), seconds(u.ru_stime)};
 }
 
-// The timed loads follow one untimed load in the same process. The memory a
-// load takes is then memory the process gave back a moment before, at every
-// file size alike; on a virtual machine whose host takes back the memory a
-// guest has left free for a few seconds (free page reporting), touching such
-// memory again costs the host's page faults, which would otherwise fall on
-// some iterations and not on others. The first load in a fresh process is
+// Times the loads read makes (a tree each, with its module names filed, as a
+// database load does), and returns the CPU they took.
+// They follow one untimed load in the same process. The memory a load takes
+// is then memory the process gave back a moment before, at every file size
+// alike; on a virtual machine whose host takes back the memory a guest has
+// left free for a few seconds (free page reporting), touching such memory
+// again costs the host's page faults, which would otherwise fall on some
+// iterations and not on others. The first load in a fresh process is
 // reported beside (first_load_s).
-void BM_TreeFromFile(benchmark::State& state) {
-  std::string path = GeneratedFile(static_cast<int>(state.range(0)));
-  const double size = static_cast<double>(FileSize(path));
-  const FirstLoad& first = FirstLoadOf(path);
+template <class Read>
+CpuTimes TimedLoads(benchmark::State& state, Read read) {
   {
     ToA2LTTRoot warmUp;
-    (void)ReadA2LFile(path.c_str(), &warmUp);
+    (void)read(&warmUp);
   }
   const CpuTimes before = CpuTimesNow();
   for (auto _ : state) {
     ToA2LTTRoot root;
-    A2LReadResult r = ReadA2LFile(path.c_str(), &root);
-    if (r.status != 0) state.SkipWithError("load failed");
-    root.FileModuleNames();  // as a database load does
+    if (read(&root).status != 0) state.SkipWithError("load failed");
+    root.FileModuleNames();
     benchmark::DoNotOptimize(root.ItemCount());
   }
   const CpuTimes after = CpuTimesNow();
+  return {after.user - before.user, after.system - before.system};
+}
+
+void BM_TreeFromFile(benchmark::State& state) {
+  std::string path = GeneratedFile(static_cast<int>(state.range(0)));
+  const double size = static_cast<double>(FileSize(path));
+  const FirstLoad& first = FirstLoadOf(path);
+  const CpuTimes spent = TimedLoads(state, [&](ToA2LTTRoot* root) { return ReadA2LFile(path.c_str(), root); });
   // The load's own work (user) apart from the kernel's (system: mostly the
   // zeroing of fresh pages for the tree, and copies from the page cache).
   const double megabytes = static_cast<double>(state.iterations()) * size / (1 << 20);
-  state.counters["user_ms_per_MB"] = (after.user - before.user) * 1e3 / megabytes;
-  state.counters["system_ms_per_MB"] = (after.system - before.system) * 1e3 / megabytes;
+  state.counters["user_ms_per_MB"] = spent.user * 1e3 / megabytes;
+  state.counters["system_ms_per_MB"] = spent.system * 1e3 / megabytes;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
   state.counters["peak_x_file"] = first.peaks[0] / size;
   state.counters["peak_open_x_file"] = first.peaks[1] / size;
@@ -80,17 +87,7 @@ void BM_TreeFromFile(benchmark::State& state) {
 
 void BM_TreeFromBuffer(benchmark::State& state) {
   std::string text = ReadWhole(GeneratedFile(static_cast<int>(state.range(0))));
-  {
-    ToA2LTTRoot warmUp;  // as for the file
-    (void)ReadA2LBuffer(text.data(), text.size(), &warmUp);
-  }
-  for (auto _ : state) {
-    ToA2LTTRoot root;
-    A2LReadResult r = ReadA2LBuffer(text.data(), text.size(), &root);
-    if (r.status != 0) state.SkipWithError("load failed");
-    root.FileModuleNames();
-    benchmark::DoNotOptimize(root.ItemCount());
-  }
+  TimedLoads(state, [&](ToA2LTTRoot* root) { return ReadA2LBuffer(text.data(), text.size(), root); });
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
